@@ -1,0 +1,120 @@
+// ironvale: the native host of the tank game. Verbs:
+//   ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/DemoScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+void Usage(FILE* out) {
+  fmt::print(out,
+             "usage: ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]\n"
+             "  --settings FILE  settings file (default: config/ironvale.json)\n"
+             "  --package DIR    the package's read-only data folder\n"
+             "  --data DIR       the persistent folder\n"
+             "  --frames N       stop after N frames (default: 120)\n"
+             "  --realtime       run on the wall clock instead of 1/60 s simulated frames\n");
+}
+
+struct RunOptions {
+  std::string settings = "config/ironvale.json";
+  std::string package;
+  std::string data;
+  int64_t frames = 120;
+  bool realtime = false;
+};
+
+bool ParseRun(const std::vector<std::string_view>& args, RunOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        fmt::print(stderr, "ironvale: {} needs a value\n", a);
+        return false;
+      }
+      out = std::string(args[++i]);
+      return true;
+    };
+    if (a == "--settings") {
+      if (!value(o.settings)) return false;
+    } else if (a == "--package") {
+      if (!value(o.package)) return false;
+    } else if (a == "--data") {
+      if (!value(o.data)) return false;
+    } else if (a == "--frames") {
+      std::string n;
+      if (!value(n)) return false;
+      auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), o.frames);
+      if (ec != std::errc{} || p != n.data() + n.size() || o.frames < 0) {
+        fmt::print(stderr, "ironvale: --frames takes a whole number, not '{}'\n", n);
+        return false;
+      }
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else {
+      fmt::print(stderr, "ironvale: unknown option '{}'\n", a);
+      return false;
+    }
+  }
+  return true;
+}
+
+int Run(const RunOptions& o) {
+  engine::EngineConfig config;
+  try {
+    config.settings = engine::Settings::Load(o.settings);
+    if (!o.package.empty()) config.settings.SetPackageDir(std::filesystem::absolute(o.package));
+    if (!o.data.empty()) config.settings.SetPersistentDir(std::filesystem::absolute(o.data));
+  } catch (const engine::SettingsError& e) {
+    fmt::print(stderr, "ironvale: {}\n", e.what());
+    return kExitUsage;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(config.settings.PersistentDir(), ec);
+  if (ec) {
+    fmt::print(stderr, "ironvale: the data folder {} cannot be created: {}\n", config.settings.PersistentDir().string(),
+               ec.message());
+    return kExitUsage;
+  }
+  config.realtime = o.realtime;
+
+  engine::Engine engine(std::move(config));
+  app::RegisterDemoScene(engine);
+  engine.LoadScene("Demo");
+  engine::Log::Infof("ironvale: running the built-in scene for {} frames{}", o.frames, o.realtime ? " in real time" : "");
+  engine.Run(o.frames);
+  fmt::print("{}", app::DemoSummary(engine));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    Usage(args.empty() ? stderr : stdout);
+    return args.empty() ? kExitUsage : 0;
+  }
+  if (args[0] == "run") {
+    RunOptions options;
+    if (!ParseRun({args.begin() + 1, args.end()}, options)) {
+      Usage(stderr);
+      return kExitUsage;
+    }
+    return Run(options);
+  }
+  fmt::print(stderr, "ironvale: unknown verb '{}'\n", args[0]);
+  Usage(stderr);
+  return kExitUsage;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The base of every engine object: a name, an instance id and a handle that goes stale
+// when the object is destroyed, so holders detect a destroyed object instead of
+// dereferencing freed memory.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Index into the handle table plus the generation of that slot. A slot's generation
+// changes when its object is freed, so an old id never resolves to a new object.
+struct ObjectId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0: the null id
+
+  bool IsNull() const { return generation == 0; }
+  uint64_t Packed() const { return (uint64_t(generation) << 32) | index; }
+  friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class Object {
+ public:
+  Object();
+  explicit Object(std::string name);
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId Id() const { return id_; }
+  // Unique for the life of the process, never reused.
+  int InstanceID() const { return instanceId_; }
+
+  virtual const std::string& Name() const { return name_; }
+  virtual void SetName(std::string name) { name_ = std::move(name); }
+
+  // The class name, for messages ("BulletScript was destroyed").
+  virtual std::string_view TypeName() const { return "Object"; }
+
+  // True once destruction was requested; the object still resolves until it is freed.
+  bool IsDestroying() const { return destroying_; }
+
+  // Resolves a handle; null when the object was freed or the id is null.
+  static Object* Resolve(ObjectId id);
+  // Number of live objects (for leak checks in tests).
+  static size_t LiveCount();
+
+  // Destroys a scene object or component at the end of the frame (after `delay` game
+  // seconds when given), or at once.
+  static void Destroy(Object* obj, float delay = 0.0f);
+  static void DestroyImmediate(Object* obj);
+
+ protected:
+  // Objects that are neither scene objects nor components (assets and the like) free
+  // themselves here when destroyed; the default does nothing.
+  virtual void OnDestroyRequested() {}
+
+ private:
+  friend class Engine;
+  ObjectId id_;
+  int instanceId_;
+  bool destroying_ = false;
+  std::string name_;
+};
+
+// True when `obj` is null or its object is being destroyed.
+inline bool IsNullOrDestroying(const Object* obj) { return obj == nullptr || obj->IsDestroying(); }
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// A component: behaviour attached to a scene object. The engine calls, in this order:
+// Awake when it is added to an active object (or when its object first becomes active),
+// OnEnable when it goes live (enabled and active in hierarchy), Start once before its
+// first frame update, then Update / LateUpdate every frame and FixedUpdate every fixed
+// step while live, OnDisable when it stops being live, OnDestroy when it is destroyed.
+// Components added during a frame get Start at the next frame's start pass and no frame
+// calls before it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/NamedCalls.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Engine;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& GetGameObject() const { return *gameObject_; }
+  Transform& GetTransform() const;
+  const std::string& Name() const override;
+  void SetName(std::string name) override;
+  std::string_view TypeName() const override { return "Component"; }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, awake and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const { return live_; }
+
+  const std::string& Tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+  // Sequences owned by this component; they stop when it is destroyed or its object
+  // is deactivated. Starting one on an inactive object logs an error and gives null.
+  SequenceHandle StartCoroutine(Sequence sequence);
+  void StopCoroutine(SequenceHandle handle);
+  void StopAllCoroutines();
+
+  // Delayed and repeating calls of this component's named handlers (game time).
+  void Invoke(const std::string& method, float delay);
+  void InvokeRepeating(const std::string& method, float delay, float repeatRate);
+  void CancelInvoke();
+  void CancelInvoke(const std::string& method);
+  bool IsInvoking(const std::string& method) const;
+
+  // The named handlers of this component type (see NamedCalls).
+  virtual const NamedCalls* Calls() const { return nullptr; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+ protected:
+  // Transforms are never disabled or live.
+  virtual bool TakesFrameCalls() const { return true; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class SequenceScheduler;
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;
+  bool destroyed_ = false;  // OnDestroy ran
+  bool startQueued_ = false;
+  int32_t liveIndex_ = -1;
+  int32_t sequenceCount_ = 0;
+};
+
+}  // namespace engine

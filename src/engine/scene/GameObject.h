@@ -1,0 +1,130 @@
+#pragma once
+// A scene object: a name, a tag, a layer, active flags, its Transform and its components.
+// The engine owns every scene object; everyone else holds Ref<GameObject> or uses a
+// pointer only for the current call.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  // Creates an object in the active scene of the current engine.
+  static GameObject& Create(std::string name = "GameObject");
+  // Finds an active object by name, or by slash path from a root ("UIRoot/LaunchLayer").
+  static GameObject* Find(std::string_view nameOrPath);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  ~GameObject() override;
+  std::string_view TypeName() const override { return "GameObject"; }
+
+  Transform& GetTransform() const { return *transform_; }
+  Scene& GetScene() const;
+
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int Layer() const { return layer_; }
+  void SetLayer(int layer);
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  template <class T, class... Args>
+    requires std::is_base_of_v<Component, T>
+  T& AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  // Adds an already constructed component (used by templates and scripts).
+  Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    }
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->Children()) {
+      if (T* t = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    GetComponents<T>(out);
+    for (Transform* child : transform_->Children()) child->GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (Transform* t = transform_; t; t = t->Parent()) {
+      GameObject& go = t->GetGameObject();
+      if (!includeInactive && !go.activeInHierarchy_) continue;
+      if (T* c = go.GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // Calls the handler named `method` on every component that has one; false when none has.
+  bool SendMessage(std::string_view method, const std::string& arg = {});
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+  explicit GameObject(std::string name);
+  Component& Attach(std::unique_ptr<Component> component);
+  void UpdateActiveInHierarchy();
+
+  std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;  // set on roots; children take their root's
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyingNow_ = false;
+  int32_t storeIndex_ = -1;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "engine/storage/Settings.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "engine/storage/AtomicFile.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+std::string_view TypeOf(const json& v) {
+  if (v.is_string()) return "a string";
+  if (v.is_boolean()) return "a boolean";
+  if (v.is_number_integer()) return "an integer";
+  if (v.is_number()) return "a number";
+  if (v.is_object()) return "an object";
+  if (v.is_array()) return "an array";
+  return "null";
+}
+}  // namespace
+
+Settings Settings::Load(const std::filesystem::path& file) {
+  std::string text;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    throw SettingsError(fmt::format("settings file {}: not found", file.string()));
+  }
+  if (!ReadWholeFile(file, text)) {
+    throw SettingsError(fmt::format("settings file {}: cannot be read", file.string()));
+  }
+  json doc;
+  try {
+    doc = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    // The library's text already says "at line L, column C".
+    std::string what = e.what();
+    auto pos = what.find("parse error");
+    throw SettingsError(fmt::format("settings file {}: {}", file.string(), pos == std::string::npos ? what : what.substr(pos)));
+  }
+  if (!doc.is_object()) {
+    throw SettingsError(fmt::format("settings file {}: the top level must be an object", file.string()));
+  }
+  return FromJson(std::move(doc), file);
+}
+
+Settings Settings::FromJson(json doc, std::filesystem::path origin) {
+  Settings s;
+  s.file_ = std::move(origin);
+  s.base_ = s.file_.empty() ? std::filesystem::current_path() : std::filesystem::absolute(s.file_).parent_path();
+  s.doc_ = doc.is_object() ? std::move(doc) : json::object();
+  s.ReadKnownKeys();
+  return s;
+}
+
+void Settings::ReadKnownKeys() {
+  packageDir_ = GetPath("package_dir");
+  std::filesystem::path persistent = GetPath("persistent_dir");
+  persistentDir_ = persistent.empty() ? DefaultPersistentDir() : persistent;
+  screen_.width = int(GetInt("screen.width", screen_.width));
+  screen_.height = int(GetInt("screen.height", screen_.height));
+  screen_.dpi = float(GetNumber("screen.dpi", screen_.dpi));
+  if (screen_.width <= 0 || screen_.height <= 0) {
+    throw SettingsError(fmt::format("settings file {}: key \"screen.width\"/\"screen.height\": the screen size must be positive",
+                                    file_.string()));
+  }
+  device_.model = GetString("device.model", device_.model);
+  device_.name = GetString("device.name", device_.name);
+  device_.operatingSystem = GetString("device.os", device_.operatingSystem);
+  device_.graphicsDevice = GetString("device.graphics", device_.graphicsDevice);
+  device_.systemMemoryMB = int(GetInt("device.memory_mb", device_.systemMemoryMB));
+  device_.graphicsMemoryMB = int(GetInt("device.graphics_memory_mb", device_.graphicsMemoryMB));
+}
+
+std::filesystem::path Settings::DefaultPersistentDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ironvale";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/ironvale";
+  return std::filesystem::temp_directory_path() / "ironvale";
+}
+
+const json* Settings::Find(std::string_view key) const {
+  const json* node = &doc_;
+  size_t start = 0;
+  while (start <= key.size()) {
+    size_t dot = key.find('.', start);
+    std::string_view part = key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (!node->is_object()) return nullptr;
+    auto it = node->find(std::string(part));
+    if (it == node->end()) return nullptr;
+    node = &*it;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return node->is_null() ? nullptr : node;
+}
+
+void Settings::WrongType(std::string_view key, std::string_view expected) const {
+  throw SettingsError(fmt::format("settings file {}: key \"{}\" must be {}, not {}", file_.empty() ? "(built-in)" : file_.string(),
+                                  key, expected, TypeOf(*Find(key))));
+}
+
+std::string Settings::GetString(std::string_view key, std::string_view defaultValue) const {
+  const json* v = Find(key);
+  if (!v) return std::string(defaultValue);
+  if (!v->is_string()) WrongType(key, "a string");
+  return v->get<std::string>();
+}
+
+int64_t Settings::GetInt(std::string_view key, int64_t defaultValue) const {
+  const json* v = Find(key);
+  if (!v) return defaultValue;
+  if (!v->is_number_integer()) WrongType(key, "an integer");
+  return v->get<int64_t>();
+}
+
+double Settings::GetNumber(std::string_view key, double defaultValue) const {
+  const json* v = Find(key);
+  if (!v) return defaultValue;
+  if (!v->is_number()) WrongType(key, "a number");
+  return v->get<double>();
+}
+
+bool Settings::GetBool(std::string_view key, bool defaultValue) const {
+  const json* v = Find(key);
+  if (!v) return defaultValue;
+  if (!v->is_boolean()) WrongType(key, "a boolean");
+  return v->get<bool>();
+}
+
+std::filesystem::path Settings::GetPath(std::string_view key, const std::filesystem::path& defaultValue) const {
+  std::string s = GetString(key);
+  if (s.empty()) return defaultValue;
+  std::filesystem::path p(s);
+  return (p.is_absolute() ? p : base_ / p).lexically_normal();
+}
+
+void Settings::Set(std::string_view key, json value) {
+  json* node = &doc_;
+  size_t start = 0;
+  while (true) {
+    size_t dot = key.find('.', start);
+    std::string part(key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (!node->is_object()) *node = json::object();
+    if (dot == std::string_view::npos) {
+      (*node)[part] = std::move(value);
+      break;
+    }
+    node = &(*node)[part];
+    start = dot + 1;
+  }
+  ReadKnownKeys();
+}
+
+}  // namespace engine

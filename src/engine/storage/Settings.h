@@ -1,0 +1,86 @@
+#pragma once
+// The host's settings: one JSON file (comments allowed) with the package data folder, the
+// persistent folder, the screen and device that headless runs pretend to be, and the
+// server addresses, keys and service identifiers of the subsystems. Keys are read by
+// dotted path ("screen.width"); paths are relative to the settings file's folder.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// A settings file that cannot be used: the message names the file and the line or key.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScreenSettings {
+  int width = 750;
+  int height = 1334;
+  float dpi = 326;
+};
+
+struct DeviceSettings {
+  std::string model = "Desktop";
+  std::string name = "ironvale-desktop";
+  std::string operatingSystem = "Linux";
+  std::string graphicsDevice = "Software";
+  int systemMemoryMB = 4096;
+  int graphicsMemoryMB = 1024;
+};
+
+class Settings {
+ public:
+  Settings() = default;
+  // Throws SettingsError when the file is missing, malformed, or a known key has the
+  // wrong type or value.
+  static Settings Load(const std::filesystem::path& file);
+  static Settings FromJson(nlohmann::json doc, std::filesystem::path origin);
+
+  const std::filesystem::path& File() const { return file_; }
+  const nlohmann::json& Json() const { return doc_; }
+
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  // Typed reads with a default for an absent key; a present key of the wrong type
+  // throws SettingsError naming it.
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
+  double GetNumber(std::string_view key, double defaultValue = 0) const;
+  bool GetBool(std::string_view key, bool defaultValue = false) const;
+  // A path value, made absolute against the settings file's folder.
+  std::filesystem::path GetPath(std::string_view key, const std::filesystem::path& defaultValue = {}) const;
+
+  // Overrides one value (command-line options, tests).
+  void Set(std::string_view key, nlohmann::json value);
+
+  const std::filesystem::path& PackageDir() const { return packageDir_; }
+  const std::filesystem::path& PersistentDir() const { return persistentDir_; }
+  const ScreenSettings& Screen() const { return screen_; }
+  const DeviceSettings& Device() const { return device_; }
+  void SetPackageDir(const std::filesystem::path& p) { Set("package_dir", p.string()); }
+  void SetPersistentDir(const std::filesystem::path& p) { Set("persistent_dir", p.string()); }
+
+  // The per-user data folder used when the settings name none.
+  static std::filesystem::path DefaultPersistentDir();
+
+ private:
+  const nlohmann::json* Find(std::string_view key) const;
+  [[noreturn]] void WrongType(std::string_view key, std::string_view expected) const;
+  void ReadKnownKeys();
+
+  std::filesystem::path file_;
+  std::filesystem::path base_;
+  nlohmann::json doc_ = nlohmann::json::object();
+  std::filesystem::path packageDir_;
+  std::filesystem::path persistentDir_;
+  ScreenSettings screen_;
+  DeviceSettings device_;
+};
+
+}  // namespace engine
