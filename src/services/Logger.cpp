@@ -115,6 +115,7 @@ void Logger::CheckReportError() {
 std::string Logger::useMemory() { return fmt::format("{} mb", engine::SystemInfo::UsedHeapSize() / 1048576); }
 
 void Logger::ResetState() {
+  LoggerHelper::DiscardPending();
   m_errorList.clear();
   sb.clear();
   m_canTakeError = true;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -243,11 +244,11 @@ void OnTerminate() {
     try {
       std::rethrow_exception(e);
     } catch (const std::exception& ex) {
-      type = Demangle(typeid(ex).name());
+      type = DemangleTypeName(typeid(ex).name());
       what = ex.what();
     } catch (...) {
       const std::type_info* t = abi::__cxa_current_exception_type();
-      type = t ? Demangle(t->name()) : "unknown exception";
+      type = t ? DemangleTypeName(t->name()) : "unknown exception";
       what = "(not a std::exception)";
     }
   }
@@ -265,8 +266,10 @@ void OnTerminate() {
     }
     std::filesystem::path file = folder / (stem + ".txt");
     std::string why = WriteFileAtomically(file, text);
-    engine::Log::WriteConsole(LogType::Exception, fmt::format("uncaught exception {}: {}; crash report {}{}", type, what,
-                                                      file.string(), why.empty() ? "" : " could not be written: " + why));
+    // Straight to stderr, whatever the console echo says: the process is about to die.
+    fmt::print(stderr, "uncaught exception {}: {}; crash report {}{}\n", type, what, file.string(),
+               why.empty() ? "" : " could not be written: " + why);
+    std::fflush(stderr);
   }
   // The abort below must not write a second, signal report.
   ::signal(SIGABRT, SIG_DFL);
@@ -511,8 +514,13 @@ void CrashReport::EnableExceptionHandler() {
 
 void CrashReport::SetExtraDataHandler(ExtraDataHandler handler) {
   Service& s = S();
-  std::lock_guard lock(s.mutex);
-  s.handler = std::move(handler);
+  {
+    std::lock_guard lock(s.mutex);
+    s.handler = std::move(handler);
+  }
+  // A first reading now, for reports from other threads and fatal ones before any
+  // report of the main thread.
+  if (IsMainThread()) CollectExtra(s);
 }
 
 void CrashReport::ReportException(std::string_view name, std::string_view reason, std::string_view stackText) {
