@@ -294,6 +294,28 @@ TEST_F(GameHttpTest, NoBaseUrlAnswersMinusOneAtOnceWithoutARequest) {
   EXPECT_TRUE(HttpSender::RunningHandles().empty());
 }
 
+TEST_F(GameHttpTest, BaseUrlSettingOfTheWrongTypeIsLoggedAndMeansNone) {
+  testsupport::LogCapture log;
+  E().MutableSettings().Set("game_http_base_url", 2001);
+  Result r;
+  EXPECT_EQ(GameHttpTool::GamePost("login", nullptr, r.Callback()), nullptr);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_TRUE(log.Contains("game_http_base_url"));
+}
+
+TEST_F(GameHttpTest, RunningAHandleAgainDoesNothing) {
+  server_.Route("/slow", Reply{.body = "late", .delaySeconds = 0.2});
+  Result r;
+  auto handle = HttpSender::Post(server_.Url("/slow"), nullptr, r.Callback());
+  auto& other = engine::GameObject::Create("other").AddComponent<HttpSender>();
+  other.StartCoroutine(handle->Run());
+  ASSERT_TRUE(StepUntilCalled(r));
+  other.StartCoroutine(handle->Run());
+  Step(3);
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
 TEST_F(GameHttpTest, InitSwitchesServerAndKey) {
   LoopbackServer other;
   other.Route("/login", Reply{.body = "other"});

@@ -1,6 +1,7 @@
 #include "net/http/GameHttpTool.h"
 
 #include "engine/core/Engine.h"
+#include "net/http/HttpLog.h"
 #include "net/http/HttpSender.h"
 #include "net/http/HttpSignature.h"
 
@@ -9,6 +10,17 @@ constexpr const char* kBaseUrlKey = "game_http_base_url";
 constexpr const char* kGameKeyKey = "game_http_key";
 constexpr const char* kLocaleKey = "http_sign_locale";
 constexpr const char* kDefaultLocale = "en-US";
+
+// A setting of the wrong type is logged and read as `fallback`, so a bad settings file
+// turns into a clear message rather than a failure inside a call.
+std::string SettingText(const char* key, const char* fallback) {
+  try {
+    return engine::Engine::Current().GetSettings().GetString(key, fallback);
+  } catch (const engine::SettingsError& e) {
+    net::http::LogHttp(engine::LogType::Error, e.what());
+    return fallback;
+  }
+}
 }  // namespace
 
 void GameHttpTool::Init(std::string host, std::string gameKey) {
@@ -32,14 +44,13 @@ void GameHttpTool::SetKey(std::string gameKey) {
 
 void GameHttpTool::UseConfiguredDefaults() {
   if (_initialised) return;
-  const engine::Settings& settings = engine::Engine::Current().GetSettings();
-  _host = settings.GetString(kBaseUrlKey);
-  std::string key = settings.GetString(kGameKeyKey);
+  _host = SettingText(kBaseUrlKey, "");
+  std::string key = SettingText(kGameKeyKey, "");
   if (!_hmac || key != _gameKey) SetKey(std::move(key));
 }
 
 const net::http::KeyCollator& GameHttpTool::KeyOrder() {
-  std::string tag = engine::Engine::Current().GetSettings().GetString(kLocaleKey, kDefaultLocale);
+  std::string tag = SettingText(kLocaleKey, kDefaultLocale);
   if (!_collator || _collator->LocaleTag() != tag) _collator = std::make_unique<net::http::KeyCollator>(tag);
   return *_collator;
 }
@@ -52,7 +63,7 @@ bool GameHttpTool::Prepare(const std::string& cmd, std::shared_ptr<ParamDictiona
                            const HttpHandle::Callback& callback, std::string& url) {
   UseConfiguredDefaults();
   if (_host.empty()) {
-    if (callback) callback(-1, "");
+    net::http::InvokeCallback(callback, -1, "", cmd);
     return false;
   }
   url = _host + "/" + cmd;

@@ -22,6 +22,8 @@ engine::Sequence HttpHandle::Run() { return RunSequence(*this, weak_from_this().
 
 engine::Sequence HttpHandle::RunSequence(HttpHandle& self, std::shared_ptr<HttpHandle> keepAlive) {
   (void)keepAlive;  // held by the sequence so that completing may drop the sender's reference
+  // A handle runs once: a second Run finds its request sent, or already released.
+  if (!self._uwr || self._uwr->IsSent()) co_return;
   engine::WebRequest& request = *self._uwr;
   if (self._param && !self._param->Empty()) {
     std::string body;
@@ -42,7 +44,8 @@ engine::Sequence HttpHandle::RunSequence(HttpHandle& self, std::shared_ptr<HttpH
 
   if (request.HasError()) {
     if (!request.IsAborted()) {
-      net::http::LogHttp(engine::LogType::Warning, fmt::format("HTTP {} {} failed: {}", request.Method(), self._url, request.Error()));
+      net::http::LogHttp(engine::LogType::Warning,
+                         fmt::format("HTTP {} {} failed: {}", request.Method(), self._url, request.Error()));
     }
     self.OnComplete(1, "");
   } else {
@@ -60,14 +63,21 @@ void HttpHandle::OnComplete(int status, const std::string& content) {
   // The text may live in the request that is released here.
   std::string text = content;
   _uwr.reset();
-  if (Callback callback = std::exchange(_callback, nullptr)) {
-    try {
-      callback(status, text);
-    } catch (const std::exception& e) {
-      net::http::LogHttp(engine::LogType::Error, fmt::format("HTTP callback of {} failed: {}", _url, e.what()));
-    } catch (...) {
-      net::http::LogHttp(engine::LogType::Error, fmt::format("HTTP callback of {} failed", _url));
-    }
-  }
+  Callback callback = std::exchange(_callback, nullptr);
+  net::http::InvokeCallback(callback, status, text, _url);
   HttpSender::Remove(*this);
 }
+
+namespace net::http {
+void InvokeCallback(const HttpHandle::Callback& callback, int status, const std::string& content,
+                    std::string_view what) {
+  if (!callback) return;
+  try {
+    callback(status, content);
+  } catch (const std::exception& e) {
+    LogHttp(engine::LogType::Error, fmt::format("HTTP callback of {} failed: {}", what, e.what()));
+  } catch (...) {
+    LogHttp(engine::LogType::Error, fmt::format("HTTP callback of {} failed", what));
+  }
+}
+}  // namespace net::http

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Sequence.h"
 #include "engine/web/WebRequest.h"
@@ -34,7 +35,7 @@ class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
   // The request sequence: builds the body from the parameters in insertion order, sets
   // "Content-Type: application/x-www-form-urlencoded", sends with chunked transfer
   // encoding and the time-out, waits for the answer and completes. The handle stays
-  // alive until the sequence ends.
+  // alive until the sequence ends. A handle runs once; a second Run ends at once.
   engine::Sequence Run();
 
   // Drops the callback, then aborts the request; the sequence then ends through the
@@ -57,3 +58,10 @@ class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
   int32_t _timeout = 10;
   Callback _callback;
 };
+
+namespace net::http {
+// Runs a completion callback, if set; what it throws is logged with `what`, never
+// passed on into the frame.
+void InvokeCallback(const HttpHandle::Callback& callback, int status, const std::string& content,
+                    std::string_view what);
+}  // namespace net::http
