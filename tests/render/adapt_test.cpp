@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -15,8 +16,7 @@ namespace {
 class AdaptTest : public testsupport::EngineTest {
  protected:
   void UseScreen(int width, int height) {
-    E().MutableSettings().Set("screen.width", width);
-    E().MutableSettings().Set("screen.height", height);
+    Screen::SetResolution(width, height);
     Adapt::Refresh();
   }
 };

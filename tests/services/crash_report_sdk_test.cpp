@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Screen.h"
 #include "engine/platform/CrashReport.h"
 #include "services/CrashReportSDK.h"
 #include "support/HostFixture.h"
@@ -12,7 +13,7 @@ class CrashReportSDKTest : public testsupport::HostTest {
   void SetDevice() {
     auto& s = E().MutableSettings();
     s.Set("crash_report_app_id", "a1b2c3d4e5");
-    s.Set("screen", nlohmann::json{{"width", 1080}, {"height", 1920}});
+    engine::Screen::SetResolution(1080, 1920);
     s.Set("device", nlohmann::json{{"model", "Pixel-X"},
                                    {"name", "bench"},
                                    {"type", "Handheld"},

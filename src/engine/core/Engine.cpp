@@ -39,6 +39,7 @@ Engine::Engine(EngineConfig config)
   previous_ = current;
   current = this;
   detail::SetMainThreadToCurrent();
+  screenSize_ = {settings_.Screen().width, settings_.Screen().height};
   active_ = std::make_unique<Scene>("Untitled", nextSceneHandle_++);
   survivors_ = std::make_unique<Scene>("Survivors", nextSceneHandle_++);
   std::filesystem::path prefsFile;
