@@ -39,6 +39,8 @@ auto Guard(Body&& body, OnFail&& onFail) -> decltype(body()) {
     return onFail(f.reason);
   } catch (const std::exception& e) {
     return onFail(Reason(e));
+  } catch (...) {
+    return onFail("unknown failure");
   }
 }
 

@@ -103,6 +103,9 @@ class Logger {
   // 0, the context texts at their first values. For a new engine in the same process.
   static void ResetState();
 
+  // An upload is in flight (no other starts until it completes).
+  static bool UploadInFlight() { return !m_canTakeError; }
+
   // Report lines waiting for the upload (oldest first).
   static const std::deque<std::string>& PendingErrors() { return m_errorList; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -74,17 +75,21 @@ TEST_F(ErrorUploadTest, ErrorsDuringAnUploadWaitForTheNextFiveSecondStepAfterIt)
   StepSeconds(12);  // past the 10 s and 15 s steps: the upload still holds the line
   EXPECT_EQ(server_.RequestCount(), 1u);
   EXPECT_EQ(Pending(), waiting);
-  double released = Now();
+  EXPECT_TRUE(Logger::UploadInFlight());
   {
     std::lock_guard lock(m);
     release = true;
   }
   cv.notify_all();
+  ASSERT_TRUE(testsupport::StepUntil(E(), [] { return !Logger::UploadInFlight(); }));
+  const double completed = Now();
+  // The waiting lines go at the timer's next five-second step (counted from the first
+  // upload at 5 s) after the completion, and not before.
+  const double nextStep = 5.0 + 5.0 * std::ceil((completed - 5.0) / 5.0 + 1e-9);
+  ASSERT_TRUE(testsupport::StepUntil(E(), [] { return Logger::PendingErrors().empty(); }, 30));
+  EXPECT_NEAR(Now(), nextStep, 0.05) << "completed at " << completed;
+  EXPECT_GE(Now(), 20.0 - 0.05);
   ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return server_.RequestCount() == 2; }));
-  // The timer restarted at 5 s, so its five-second steps after the completion (about
-  // 17 s) fall at 20 s.
-  EXPECT_GE(Now(), 20.0);
-  EXPECT_LT(Now(), 21.0) << "released at " << released;
   EXPECT_EQ(server_.Requests()[1].body, Joined(waiting));
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #if IRONVALE_HAVE_LIBBACKTRACE
 #include <backtrace.h>
@@ -15,19 +14,19 @@
 
 namespace engine {
 
-std::string Demangle(const char* symbol) {
-  if (!symbol) return {};
-  if (symbol[0] != '_' || symbol[1] != 'Z') return symbol;
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(symbol, nullptr, nullptr, &status), &std::free);
-  return status == 0 && out ? std::string(out.get()) : std::string(symbol);
-}
-
 std::string DemangleTypeName(const char* name) {
   if (!name) return {};
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
   return status == 0 && out ? std::string(out.get()) : std::string(name);
+}
+
+std::string Demangle(const char* symbol) {
+  if (!symbol) return {};
+  // Only "_Z" names are mangled functions; a plain C name such as "f" would otherwise
+  // read as a type ("float").
+  if (symbol[0] != '_' || symbol[1] != 'Z') return symbol;
+  return DemangleTypeName(symbol);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -18,8 +19,12 @@ std::filesystem::path ExecutableFolder() {
 
 std::filesystem::path BuiltinResources::Folder() {
   if (Engine* e = Engine::TryCurrent()) {
-    std::filesystem::path p = e->GetSettings().GetPath("builtin_resources_dir");
-    if (!p.empty()) return p;
+    try {
+      std::filesystem::path p = e->GetSettings().GetPath("builtin_resources_dir");
+      if (!p.empty()) return p;
+    } catch (const SettingsError& err) {
+      Log::Error(err.what());
+    }
   }
   return ExecutableFolder() / "builtin";
 }
