@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "services/TextMap.h"
 
 namespace engine {
 class Settings;
@@ -23,7 +23,7 @@ enum class ConversionCallback { DataReceived, DataFailed, AppOpenAttribution, Ap
 
 class AttributionService {
  public:
-  using Values = nlohmann::ordered_map<std::string, std::string>;
+  using Values = TextMap;
   // Called on the main thread with the kind of callback and its payload text.
   using Receiver = std::function<void(ConversionCallback kind, const std::string& payload)>;
 
