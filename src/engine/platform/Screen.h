@@ -1,15 +1,5 @@
 #pragma once
-// The screen the current engine reports: its size in pixels and density, from the
-// settings ("screen.width", "screen.height", "screen.dpi"). Without an engine the
-// defaults of the settings apply.
+// The screen lives in engine/core/Screen.h; this name is kept for the platform code that
+// includes it.
 
-namespace engine {
-
-class Screen {
- public:
-  static int Width();
-  static int Height();
-  static float Dpi();
-};
-
-}  // namespace engine
+#include "engine/core/Screen.h"

@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -15,10 +14,6 @@ const Settings& Current() {
 }
 const DeviceSettings& Device() { return Current().Device(); }
 }  // namespace
-
-int Screen::Width() { return Current().Screen().width; }
-int Screen::Height() { return Current().Screen().height; }
-float Screen::Dpi() { return Current().Screen().dpi; }
 
 std::string SystemInfo::DeviceModel() { return Device().model; }
 std::string SystemInfo::DeviceName() { return Device().name; }

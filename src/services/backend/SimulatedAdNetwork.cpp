@@ -107,6 +107,7 @@ AdInfo SimulatedAdNetwork::Info(const std::string& adUnitId, const std::string& 
 
 void SimulatedAdNetwork::LoadRewardedAd(const std::string& adUnitId) {
   Params p;
+  ++requests_;
   {
     std::lock_guard lock(mutex_);
     // Like a real network, a unit that is loading or holds an ad takes no second load.

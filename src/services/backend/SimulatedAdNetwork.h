@@ -44,6 +44,8 @@ class SimulatedAdNetwork : public AdMediation {
   // Loads the platform was asked for (ignored ones, while one was loading or an ad was
   // ready, not counted).
   int LoadCount() const { return loads_.load(); }
+  // Every load asked for, ignored ones included.
+  int LoadRequestCount() const { return requests_.load(); }
   int ShowCount() const { return shows_.load(); }
 
   std::string PlatformName() const override { return "SimulatedMediation"; }
@@ -69,6 +71,7 @@ class SimulatedAdNetwork : public AdMediation {
   std::set<std::string> loading_;
   std::set<std::string> ready_;
   std::atomic<int> loads_{0};
+  std::atomic<int> requests_{0};
   std::atomic<int> shows_{0};
   ServiceJournal journal_;
   WorkerThread worker_;  // last: stops first

@@ -1,0 +1,59 @@
+// The start-up of every platform service: the fixed order, and a service that fails to
+// start is reported by the crash reporter started before it while the rest still start.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ServicesFixture.h"
+#include "engine/platform/CrashReport.h"
+#include "services/Logger.h"
+#include "services/SDK.h"
+
+namespace {
+
+class StartupTest : public servicestest::ServicesTest {
+ protected:
+  StartupTest() {
+    Logger::ResetState();
+    E().MutableSettings().Set("crash_report_app_id", "0123456789");
+  }
+  ~StartupTest() override { engine::CrashReport::Stop(); }
+
+  // The sequence number of a service's first journal line.
+  int64_t FirstSeq(const std::string& service) {
+    auto lines = Journal(service);
+    return lines.empty() ? -1 : lines.front()["seq"].get<int64_t>();
+  }
+};
+
+TEST_F(StartupTest, ServicesStartInTheirFixedOrder) {
+  SDK::Initialize();
+  EXPECT_TRUE(engine::CrashReport::IsStarted());
+  const char* order[] = {"game_services", "cloud_analytics", "ads", "notifications", "event_analytics", "attribution"};
+  int64_t previous = 0;
+  for (const char* service : order) {
+    int64_t seq = FirstSeq(service);
+    EXPECT_GT(seq, previous) << service << " started out of order";
+    previous = seq;
+  }
+  EXPECT_EQ(Calls("attribution", "StartSDK").size(), 1u);
+}
+
+TEST_F(StartupTest, AServiceThatFailsToStartIsReportedAndTheRestStillStart) {
+  E().MutableSettings().Set("services.ads.fill", "sometimes");  // not a boolean: the ads fail to start
+  SDK::Initialize();
+  engine::CrashReport::Flush();
+  bool reported = false;
+  for (const std::string& line : Logger::PendingErrors()) reported |= line.find("RewardedVideo failed to start") != std::string::npos;
+  EXPECT_TRUE(reported);
+  int reports = 0;
+  for (auto& entry : std::filesystem::directory_iterator(engine::CrashReport::ReportsFolder())) {
+    reports += entry.path().filename().string().starts_with("handled-");
+  }
+  EXPECT_GE(reports, 1);
+  EXPECT_EQ(FirstSeq("ads"), -1);
+  EXPECT_GT(FirstSeq("attribution"), FirstSeq("event_analytics"));
+}
+
+}  // namespace
