@@ -15,6 +15,7 @@
 #include "services/Logger.h"
 #include "services/LoggerHelper.h"
 #include "services/ReporterTool.h"
+#include "services/backend/ServiceJournal.h"
 
 namespace {
 
@@ -216,6 +217,26 @@ TEST_F(AnalyticsTest, DictionaryToJsonIsFlatAndInOrder) {
     EXPECT_EQ(CommonTool::DictionaryToJson(map), text);
   }
   EXPECT_EQ(CommonTool::DictionaryToJson(TextMap{{"a", "1"}, {"b", "x"}}).size(), 17u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServiceJournalTest, ConcealedValuesKeepOnlyTheirFirstFourCharacters) {
+  testsupport::TempDir dir;
+  services::ServiceJournal::Conceal("abcdef0123");
+  services::ServiceJournal::Conceal("abcdef0123456789");  // begins with the one above
+  services::ServiceJournal::Conceal("key");               // too short to matter
+  services::ServiceJournal journal("test", dir / "test.jsonl");
+  journal.Write("Call", "ev", Json{{"id", "abcdef0123456789"}, {"url", "http://x/abcdef0123/y"}, {"n", 5}},
+                Json{{"list", {"abcdef0123", "key"}}});
+  std::string line = dir.Read("test.jsonl");
+  Json parsed = Json::parse(line);
+  EXPECT_EQ(parsed["properties"]["id"], "abcd...");
+  EXPECT_EQ(parsed["properties"]["url"], "http://x/abcd.../y");
+  EXPECT_EQ(parsed["list"], (Json{"abcd...", "key"}));
+  EXPECT_EQ(line.find("abcdef"), std::string::npos);
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ void ServiceJournal::Conceal(std::string_view secret) {
   if (secret.size() < 5) return;
   std::lock_guard lock(secretsMutex);
   auto& secrets = Secrets();
-  if (std::find(secrets.begin(), secrets.end(), secret) == secrets.end()) secrets.emplace_back(secret);
+  if (std::find(secrets.begin(), secrets.end(), secret) != secrets.end()) return;
+  // Longest first, so that a secret that begins another one does not hide only its start.
+  auto at = std::find_if(secrets.begin(), secrets.end(), [&](const std::string& s) { return s.size() < secret.size(); });
+  secrets.emplace(at, secret);
 }
 
 void ServiceJournal::Write(std::string_view call, std::string_view event, const nlohmann::ordered_json& properties,
