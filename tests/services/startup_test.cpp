@@ -8,6 +8,9 @@
 #include "ServicesFixture.h"
 #include "engine/platform/CrashReport.h"
 #include "services/Logger.h"
+#include "services/CloudAnalyticsSDK.h"
+#include "services/GameServicesSDK.h"
+#include "services/RewardedVideo.h"
 #include "services/SDK.h"
 
 namespace {
@@ -54,6 +57,37 @@ TEST_F(StartupTest, AServiceThatFailsToStartIsReportedAndTheRestStillStart) {
   EXPECT_GE(reports, 1);
   EXPECT_EQ(FirstSeq("ads"), -1);
   EXPECT_GT(FirstSeq("attribution"), FirstSeq("event_analytics"));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped settings start every service: the keys have the types the services read,
+// and an ad loads from the simulated network.
+TEST_F(StartupTest, TheShippedSettingsStartEveryService) {
+  engine::Settings shipped = engine::Settings::Load(IRONVALE_CONFIG);
+  shipped.SetPersistentDir(dir_.Path() / "persistent");
+  shipped.Set("services.ads.load_delay_ms", 0);
+  E().MutableSettings() = shipped;
+  bool loaded = false;
+  RewardedVideo::OnRewardedVideoAdLoaded().Add([&] { loaded = true; });
+  SDK::Initialize();
+  ASSERT_TRUE(StepUntil([&] { return loaded && CloudAnalyticsSDK::IsReady() && GameServicesSDK::GetIsLoginOver(); }));
+  for (const char* service : {"game_services", "cloud_analytics", "ads", "notifications", "event_analytics", "attribution"}) {
+    EXPECT_GT(FirstSeq(service), 0) << service;
+  }
+  // The conversion answer of the attribution service reached its log.
+  ASSERT_TRUE(StepUntil([&] { return !Calls("attribution", "Log").empty(); }));
+  EXPECT_EQ(Calls("attribution", "Log")[0]["event"], "didReceiveConversionData");
+  // No key or identifier of the settings is written whole.
+  for (const char* key : {"services.event_analytics.app_id", "services.attribution.dev_key", "services.ads.sdk_key",
+                          "services.ads.ad_unit_id"}) {
+    const std::string secret = shipped.GetString(key);
+    for (const char* service : {"game_services", "cloud_analytics", "ads", "event_analytics", "attribution"}) {
+      for (auto& line : Journal(service)) EXPECT_EQ(line.dump().find(secret), std::string::npos) << key << " in " << service;
+    }
+  }
 }
 
 }  // namespace
