@@ -158,14 +158,60 @@ bool IsLink(const fs::path& p) {
   return fs::is_symlink(fs::symlink_status(p, ec));
 }
 
+// Copies through a temporary file beside the target, so a failed copy leaves no half
+// file under the target's name.
+void Copy(const fs::path& from, const fs::path& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) FailErrno();
+  fs::path tmp = to;
+  tmp += ".tmp";
+  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    throw Failure{std::strerror(err)};
+  }
+  auto fail = [&](int err) {
+    ::close(in);
+    ::close(out);
+    ::unlink(tmp.c_str());
+    throw Failure{std::strerror(err)};
+  };
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buf + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) fail(errno);
+      done += w;
+    }
+  }
+  if (::fsync(out) != 0) fail(errno);
+  ::close(in);
+  if (::close(out) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throw Failure{std::strerror(err)};
+  }
+  if (::rename(tmp.c_str(), to.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throw Failure{std::strerror(err)};
+  }
+}
+
 // Moves a file; across file systems by copy and delete.
 void Move(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec == std::errc::cross_device_link) {
-    ec.clear();
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::remove(from, ec);
+    Copy(from, to);
+    fs::remove(from);
+    return;
   }
   if (ec) Fail(ec);
 }
@@ -313,9 +359,7 @@ bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& t
       [&] {
         CreateParent(toFile);
         SafeDeleteFile(toFile);
-        std::error_code ec;
-        fs::copy_file(fromFile, toFile, fs::copy_options::overwrite_existing, ec);
-        if (ec) Fail(ec);
+        Copy(fromFile, toFile);
         return true;
       },
       [&](const std::string& err) {

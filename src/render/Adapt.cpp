@@ -1,6 +1,7 @@
 #include "render/Adapt.h"
 
-#include "engine/platform/Screen.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 
 namespace {
 
@@ -14,8 +15,14 @@ struct Values {
   float widthRate = 0;
 
   void Read() {
-    screenWidth = engine::Screen::Width();
-    screenHeight = engine::Screen::Height();
+    if (engine::Engine::TryCurrent()) {
+      screenWidth = engine::Screen::Width();
+      screenHeight = engine::Screen::Height();
+    } else {
+      const engine::ScreenSettings defaults;
+      screenWidth = defaults.width;
+      screenHeight = defaults.height;
+    }
     const float w = float(screenWidth), h = float(screenHeight);
     screenRate = h / w;
     heightRate = devHeight / (devWidth / w * h);

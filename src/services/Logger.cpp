@@ -9,6 +9,7 @@
 #include "engine/core/Threads.h"
 #include "engine/platform/CrashReport.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/web/WebRequest.h"
 #include "launch/URLSetting.h"
 #include "services/LoggerHelper.h"
 #include "services/StackTraceText.h"
@@ -32,6 +33,7 @@ std::string Logger::sb;
 bool Logger::m_canTakeError = true;
 bool Logger::m_isInit = false;
 int32_t Logger::counter = 0;
+std::unique_ptr<engine::WebRequest> Logger::m_webClient;
 
 std::string Logger::Format(std::string_view s, fmt::format_args args, bool hasArgs) {
   if (!hasArgs) return std::string(s);
@@ -97,6 +99,8 @@ __attribute__((noinline)) void Logger::LogStackTrace(std::string_view str) {
 }
 
 void Logger::CheckReportError() {
+  // An upload that ended without its completion (its engine went away) is over too.
+  if (!m_canTakeError && (!m_webClient || m_webClient->IsDone())) m_canTakeError = true;
   ++counter;
   if (counter % 5 == 0 && m_canTakeError && !m_errorList.empty() && !URLSetting::REPORT_ERROR_URL.empty()) {
     m_canTakeError = false;
@@ -115,6 +119,8 @@ void Logger::CheckReportError() {
 std::string Logger::useMemory() { return fmt::format("{} mb", engine::SystemInfo::UsedHeapSize() / 1048576); }
 
 void Logger::ResetState() {
+  LoggerHelper::DiscardPending();
+  m_webClient.reset();  // an upload in flight is dropped
   m_errorList.clear();
   sb.clear();
   m_canTakeError = true;
@@ -130,8 +136,13 @@ void Logger::ResetState() {
 }
 
 void Logger::PostReport(std::string body) {
-  // The upload over the engine's web layer comes here.
-  (void)body;
+  // The engine's web requests advance on the main thread at frame start and never block
+  // a frame; the completion comes in a later frame, successful or not. Lines of a failed
+  // upload are not sent again.
+  std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Post(URLSetting::REPORT_ERROR_URL, std::move(body));
+  request->SetRequestHeader("Content-Type", "text/plain; charset=utf-8");
+  request->SetCompleted([](engine::WebRequest&) { m_canTakeError = true; });
   m_isInit = true;
-  m_canTakeError = true;
+  if (!request->Send()) m_canTakeError = true;  // no engine to carry it
+  m_webClient = std::move(request);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +21,10 @@
 
 #include <fmt/args.h>
 #include <fmt/format.h>
+
+namespace engine {
+class WebRequest;
+}
 
 // Values for a message template, built at run time (for callers that do not know their
 // arguments at compile time, such as the scripts).
@@ -118,4 +123,6 @@ class Logger {
   static bool m_canTakeError;
   static bool m_isInit;
   static int32_t counter;
+  // The upload in flight, or the last one.
+  static std::unique_ptr<engine::WebRequest> m_webClient;
 };

@@ -43,6 +43,11 @@ void LoggerHelper::LogToMainThread(LOG_TYPE type, std::string msg) {
   backList.push_back({type, std::move(msg)});
 }
 
+void LoggerHelper::DiscardPending() {
+  std::lock_guard lock(backLock);
+  backList.clear();
+}
+
 void LoggerHelper::Update() {
   {
     std::lock_guard lock(backLock);
@@ -59,10 +64,7 @@ void LoggerHelper::Update() {
 }
 
 void LoggerHelper::Dispose() {
-  {
-    std::lock_guard lock(backLock);
-    backList.clear();
-  }
+  DiscardPending();
   frontList.clear();
   MonoSingleton<LoggerHelper>::Dispose();
 }

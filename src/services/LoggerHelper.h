@@ -27,6 +27,8 @@ class LoggerHelper : public MonoSingleton<LoggerHelper> {
 
   // Any thread.
   static void LogToMainThread(LOG_TYPE type, std::string msg);
+  // Drops the messages waiting in the back list.
+  static void DiscardPending();
 
   void CheckReport();
   void Dispose() override;

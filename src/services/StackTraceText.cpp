@@ -36,7 +36,14 @@ std::vector<std::string_view> SplitTopLevel(std::string_view s, char sep) {
 }  // namespace
 
 std::string DescribeStackFunction(const std::string& function) {
-  std::string_view s = function;
+  // ABI tags ("[abi:cxx11]") are the compiler's bookkeeping, not part of the name.
+  std::string untagged = function;
+  for (size_t at = untagged.find("[abi:"); at != std::string::npos; at = untagged.find("[abi:", at)) {
+    size_t end = untagged.find(']', at);
+    if (end == std::string::npos) break;
+    untagged.erase(at, end - at + 1);
+  }
+  std::string_view s = untagged;
   // Compiler-made copies ("f(int) [clone .cold]") are the function itself.
   if (size_t clone = s.find(" [clone "); clone != std::string_view::npos) s = s.substr(0, clone);
   size_t close = s.rfind(')');

@@ -23,6 +23,13 @@ std::string Demangle(const char* symbol) {
   return status == 0 && out ? std::string(out.get()) : std::string(symbol);
 }
 
+std::string DemangleTypeName(const char* name) {
+  if (!name) return {};
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+  return status == 0 && out ? std::string(out.get()) : std::string(name);
+}
+
 namespace {
 
 std::string SymbolAt(uintptr_t pc) {

@@ -24,5 +24,7 @@ std::string FormatStackTrace(const std::vector<StackFrame>& frames);
 
 // The readable form of a mangled C++ symbol; the input itself when it is not one.
 std::string Demangle(const char* symbol);
+// The readable form of a type's name as std::type_info gives it ("St13runtime_error").
+std::string DemangleTypeName(const char* name);
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 #pragma once
-// An RGBA colour with float channels, 0 to 1.
+// An RGBA colour with float channels, 0 to 1. A default colour is opaque white, the
+// neutral tint of interface elements.
 
 namespace engine {
 
 struct Color {
-  float r = 0, g = 0, b = 0, a = 1;
+  float r = 1, g = 1, b = 1, a = 1;
 
   constexpr Color() = default;
   constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -42,7 +43,10 @@ std::string_view CrashLogLevelName(CrashLogLevel level) {
 
 namespace {
 
-constexpr size_t kServiceLogLines = 100;
+constexpr size_t kServiceLogLines = 20;
+// Handled reports waiting for the disk; more are dropped (and counted) rather than let
+// a flood of errors grow the memory without end.
+constexpr size_t kMaxQueued = 256;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct Pending {
@@ -91,6 +95,7 @@ struct Service {
   std::deque<std::string> serviceLog;
   int listenerId = 0;
   uint64_t seq = 0;
+  uint64_t dropped = 0;  // since the last report written
 
   bool handlersInstalled = false;
   std::terminate_handler previousTerminate = nullptr;
@@ -163,7 +168,12 @@ void WriterLoop(Service& s) {
     s.writing = true;
     std::filesystem::path folder = s.folder;
     int keep = s.maxHandled;
+    uint64_t dropped = std::exchange(s.dropped, 0);
     lock.unlock();
+    if (dropped) {
+      engine::Log::WriteConsole(LogType::Warning,
+                                fmt::format("crash reporting: {} handled reports dropped, more came than the disk took", dropped));
+    }
     std::filesystem::path file = folder / (p.stem + ".txt");
     std::string why = WriteFileAtomically(file, p.text);
     if (!why.empty()) {
@@ -201,14 +211,26 @@ CrashReport::ExtraData CollectExtra(Service& s) {
 
 void Enqueue(Service& s, std::string_view name, std::string_view reason, std::string_view stack, bool echo) {
   CrashReport::ExtraData extra = CollectExtra(s);
-  bool quit = false;
+  std::string appId;
+  std::deque<std::string> log;
   {
     std::lock_guard lock(s.mutex);
     if (!s.started) return;
-    Pending p;
+    if (s.queue.size() >= kMaxQueued) {
+      ++s.dropped;
+      return;
+    }
+    appId = s.appId;
+    log = s.serviceLog;
+  }
+  // The text is built outside the lock; only the hand-over takes it.
+  Pending p;
+  p.text = Render("handled", name, reason, appId, extra, log, stack);
+  if (echo) p.echo = fmt::format("crash report ({}, {}):\n{}", name, reason, stack);
+  bool quit = false;
+  {
+    std::lock_guard lock(s.mutex);
     p.stem = NextStem(s, "handled");
-    p.text = Render("handled", name, reason, s.appId, extra, s.serviceLog, stack);
-    if (echo) p.echo = fmt::format("crash report ({}, {}):\n{}", name, reason, stack);
     s.queue.push_back(std::move(p));
     quit = s.autoQuit;
   }
@@ -243,11 +265,11 @@ void OnTerminate() {
     try {
       std::rethrow_exception(e);
     } catch (const std::exception& ex) {
-      type = Demangle(typeid(ex).name());
+      type = DemangleTypeName(typeid(ex).name());
       what = ex.what();
     } catch (...) {
       const std::type_info* t = abi::__cxa_current_exception_type();
-      type = t ? Demangle(t->name()) : "unknown exception";
+      type = t ? DemangleTypeName(t->name()) : "unknown exception";
       what = "(not a std::exception)";
     }
   }
@@ -265,8 +287,10 @@ void OnTerminate() {
     }
     std::filesystem::path file = folder / (stem + ".txt");
     std::string why = WriteFileAtomically(file, text);
-    engine::Log::WriteConsole(LogType::Exception, fmt::format("uncaught exception {}: {}; crash report {}{}", type, what,
-                                                      file.string(), why.empty() ? "" : " could not be written: " + why));
+    // Straight to stderr, whatever the console echo says: the process is about to die.
+    fmt::print(stderr, "uncaught exception {}: {}; crash report {}{}\n", type, what, file.string(),
+               why.empty() ? "" : " could not be written: " + why);
+    std::fflush(stderr);
   }
   // The abort below must not write a second, signal report.
   ::signal(SIGABRT, SIG_DFL);
@@ -392,6 +416,7 @@ void StopService(Service& s) {
   s.handler = nullptr;
   s.lastExtra.clear();
   s.serviceLog.clear();
+  s.dropped = 0;
   s.maxHandled = 100;
   s.appId.clear();
   fatalFolder[0] = 0;
@@ -511,8 +536,13 @@ void CrashReport::EnableExceptionHandler() {
 
 void CrashReport::SetExtraDataHandler(ExtraDataHandler handler) {
   Service& s = S();
-  std::lock_guard lock(s.mutex);
-  s.handler = std::move(handler);
+  {
+    std::lock_guard lock(s.mutex);
+    s.handler = std::move(handler);
+  }
+  // A first reading now, for reports from other threads and fatal ones before any
+  // report of the main thread.
+  if (IsMainThread()) CollectExtra(s);
 }
 
 void CrashReport::ReportException(std::string_view name, std::string_view reason, std::string_view stackText) {

@@ -10,8 +10,9 @@
 // Each file holds the kind, the name and reason, the application id, the time, the
 // extra data of the registered handler, the service's own recent log and the stack text.
 // Handled reports are built on the calling thread and written by the service's own
-// thread, so reporting never waits for the disk; at most `maxHandledFiles` handled
-// reports are kept (the oldest go). Fatal reports are written at once by the failing
+// thread, so reporting never waits for the disk; when 256 wait for it, further ones are
+// dropped and counted. At most `maxHandledFiles` handled report files are kept (the
+// oldest go). Fatal reports are written at once by the failing
 // thread, with only what is safe to do there.
 //
 // As on a phone, the service is process-wide and silent until started.
@@ -61,7 +62,7 @@ class CrashReport {
   // A handled report; ignored until the service has started.
   static void ReportException(std::string_view name, std::string_view reason, std::string_view stackText);
 
-  // The service's own log, kept (the last 100 lines) for the next reports.
+  // The service's own log, kept (the last 20 lines) for the next reports.
   static void Log(CrashLogLevel level, std::string_view message);
 
   // Waits until every handled report made so far is on disk.
