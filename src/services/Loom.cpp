@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "services/Logger.h"
 
 namespace {
 template <class Item>
@@ -12,9 +12,9 @@ void RunOne(Item& item) {
   try {
     if (item.action) item.action(item.param);
   } catch (const std::exception& e) {
-    engine::Log::Errorf("Loom action failed: {}", e.what());
+    Logger::LogError("Loom: a queued action failed: {0}", e.what());
   } catch (...) {
-    engine::Log::Error("Loom action failed");
+    Logger::LogError("Loom: a queued action failed");
   }
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/core/Time.h"
+#include "services/Logger.h"
 #include "services/Loom.h"
 
 using namespace engine;
@@ -92,13 +93,14 @@ TEST_F(LoomTest, DelayedActionsRunOnceTheirGameTimeHasCome) {
 
 TEST_F(LoomTest, AFailingActionIsLoggedAndTheRestStillRun) {
   Loom::ins();
-  testsupport::LogCapture log;
+  Logger::ResetState();
   bool second = false;
   Loom::QueueOnMainThread([] { throw std::runtime_error("boom"); });
   Loom::QueueOnMainThread([&] { second = true; });
   Step();
   EXPECT_TRUE(second);
-  EXPECT_TRUE(log.Contains("boom"));
+  ASSERT_EQ(Logger::PendingErrors().size(), 1u);
+  EXPECT_NE(Logger::PendingErrors()[0].find("a queued action failed: boom"), std::string::npos);
 }
 
 TEST_F(LoomTest, WhatWasQueuedForAnEngineDiesWithIt) {

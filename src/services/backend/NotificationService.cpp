@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Settings.h"
+#include "services/Logger.h"
 #include "services/backend/ServiceJournal.h"
 
 namespace services {
@@ -55,7 +56,7 @@ class SimulatedNotifications : public NotificationService {
     std::stable_sort(due.begin(), due.end(),
                      [](const auto& a, const auto& b) { return a.notification.fireTime < b.notification.fireTime; });
     for (ScheduledNotification& s : due) {
-      engine::Log::Infof("Notification shown: {} - {}", s.notification.title, s.notification.text);
+      Logger::Log("Notification shown: {0} - {1}", s.notification.title, s.notification.text);
       journal_.Write("Shown", {}, nullptr, {{"id", s.id}, {"title", s.notification.title}, {"text", s.notification.text}});
       shown_.push_back(std::move(s));
     }
