@@ -50,6 +50,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
   tearingDown_ = true;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnShutdown();
   DestroyAllObjects();
   sequences_.Clear();
   // Systems go after the objects, whose components may still unregister from them.
