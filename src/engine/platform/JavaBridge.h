@@ -90,6 +90,8 @@ class AndroidJavaObject {
   AndroidJavaObject(std::string_view className, std::vector<JavaValue> args);
   // Wraps an object that came back from a call; `instance` may be null.
   explicit AndroidJavaObject(std::shared_ptr<JavaInstance> instance);
+  // Java's null: IsNull, and every call fails.
+  AndroidJavaObject() = default;
   virtual ~AndroidJavaObject() = default;
   AndroidJavaObject(const AndroidJavaObject&) = default;
   AndroidJavaObject& operator=(const AndroidJavaObject&) = default;
@@ -136,6 +138,8 @@ class AndroidJavaObject {
 class AndroidJavaClass final : public AndroidJavaObject {
  public:
   explicit AndroidJavaClass(std::string_view className);
+  // A null class reference.
+  AndroidJavaClass() = default;
 
  protected:
   std::string_view BridgeTypeName() const override { return "AndroidJavaClass"; }
