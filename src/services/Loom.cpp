@@ -116,6 +116,8 @@ void Loom::OnDestroy() {
   // (their systems stop them before objects go).
   _ins.Reset();
   isInitialized_ = false;
+  // The next engine's clock starts again from 0.
+  clock_ = 0;
   {
     std::lock_guard lock(noDelayLock_);
     listNoDelayActions.clear();

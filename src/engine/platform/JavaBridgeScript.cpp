@@ -24,6 +24,12 @@ void Stack<JavaValue>::Push(lua_State* L, const JavaValue& v) {
         lua_pushnil(L);
         return;
       }
+      // Java strings are values to scripts, as they are to the bridge's own conversions.
+      if (o->ClassName() == "java.lang.String") {
+        std::string text = o->ToString();
+        lua_pushlstring(L, text.data(), text.size());
+        return;
+      }
       Stack<AndroidJavaObject>::Push(L, AndroidJavaObject(o));
     }
   };

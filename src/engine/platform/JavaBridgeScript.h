@@ -1,6 +1,7 @@
 #pragma once
 // The Java bridge seen from Lua: bridge values cross as Lua values (null is nil, numbers,
-// booleans and strings as themselves, Java objects as Engine.AndroidJavaObject), and the
+// booleans and strings as themselves, java.lang.String objects as Lua strings, other Java
+// objects as Engine.AndroidJavaObject), and the
 // bridge's object and class references are the script classes Engine.AndroidJavaObject
 // and Engine.AndroidJavaClass:
 //
