@@ -1,8 +1,8 @@
 #include "services/AndroidJavaThreadCheckException.h"
 
+#include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "services/AnyThreadHotfix.h"
 #include "services/ScriptValues.h"
 #include "services/StackTraceText.h"
 

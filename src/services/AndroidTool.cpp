@@ -4,9 +4,9 @@
 #include <cctype>
 
 #include "engine/platform/JavaBridgeScript.h"
+#include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "services/AnyThreadHotfix.h"
 #include "services/ScriptValues.h"
 #include "services/ThreadCheckAndroidJava.h"
 

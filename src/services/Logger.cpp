@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/core/Engine.h"
+#include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/core/LocalTime.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,6 @@
 #include "engine/web/WebRequest.h"
 #include "launch/URLSetting.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "services/AnyThreadHotfix.h"
 #include "services/LoggerHelper.h"
 #include "services/ScriptValues.h"
 #include "services/StackTraceText.h"
@@ -32,7 +32,7 @@ std::string Logger::sceneName = kDefaultSceneName;
 std::string Logger::DEBUG_BUILD_VER = kDefaultBuildLabel;
 std::string Logger::platChannel = kDefaultPlatChannel;
 
-std::vector<std::string> Logger::m_errorList;
+std::deque<std::string> Logger::m_errorList;
 std::string Logger::sb;
 bool Logger::m_canTakeError = true;
 bool Logger::m_isInit = false;
@@ -148,9 +148,7 @@ void Logger::AddError(std::string errorStr) {
   engine::CrashReport::ReportException("LogError", "error", errorStr);
   if (errorStr.empty()) return;
   m_errorList.push_back(std::move(errorStr));
-  if (m_errorList.size() > kMaxPendingErrors) {
-    m_errorList.erase(m_errorList.begin(), m_errorList.begin() + std::ptrdiff_t(m_errorList.size() - kMaxPendingErrors));
-  }
+  while (m_errorList.size() > kMaxPendingErrors) m_errorList.pop_front();
 }
 
 __attribute__((noinline)) void Logger::LogStackTrace(std::string_view str) {
@@ -193,7 +191,7 @@ bool Logger::UploadInFlight() {
   return !m_canTakeError;
 }
 
-const std::vector<std::string>& Logger::PendingErrors() {
+const std::deque<std::string>& Logger::PendingErrors() {
   HOTFIX_STATIC(PendingErrors);
   return m_errorList;
 }
@@ -250,9 +248,10 @@ bool ReadMessage(lua_State* L, int first, std::string& s, LogValues& values, std
   return true;
 }
 
-// Logger.Log(s, ...) and Logger.Log(o): a value that is not a text is written as it is.
+// Logger.Log(s, ...) and Logger.Log(o): a single value that is not a text is written as
+// it is.
 int LuaLog(lua_State* L) {
-  if (lua_gettop(L) == 1 && lua_type(L, 1) != LUA_TSTRING && lua_type(L, 1) != LUA_TNUMBER) {
+  if (lua_gettop(L) == 1 && lua_type(L, 1) != LUA_TSTRING) {
     size_t n = 0;
     const char* text = luaL_tolstring(L, 1, &n);
     Logger::Log(LogText{std::string(text, n)});

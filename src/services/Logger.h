@@ -12,6 +12,7 @@
 // disk or the network.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ namespace logdetail {
 // A free function: its packed arguments have no script form.
 std::string Format(std::string_view s, fmt::format_args args, bool hasArgs);
 std::string Format(std::string_view s, const LogValues& p);
+// A replacement is set in `slot` and this is the main thread, where replacements run.
+inline bool Replaced(const engine::hotfix::Slot& slot) { return engine::IsMainThread() && slot.active; }
 // One value of a template form as a run-time value (its text when it has no other form).
 template <class T>
 engine::reflect::Value ToLogValue(const T& v) {
@@ -81,7 +84,7 @@ class Logger {
   // "<local date and time> -- <message>" on the console.
   template <class... P>
   static void Log(std::string_view s, const P&... p) {
-    if (Replaced(kLogSlot)) [[unlikely]] return Log(s, LogValues{logdetail::ToLogValue(p)...});
+    if (logdetail::Replaced(kLogSlot)) [[unlikely]] return Log(s, LogValues{logdetail::ToLogValue(p)...});
     WriteLine(logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
   }
   static void Log(std::string_view s, const LogValues& p);
@@ -89,20 +92,20 @@ class Logger {
   template <class T>
     requires(!std::is_convertible_v<const T&, std::string_view>)
   static void Log(const T& o) {
-    if (Replaced(kLogSlot)) [[unlikely]] return Log("{0}", LogValues{logdetail::ToLogValue(o)});
+    if (logdetail::Replaced(kLogSlot)) [[unlikely]] return Log("{0}", LogValues{logdetail::ToLogValue(o)});
     WriteObject(fmt::format("{}", o));
   }
 
   // From any thread: the message reaches Log / LogError on the main thread's next frame.
   template <class... P>
   static void LogToMainThread(std::string_view s, const P&... p) {
-    if (Replaced(kLogToMainThreadSlot)) [[unlikely]] return LogToMainThread(s, LogValues{logdetail::ToLogValue(p)...});
+    if (logdetail::Replaced(kLogToMainThreadSlot)) [[unlikely]] return LogToMainThread(s, LogValues{logdetail::ToLogValue(p)...});
     PostToMainThread(false, logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
   }
   static void LogToMainThread(std::string_view s, const LogValues& p);
   template <class... P>
   static void LogErrorToMainThread(std::string_view s, const P&... p) {
-    if (Replaced(kLogErrorToMainThreadSlot)) [[unlikely]] {
+    if (logdetail::Replaced(kLogErrorToMainThreadSlot)) [[unlikely]] {
       return LogErrorToMainThread(s, LogValues{logdetail::ToLogValue(p)...});
     }
     PostToMainThread(true, logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
@@ -112,14 +115,14 @@ class Logger {
   // When `condition` is false: LogError of "Assert failed! Message:\n" and the message.
   template <class... P>
   static void Assert(bool condition, std::string_view s, const P&... p) {
-    if (Replaced(kAssertSlot)) [[unlikely]] return Assert(condition, s, LogValues{logdetail::ToLogValue(p)...});
+    if (logdetail::Replaced(kAssertSlot)) [[unlikely]] return Assert(condition, s, LogValues{logdetail::ToLogValue(p)...});
     if (!condition) ReportError("Assert failed! Message:\n" + logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
   }
   static void Assert(bool condition, std::string_view s, const LogValues& p);
 
   template <class... P>
   static void LogError(std::string_view s, const P&... p) {
-    if (Replaced(kLogErrorSlot)) [[unlikely]] return LogError(s, LogValues{logdetail::ToLogValue(p)...});
+    if (logdetail::Replaced(kLogErrorSlot)) [[unlikely]] return LogError(s, LogValues{logdetail::ToLogValue(p)...});
     ReportError(logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
   }
   static void LogError(std::string_view s, const LogValues& p);
@@ -141,14 +144,12 @@ class Logger {
   static bool UploadInFlight();
 
   // Report lines waiting for the upload (oldest first).
-  static const std::vector<std::string>& PendingErrors();
+  static const std::deque<std::string>& PendingErrors();
 
   // The most lines that wait for an upload; older lines go first when more come.
   static constexpr size_t kMaxPendingErrors = 2000;
 
  private:
-  // A replacement is set in `slot` and this is the main thread, where replacements run.
-  static bool Replaced(const engine::hotfix::Slot& slot) { return engine::IsMainThread() && slot.active; }
   static engine::hotfix::Slot& kLogSlot;
   static engine::hotfix::Slot& kLogToMainThreadSlot;
   static engine::hotfix::Slot& kLogErrorToMainThreadSlot;
@@ -162,7 +163,7 @@ class Logger {
   static void AddError(std::string errorStr);
   static void PostReport(std::string body);
 
-  static std::vector<std::string> m_errorList;
+  static std::deque<std::string> m_errorList;
   static std::string sb;
   static bool m_canTakeError;
   static bool m_isInit;

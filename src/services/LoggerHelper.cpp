@@ -2,10 +2,10 @@
 
 #include "core/ScriptSingletons.h"
 #include "engine/core/Threads.h"
+#include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "launch/URLSetting.h"
-#include "services/AnyThreadHotfix.h"
 #include "services/Logger.h"
 
 namespace {

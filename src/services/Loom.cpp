@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "engine/core/Engine.h"
+#include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
-#include "services/AnyThreadHotfix.h"
 #include "services/Logger.h"
 #include "services/ScriptCallbacks.h"
 #include "services/ScriptValues.h"

@@ -8,12 +8,14 @@
 //                          order, as above); an empty table is an empty object.
 //   std::any               nil, booleans, integers, numbers and strings as themselves;
 //                          tables and host objects as a reflect::Value copy.
+//   std::deque<T>          a list, copied.
 //   std::exception_ptr     its failure's text (nil for none); a text read from Lua becomes
 //                          a failure with that message.
 // Every file that binds or checks a method with these types includes this header.
 
 #include <algorithm>
 #include <any>
+#include <deque>
 #include <exception>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/lua/Containers.h"
 #include "engine/lua/Stack.h"
 #include "services/TextMap.h"
 
@@ -87,6 +90,19 @@ struct Stack<std::any> {
   static bool Get(lua_State* L, int idx, std::any& out, Failure& f);
   static int Score(lua_State*, int) { return 1; }
   static TypeDesc Describe() { return {TypeDesc::Kind::Any, "Any", nullptr}; }
+};
+
+template <class T>
+struct Stack<std::deque<T>> {
+  static void Push(lua_State* L, const std::deque<T>& d) { Stack<std::vector<T>>::Push(L, std::vector<T>(d.begin(), d.end())); }
+  static bool Get(lua_State* L, int idx, std::deque<T>& out, Failure& f) {
+    std::vector<T> v;
+    if (!Stack<std::vector<T>>::Get(L, idx, v, f)) return false;
+    out.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    return true;
+  }
+  static int Score(lua_State* L, int idx) { return Stack<std::vector<T>>::Score(L, idx); }
+  static TypeDesc Describe() { return Stack<std::vector<T>>::Describe(); }
 };
 
 template <>

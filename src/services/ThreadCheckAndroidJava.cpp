@@ -1,10 +1,10 @@
 #include "services/ThreadCheckAndroidJava.h"
 
 #include "engine/platform/JavaBridgeScript.h"
+#include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "services/AndroidJavaThreadCheckException.h"
-#include "services/AnyThreadHotfix.h"
 #include "services/Logger.h"
 #include "services/ThreadUtil.h"
 

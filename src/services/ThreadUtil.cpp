@@ -1,9 +1,9 @@
 #include "services/ThreadUtil.h"
 
 #include "engine/core/Threads.h"
+#include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "services/AnyThreadHotfix.h"
 
 void ThreadUtil::InitMainThread() {
   HOTFIX_STATIC(InitMainThread);

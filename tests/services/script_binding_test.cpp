@@ -149,14 +149,16 @@ TEST_F(ServicesScriptTest, LogFormsFromLua) {
   RunLua(R"lua(
     Logger.Log("unit {0} took {1} damage", 3, 2.5)
     Logger.Log(true)
+    Logger.Log(12)
     Logger.LogError("bad {0} in {1}", "ammo", "turret")
     Logger.Assert(true, "never")
     Logger.Assert(false, "hp {0}", -1)
   )lua");
   std::vector<std::string> lines = console.Messages(engine::LogType::Log);
-  ASSERT_GE(lines.size(), 2u);
+  ASSERT_GE(lines.size(), 3u);
   EXPECT_TRUE(lines[0].ends_with(" -- unit 3 took 2.5 damage")) << lines[0];
   EXPECT_EQ(lines[1], "true");  // the object form, without a time stamp
+  EXPECT_EQ(lines[2], "12");
   ASSERT_EQ(Logger::PendingErrors().size(), 2u);
   EXPECT_NE(Logger::PendingErrors()[0].find(" \n bad ammo in turret "), std::string::npos) << Logger::PendingErrors()[0];
   EXPECT_NE(Logger::PendingErrors()[1].find("Assert failed! Message:\nhp -1"), std::string::npos);

@@ -1,9 +1,9 @@
 #pragma once
-// Hotfix checks of methods that may run on any thread (the log, the dispatcher's queue,
-// the thread checks). A replacement is a function of the main thread's Lua machine and
-// a slot is main-thread state, so only the main thread looks at the slot; other threads
-// run the method's own body. Used exactly like HOTFIX, HOTFIX_STATIC and HOTFIX_CTOR, as
-// the method's first statement.
+// Hotfix checks of methods that may run on any thread (a log, a dispatcher's queue, a
+// thread check). A replacement is a function of the main thread's Lua machine and a slot
+// is main-thread state, so only the main thread looks at the slot; other threads run the
+// method's own body. Used exactly like HOTFIX, HOTFIX_STATIC and HOTFIX_CTOR, as the
+// method's first statement.
 
 #include "engine/core/Threads.h"
 #include "engine/hotfix/Hotfix.h"
