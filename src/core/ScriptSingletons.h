@@ -10,7 +10,7 @@
 template <class T>
 void BindMonoSingleton(engine::reflect::ClassBuilder<T>& c) {
   c.template Base<engine::Component>();
-  c.StaticProperty("Instance", [] { return T::Instance(); }).Doc("the singleton, found in the scene or created under \"Boot\"");
+  c.StaticProperty("Instance", [] { return T::Instance(); }).Doc("the singleton, found or created under \"Boot\"");
   c.Method("Startup", [](T& self) { self.Startup(); }).Doc("does nothing: reading Instance first creates the singleton");
   c.Method("DestroySelf", [](T& self) { self.DestroySelf(); }).Doc("Dispose, forget the instance, destroy its object");
   c.Method("Dispose", [](T& self) { self.Dispose(); });

@@ -3,9 +3,8 @@
 #include <exception>
 
 #include "engine/hotfix/Hotfix.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/platform/JavaBridgeScript.h"
-
+#include "engine/reflect/ClassBuilder.h"
 #include "services/backend/SimulatedAndroidActivity.h"
 
 namespace GameChannel {

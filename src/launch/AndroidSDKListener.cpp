@@ -67,13 +67,13 @@ const engine::NamedCalls* AndroidSDKListener::Calls() const {
 }
 
 void AndroidSDKListener::Bind(engine::reflect::ClassBuilder<AndroidSDKListener>& c) {
-  c.Namespace("GameChannel").Doc("Receives the Android layer's answers, each one string, and forwards them to the channel manager.");
+  c.Namespace("GameChannel").Doc("Receives the Android layer's answers, one string each, for the channel manager.");
   BindMonoSingleton(c);
   c.Method("InitCallback", &AndroidSDKListener::InitCallback).Params({"msg"});
-  c.Method("DownloadGameCallback", &AndroidSDKListener::DownloadGameCallback).Params({"msg"}).Doc("msg: the result code, 0 success");
+  c.Method("DownloadGameCallback", &AndroidSDKListener::DownloadGameCallback).Params({"msg"}).Doc("msg: 0 is success");
   c.Method("DownloadGameProgressValueChangeCallback", &AndroidSDKListener::DownloadGameProgressValueChangeCallback)
       .Params({"msg"});
-  c.Method("InstallApkCallback", &AndroidSDKListener::InstallApkCallback).Params({"msg"}).Doc("msg: the result code, 0 success");
+  c.Method("InstallApkCallback", &AndroidSDKListener::InstallApkCallback).Params({"msg"}).Doc("msg: 0 is success");
   c.Method("LoginCallback", &AndroidSDKListener::LoginCallback).Params({"msg"});
   c.Method("LogoutCallback", &AndroidSDKListener::LogoutCallback).Params({"msg"});
 }

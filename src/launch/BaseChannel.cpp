@@ -36,7 +36,8 @@ void BaseChannel::Bind(engine::reflect::ClassBuilder<BaseChannel>& c) {
   c.Method("GetProductName", [](BaseChannel& self) { return self.GetProductName(); });
   c.Method("IsInternalChannel", &BaseChannel::IsInternalChannel);
   c.Method("IsGooglePlay", &BaseChannel::IsGooglePlay);
-  c.Method("DownloadGame", [](BaseChannel& self, const std::vector<engine::JavaValue>& paramList) { self.DownloadGame(paramList); })
+  c.Method("DownloadGame",
+           [](BaseChannel& self, const std::vector<engine::JavaValue>& paramList) { self.DownloadGame(paramList); })
       .Params({"paramList"})
       .Doc("paramList: the package URL and the file name to save it under");
   c.Method("InstallApk", [](BaseChannel& self) { self.InstallApk(); });

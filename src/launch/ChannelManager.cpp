@@ -124,7 +124,10 @@ void ChannelManager::OnActionFinshed(bool succeed) {
   onActionSucceed = nullptr;
   onActionFailed = nullptr;
   onActionProgressValueChange = nullptr;
-  if (done) InvokeLogged(succeed ? "ChannelManager: the success callback failed" : "ChannelManager: the failure callback failed", done);
+  if (done) {
+    InvokeLogged(succeed ? "ChannelManager: the success callback failed" : "ChannelManager: the failure callback failed",
+                 done);
+  }
 }
 
 void ChannelManager::OnLogin(const std::string& msg) { HOTFIX(OnLogin, msg); }
@@ -134,7 +137,7 @@ void ChannelManager::OnLoginOut(const std::string& msg) { HOTFIX(OnLoginOut, msg
 void ChannelManager::Dispose() { HOTFIX(Dispose); }
 
 void ChannelManager::Bind(engine::reflect::ClassBuilder<ChannelManager>& c) {
-  c.Namespace("GameChannel").Doc("The distribution channel of the running client and the version strings it was built with.");
+  c.Namespace("GameChannel").Doc("The distribution channel of the running client and its version strings.");
   // The scripts share the instance, so that Release leaves a script's reference usable.
   c.StaticProperty("instance", [] {
     ChannelManager::instance();
@@ -163,8 +166,8 @@ void ChannelManager::Bind(engine::reflect::ClassBuilder<ChannelManager>& c) {
   c.Method("OnDownloadGameProgressValueChange", &ChannelManager::OnDownloadGameProgressValueChange).Params({"progress"});
   c.Method("OnDownloadGameFinished", &ChannelManager::OnDownloadGameFinished).Params({"succeed"});
   c.Method("OnInstallGameFinished", &ChannelManager::OnInstallGameFinished).Params({"succeed"});
-  c.Method("OnLogin", &ChannelManager::OnLogin).Params({"msg"}).Doc("does nothing: the scripts replace it through hotfix");
-  c.Method("OnLoginOut", &ChannelManager::OnLoginOut).Params({"msg"}).Doc("does nothing: the scripts replace it through hotfix");
+  c.Method("OnLogin", &ChannelManager::OnLogin).Params({"msg"}).Doc("does nothing: scripts replace it by hotfix");
+  c.Method("OnLoginOut", &ChannelManager::OnLoginOut).Params({"msg"}).Doc("does nothing: scripts replace it by hotfix");
   c.Method("Dispose", &ChannelManager::Dispose);
 }
 

@@ -193,7 +193,7 @@ void UINoticeTip::Bind(engine::reflect::ClassBuilder<UINoticeTip>& c) {
   c.Nested<Response>();
   c.StaticProperty("LastClickIndex", &LastClickIndex).Doc("the last pressed button; -1 while a box is open and unanswered");
   c.Property("IsShowing", &UINoticeTip::IsShowing);
-  c.Property("ViewObject", &UINoticeTip::ViewObject, &UINoticeTip::SetViewObject).Doc("the view; its parts are found by child paths");
+  c.Property("ViewObject", &UINoticeTip::ViewObject, &UINoticeTip::SetViewObject).Doc("the view, parts found by path");
   c.Method("ShowOneButtonTip", &UINoticeTip::ShowOneButtonTip).Params({"title", "content", "btnText", "callback"});
   c.Method("ShowTwoButtonTip", &UINoticeTip::ShowTwoButtonTip)
       .Params({"title", "content", "btnText1", "btnText2", "callback1", "callback2"});

@@ -21,7 +21,7 @@ std::string URLSetting::START_UP_URL() {
 void URLSetting::Bind(engine::reflect::ClassBuilder<URLSetting>& c) {
   c.Doc("The server addresses of the launcher, the updater and the platform services.");
   c.Constant("TEST_MODE_KEY", TEST_MODE_KEY);
-  c.StaticProperty("START_UP_URL", &START_UP_URL).Doc("the release or, with the preference \"TestMode\" above 0, the test start-up URL");
+  c.StaticProperty("START_UP_URL", &START_UP_URL).Doc("the release start-up URL, or the test one when \"TestMode\" > 0");
   c.StaticField("SERVER_RESOURCE_URL", &SERVER_RESOURCE_URL);
   c.StaticField("APP_DOWNLOAD_URL", &APP_DOWNLOAD_URL);
   c.StaticField("LOGIN_URL", &LOGIN_URL);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/platform/JavaBridgeScript.h"
 #include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/platform/JavaBridgeScript.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "services/ScriptValues.h"
 #include "services/ThreadCheckAndroidJava.h"

@@ -5,12 +5,12 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
-#include "engine/hotfix/Hotfix.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CrashReport.h"
 #include "engine/core/Screen.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/platform/CrashReport.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "launch/Config.h"
 
 std::string CrashReportSDK::appId;

@@ -5,16 +5,16 @@
 
 #include "engine/core/EngineLocal.h"
 #include "engine/core/LocalTime.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "launch/Config.h"
 #include "services/AttributionSDK.h"
 #include "services/Logger.h"
 #include "services/Redact.h"
+#include "services/ScriptValues.h"
 #include "services/ServiceBackend.h"
 #include "services/backend/EventAnalyticsService.h"
 #include "services/backend/ServiceJournal.h"
-#include "engine/hotfix/Hotfix.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "services/ScriptValues.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -104,7 +104,8 @@ bool EventAnalyticsSDK::IsTimedEventRunning(const std::string& eventName) {
 
 void EventAnalyticsSDK::SetSuperProperties(int atk, int hp, int title, int normal_level_id, int elite_level_id, int diamond,
                                            int crystal, int energy, int metal_chest_key, int obsidian_chest_key) {
-  HOTFIX_STATIC(SetSuperProperties, atk, hp, title, normal_level_id, elite_level_id, diamond, crystal, energy, metal_chest_key, obsidian_chest_key);
+  HOTFIX_STATIC(SetSuperProperties, atk, hp, title, normal_level_id, elite_level_id, diamond, crystal, energy, metal_chest_key,
+                obsidian_chest_key);
   Service().SetSuperProperties(Json{{"atk", atk},
                                     {"hp", hp},
                                     {"title", title},
@@ -123,7 +124,9 @@ void EventAnalyticsSDK::UserSet(const std::string& login_binding, int atk, int h
                                 const std::string& subscription_week_end_time, bool battle_pass,
                                 const std::string& last_login_time, const std::string& last_pay_time, int diamond, int crystal,
                                 int energy, int metal_chest_key, int obsidian_chest_key, int login_day_count) {
-  HOTFIX_STATIC(UserSet, login_binding, atk, hp, title, normal_level_id, elite_level_id, tech_level, subscription_month, subscription_month_end_time, subscription_week, subscription_week_end_time, battle_pass, last_login_time, last_pay_time, diamond, crystal, energy, metal_chest_key, obsidian_chest_key, login_day_count);
+  HOTFIX_STATIC(UserSet, login_binding, atk, hp, title, normal_level_id, elite_level_id, tech_level, subscription_month,
+                subscription_month_end_time, subscription_week, subscription_week_end_time, battle_pass, last_login_time,
+                last_pay_time, diamond, crystal, energy, metal_chest_key, obsidian_chest_key, login_day_count);
   Service().UserSet(Json{{"login_binding", login_binding},
                          {"atk", atk},
                          {"hp", hp},
@@ -150,7 +153,9 @@ void EventAnalyticsSDK::UserAdd(float pay_amount, int pay_num, float ad_revenue_
                                 int diamond_get_num, int crystal_get_num, int energy_get_num, int metal_chest_key_get_num,
                                 int obsidian_chest_key_get_num, int diamond_cost_num, int crystal_cost_num, int energy_cost_num,
                                 int metal_chest_key_cost_num, int obsidian_chest_key_cost_num) {
-  HOTFIX_STATIC(UserAdd, pay_amount, pay_num, ad_revenue_num, ad_num, fight_times, login_times, diamond_get_num, crystal_get_num, energy_get_num, metal_chest_key_get_num, obsidian_chest_key_get_num, diamond_cost_num, crystal_cost_num, energy_cost_num, metal_chest_key_cost_num, obsidian_chest_key_cost_num);
+  HOTFIX_STATIC(UserAdd, pay_amount, pay_num, ad_revenue_num, ad_num, fight_times, login_times, diamond_get_num,
+                crystal_get_num, energy_get_num, metal_chest_key_get_num, obsidian_chest_key_get_num, diamond_cost_num,
+                crystal_cost_num, energy_cost_num, metal_chest_key_cost_num, obsidian_chest_key_cost_num);
   Service().UserAdd(Json{{"pay_amount", pay_amount},
                          {"ad_revenue_num", ad_revenue_num},
                          {"pay_num", pay_num},

@@ -3,17 +3,17 @@
 #include <ctime>
 
 #include "engine/core/Engine.h"
-#include "engine/hotfix/AnyThread.h"
-#include "engine/hotfix/Hotfix.h"
 #include "engine/core/LocalTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/StackTrace.h"
 #include "engine/core/Threads.h"
+#include "engine/hotfix/AnyThread.h"
+#include "engine/hotfix/Hotfix.h"
 #include "engine/platform/CrashReport.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/web/WebRequest.h"
 #include "launch/URLSetting.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "services/LoggerHelper.h"
 #include "services/ScriptValues.h"
 #include "services/StackTraceText.h"
@@ -184,7 +184,8 @@ void Logger::CheckReportError() {
 
 std::string Logger::useMemory() {
   HOTFIX_ANY_THREAD_STATIC(useMemory);
-  return fmt::format("{} mb", engine::SystemInfo::UsedHeapSize() / 1048576); }
+  return fmt::format("{} mb", engine::SystemInfo::UsedHeapSize() / 1048576);
+}
 
 bool Logger::UploadInFlight() {
   HOTFIX_STATIC(UploadInFlight);
@@ -293,7 +294,7 @@ void Logger::Bind(engine::reflect::ClassBuilder<Logger>& c) {
   }
   c.Raw("Log", &services::RaisingLua<&LuaLog>, true)
       .Params({"s", "..."})
-      .Doc("Log(s, ...) writes the time-stamped message, \"{0}\"-style values filled in; Log(o) writes any other value as it is");
+      .Doc("Log(s, ...) writes the time-stamped message with its \"{0}\"-style values; Log(o) writes o as it is");
   c.Raw("LogToMainThread", &services::RaisingLua<&LuaMessage<&LogToMainThread>>, true).Params({"s", "..."});
   c.Raw("LogErrorToMainThread", &services::RaisingLua<&LuaMessage<&LogErrorToMainThread>>, true).Params({"s", "..."});
   c.Raw("Assert", &services::RaisingLua<&LuaAssert>, true).Params({"condition", "s", "..."});

@@ -42,7 +42,9 @@ struct LogText {
 };
 template <>
 struct fmt::formatter<LogText> : fmt::formatter<std::string_view> {
-  auto format(const LogText& t, fmt::format_context& ctx) const { return fmt::formatter<std::string_view>::format(t.text, ctx); }
+  auto format(const LogText& t, fmt::format_context& ctx) const {
+    return fmt::formatter<std::string_view>::format(t.text, ctx);
+  }
 };
 
 namespace logdetail {
@@ -99,7 +101,9 @@ class Logger {
   // From any thread: the message reaches Log / LogError on the main thread's next frame.
   template <class... P>
   static void LogToMainThread(std::string_view s, const P&... p) {
-    if (logdetail::Replaced(kLogToMainThreadSlot)) [[unlikely]] return LogToMainThread(s, LogValues{logdetail::ToLogValue(p)...});
+    if (logdetail::Replaced(kLogToMainThreadSlot)) [[unlikely]] {
+      return LogToMainThread(s, LogValues{logdetail::ToLogValue(p)...});
+    }
     PostToMainThread(false, logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
   }
   static void LogToMainThread(std::string_view s, const LogValues& p);
@@ -116,7 +120,8 @@ class Logger {
   template <class... P>
   static void Assert(bool condition, std::string_view s, const P&... p) {
     if (logdetail::Replaced(kAssertSlot)) [[unlikely]] return Assert(condition, s, LogValues{logdetail::ToLogValue(p)...});
-    if (!condition) ReportError("Assert failed! Message:\n" + logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
+    if (condition) return;
+    ReportError("Assert failed! Message:\n" + logdetail::Format(s, fmt::make_format_args(p...), sizeof...(P) > 0));
   }
   static void Assert(bool condition, std::string_view s, const LogValues& p);
 

@@ -80,5 +80,5 @@ void PushNotification::Bind(engine::reflect::ClassBuilder<PushNotification>& c) 
   c.Static("AddPushNotification", &AddPushNotification).Params({"id", "name", "delay", "repeat", "title", "body"});
   c.Static("RemovePushNotification", &RemovePushNotification).Params({"name"});
   c.Static("RemoveAllPushNotification", &RemoveAllPushNotification);
-  c.StaticProperty("name2NotificationID", &name2NotificationID).Doc("the names scheduled in this run and the platform's id of each");
+  c.StaticProperty("name2NotificationID", &name2NotificationID).Doc("the names scheduled in this run, to their ids");
 }

@@ -7,7 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/OrderedMap.h"
+#include "engine/hotfix/Hotfix.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "services/AttributionSDK.h"
 #include "services/CloudAnalyticsSDK.h"
 #include "services/EventAnalyticsSDK.h"
@@ -18,9 +21,6 @@
 #include "services/ReporterTool.h"
 #include "services/backend/AdMediation.h"
 #include "services/backend/ServiceJournal.h"
-#include "engine/core/OrderedMap.h"
-#include "engine/hotfix/Hotfix.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace {
 using Json = nlohmann::ordered_json;

@@ -94,7 +94,9 @@ struct Stack<std::any> {
 
 template <class T>
 struct Stack<std::deque<T>> {
-  static void Push(lua_State* L, const std::deque<T>& d) { Stack<std::vector<T>>::Push(L, std::vector<T>(d.begin(), d.end())); }
+  static void Push(lua_State* L, const std::deque<T>& d) {
+    Stack<std::vector<T>>::Push(L, std::vector<T>(d.begin(), d.end()));
+  }
   static bool Get(lua_State* L, int idx, std::deque<T>& out, Failure& f) {
     std::vector<T> v;
     if (!Stack<std::vector<T>>::Get(L, idx, v, f)) return false;
@@ -109,7 +111,9 @@ template <>
 struct Stack<std::exception_ptr> {
   static void Push(lua_State* L, const std::exception_ptr& e);
   static bool Get(lua_State* L, int idx, std::exception_ptr& out, Failure& f);
-  static int Score(lua_State* L, int idx) { return lua_type(L, idx) <= LUA_TNIL || lua_type(L, idx) == LUA_TSTRING ? 2 : 0; }
+  static int Score(lua_State* L, int idx) {
+    return lua_type(L, idx) <= LUA_TNIL || lua_type(L, idx) == LUA_TSTRING ? 2 : 0;
+  }
   static TypeDesc Describe() { return {TypeDesc::Kind::String, "String", nullptr, true}; }
 };
 

@@ -1,8 +1,8 @@
 #include "services/ThreadCheckAndroidJava.h"
 
-#include "engine/platform/JavaBridgeScript.h"
 #include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/platform/JavaBridgeScript.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "services/AndroidJavaThreadCheckException.h"
 #include "services/Logger.h"

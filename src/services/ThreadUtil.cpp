@@ -16,7 +16,7 @@ bool ThreadUtil::IsCurrentMainThread() {
 }
 
 void ThreadUtil::Bind(engine::reflect::ClassBuilder<ThreadUtil>& c) {
-  c.StaticProperty("mainThreadId", [] { return mainThreadId.load(); }).Doc("the managed id of the main thread; 0 until recorded");
+  c.StaticProperty("mainThreadId", [] { return mainThreadId.load(); }).Doc("the main thread's managed id; 0 until recorded");
   c.Static("InitMainThread", &InitMainThread);
   c.Static("IsCurrentMainThread", &IsCurrentMainThread);
 }

@@ -36,7 +36,9 @@ class ServicesScriptTest : public servicestest::ServicesTest, public testsupport
     auto& s = E().MutableSettings();
     s.Set("services.ads.ad_unit_id", "0123456789abcdef");
     s.Set("services.ads.sdk_key", std::string(86, 'k'));
-    for (const char* key : {"services.ads.init_delay_ms", "services.ads.load_delay_ms", "services.ads.show_delay_ms"}) s.Set(key, 0);
+    for (const char* key : {"services.ads.init_delay_ms", "services.ads.load_delay_ms", "services.ads.show_delay_ms"}) {
+      s.Set(key, 0);
+    }
     RegisterServicesScriptClasses();
     Start();
   }

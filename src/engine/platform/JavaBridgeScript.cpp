@@ -193,7 +193,7 @@ std::shared_ptr<AndroidJavaObject> NewObject(std::string_view className, lua_Sta
 }
 
 void BindAndroidJavaObject(reflect::ClassBuilder<AndroidJavaObject>& c) {
-  c.Name("AndroidJavaObject").Namespace("Engine").Doc("A reference to a Java object of the platform's bridge (main thread only).");
+  c.Name("AndroidJavaObject").Namespace("Engine").Doc("A reference to a Java object of the bridge (main thread only).");
   c.Constructor(&NewObject).Params({"className", "..."});
   c.Property("ClassName", &AndroidJavaObject::ClassName);
   c.Property("IsNull", &AndroidJavaObject::IsNull);
@@ -206,7 +206,8 @@ void BindAndroidJavaObject(reflect::ClassBuilder<AndroidJavaObject>& c) {
 void BindAndroidJavaClass(reflect::ClassBuilder<AndroidJavaClass>& c) {
   c.Name("AndroidJavaClass").Namespace("Engine").Doc("A reference to a Java class, for its static methods and fields.");
   c.Base<AndroidJavaObject>();
-  c.Constructor([](std::string_view className) { return std::make_shared<AndroidJavaClass>(className); }).Params({"className"});
+  c.Constructor([](std::string_view className) { return std::make_shared<AndroidJavaClass>(className); })
+      .Params({"className"});
 }
 
 }  // namespace
