@@ -1,0 +1,72 @@
+#pragma once
+// An asset bundle: a zip archive whose entries are assets stored under their paths
+// ("Assets/AssetsPackage/UI/Prefabs/View/UILaunch.prefab"). Names are looked up without
+// regard to letter case. An asset is decoded by the kind of its extension (see
+// AssetKindForPath) the first time it is loaded; loading it again gives the same object
+// while anyone holds it.
+//
+// Opening checks the archive's structure, so a truncated or garbled file gives no bundle
+// (logged); an entry whose data is damaged, or that does not decode as its kind, loads as
+// nothing (logged). Everything here runs on the main thread.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class AssetBundle final : public Object {
+ public:
+  // Null, with a logged error, when the file cannot be read or is not a bundle.
+  static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& file);
+  // The bundle keeps `bytes` alive. `name` is used in messages and as the bundle's name.
+  static std::shared_ptr<AssetBundle> LoadFromMemory(std::shared_ptr<const std::string> bytes, std::string name);
+
+  ~AssetBundle() override;
+  std::string_view TypeName() const override { return "AssetBundle"; }
+
+  bool Contains(std::string_view assetName) const;
+  // The stored names, in archive order.
+  std::vector<std::string> GetAllAssetNames() const;
+
+  // Null when absent (silently), damaged or not decodable (logged), or after Unload.
+  // With a kind other than Any, an asset of another kind gives null too.
+  std::shared_ptr<Asset> LoadAsset(std::string_view assetName, AssetKind kind = AssetKind::Any);
+  template <class T>
+  std::shared_ptr<T> LoadAsset(std::string_view assetName) {
+    return std::dynamic_pointer_cast<T>(LoadAsset(assetName));
+  }
+  // Every asset that loads, in archive order.
+  std::vector<std::shared_ptr<Asset>> LoadAllAssets();
+  // The raw stored bytes of an entry; false when absent or damaged (logged).
+  bool ReadEntry(std::string_view assetName, std::string& out) const;
+
+  // Closes the bundle. With `unloadAllLoadedObjects` the assets loaded from it are
+  // unloaded too (their holders see them unloaded and empty); without, they live on.
+  void Unload(bool unloadAllLoadedObjects);
+  bool IsUnloaded() const { return archive_ == nullptr; }
+
+  // Bundles open now, in this process (for leak checks in tests).
+  static size_t OpenCount();
+
+ private:
+  struct Archive;
+  AssetBundle(std::string name, std::shared_ptr<const std::string> bytes, std::unique_ptr<Archive> archive);
+  const size_t* FindEntry(std::string_view assetName) const;
+
+  std::shared_ptr<const std::string> bytes_;
+  std::unique_ptr<Archive> archive_;
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, size_t> lookup_;  // lower-case name to entry index
+  std::unordered_map<size_t, std::weak_ptr<Asset>> loaded_;
+  std::vector<size_t> decoding_;  // entries being decoded now, innermost last
+};
+
+}  // namespace engine
