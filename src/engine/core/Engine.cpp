@@ -35,6 +35,7 @@ Engine::Engine(EngineConfig config)
       sequences_(time_) {
   previous_ = current;
   current = this;
+  screenSize_ = {settings_.Screen().width, settings_.Screen().height};
   active_ = std::make_unique<Scene>("Untitled", nextSceneHandle_++);
   survivors_ = std::make_unique<Scene>("Survivors", nextSceneHandle_++);
   std::filesystem::path prefsFile;

@@ -126,6 +126,10 @@ class Engine {
   bool Focused() const { return focused_; }
   bool Paused() const { return paused_; }
 
+  // The screen size in pixels; starts as the settings' screen.
+  glm::ivec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
+
   Input& GetInput() { return input_; }
   Prefs& GetPrefs() { return *prefs_; }
   const Settings& GetSettings() const { return settings_; }
@@ -220,6 +224,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::map<std::type_index, size_t> systemIndex_;
 
+  glm::ivec2 screenSize_{750, 1334};
   bool inFrame_ = false;
   bool quitRequested_ = false;
   bool focused_ = true;

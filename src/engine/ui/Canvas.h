@@ -1,0 +1,57 @@
+#pragma once
+// A canvas: the root of an interface tree, drawn over the screen or through a camera. Its
+// size is the screen's divided by the scale factor of its scaler.
+
+#include <string_view>
+
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+class Canvas : public Component {
+ public:
+  std::string_view TypeName() const override { return "Canvas"; }
+
+  RenderMode GetRenderMode() const { return renderMode_; }
+  void SetRenderMode(RenderMode m) { renderMode_ = m; }
+  int SortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+  // No canvas above it in the hierarchy.
+  bool IsRootCanvas() const;
+  float ScaleFactor() const;
+  // The canvas size in canvas units.
+  Vector2 Size() const;
+
+ private:
+  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+  int sortingOrder_ = 0;
+};
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+// Scales a canvas with the screen: with ScaleWithScreenSize the factor blends the width
+// and height ratios to the reference resolution, logarithmically, by `match` (0: width,
+// 1: height).
+class CanvasScaler : public Component {
+ public:
+  std::string_view TypeName() const override { return "CanvasScaler"; }
+
+  ScaleMode UiScaleMode() const { return mode_; }
+  void SetUiScaleMode(ScaleMode m) { mode_ = m; }
+  Vector2 ReferenceResolution() const { return reference_; }
+  void SetReferenceResolution(Vector2 r) { reference_ = r; }
+  float MatchWidthOrHeight() const { return match_; }
+  void SetMatchWidthOrHeight(float m);
+  float ScaleFactor() const;
+
+ private:
+  ScaleMode mode_ = ScaleMode::ScaleWithScreenSize;
+  Vector2 reference_{750, 1334};
+  float match_ = 0;
+};
+
+}  // namespace engine

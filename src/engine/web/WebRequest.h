@@ -1,0 +1,152 @@
+#pragma once
+// One web request of the engine: a GET of text or bytes, a bundle download, or a POST
+// with a body and headers, over http://, https:// or file://. It is configured, then
+// sent; the engine's web requests (WebRequestSystem) advance it once per frame on the
+// main thread, and it completes in a later frame, never inside Send.
+//
+// A sent request completes exactly once: IsDone turns true, then the completion callback
+// runs (unless the request was aborted or destroyed first). A sequence can wait on it:
+// `co_await *request;`. Destroying a request in flight aborts it silently: destruction
+// is its disposal.
+//
+// Errors: a transport failure (no connection, time-out, cut connection, unreadable file)
+// or an HTTP status of 400 and above makes Error() non-empty; the status and whatever
+// body arrived stay readable.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class WebRequestSystem;
+
+enum class WebRequestKind : uint8_t {
+  Data,         // plain data: text or bytes
+  AssetBundle,  // a bundle download: bytes that the asset layer opens as a bundle
+};
+
+class WebRequest {
+ public:
+  using Completed = std::function<void(WebRequest&)>;
+
+  static std::unique_ptr<WebRequest> Get(std::string url);
+  static std::unique_ptr<WebRequest> GetAssetBundle(std::string url);
+  static std::unique_ptr<WebRequest> Post(std::string url, std::string body = {});
+
+  // Any method; GET, POST, PUT, DELETE and HEAD are the ones that mean something here.
+  WebRequest(std::string method, std::string url, WebRequestKind kind = WebRequestKind::Data);
+  ~WebRequest();
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  // The file:// URL of a local file (absolute; characters outside the URL-safe set are
+  // percent-encoded, so spaces and '#' survive).
+  static std::string FileUrl(const std::filesystem::path& file);
+
+  // ---- configuration, before Send ----
+
+  // Whole-request time limit in seconds; 0 (the default) means none.
+  void SetTimeout(int seconds) { timeout_ = seconds < 0 ? 0 : seconds; }
+  int Timeout() const { return timeout_; }
+  // Sets a request header, replacing one of the same name (names compare without regard
+  // to case). False, and nothing set, for an empty name or a name or value holding a
+  // line break or a name holding ':', which would forge further header lines.
+  bool SetRequestHeader(std::string_view name, std::string_view value);
+  const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const { return headers_; }
+  // The request body (POST, PUT). Without a Content-Type header none is sent.
+  void SetBody(std::string body) { body_ = std::move(body); }
+  const std::string& Body() const { return body_; }
+  // Sends the body with chunked transfer encoding instead of a Content-Length.
+  void SetChunkedTransfer(bool on) { chunked_ = on; }
+  bool ChunkedTransfer() const { return chunked_; }
+  // Writes the response body to `file` instead of memory. It arrives in a temporary file
+  // beside the target and replaces the target only when the request succeeded, so a
+  // failed download never leaves half a file. Missing folders are created.
+  void SetDownloadFile(std::filesystem::path file) { downloadFile_ = std::move(file); }
+  const std::filesystem::path& DownloadFile() const { return downloadFile_; }
+  // Called once on the main thread when the request completes; not after Abort.
+  void SetCompleted(Completed callback) { completed_ = std::move(callback); }
+
+  // Hands the request to the current engine's web requests. False when it was sent or
+  // aborted before, or when no engine is running (the request is then done, with the
+  // reason as its error, and no callback follows).
+  bool Send();
+
+  // Stops the request. A request in flight or not yet sent becomes done with the error
+  // "Request aborted" and its completion callback is dropped; a completed request keeps
+  // its result.
+  void Abort();
+
+  // ---- state and result ----
+
+  const std::string& Method() const { return method_; }
+  const std::string& Url() const { return url_; }
+  WebRequestKind Kind() const { return kind_; }
+  bool IsSent() const { return sent_; }
+  bool IsDone() const { return done_; }
+  bool IsAborted() const { return aborted_; }
+  // Empty while running and after success.
+  const std::string& Error() const { return error_; }
+  bool HasError() const { return !error_.empty(); }
+  // The HTTP status of the last response; 0 before one arrived and for file:// URLs.
+  long ResponseCode() const { return responseCode_; }
+  // 0 to 1: the received share of the announced length; 0 while the length is unknown;
+  // 1 once the request succeeded.
+  float DownloadProgress() const;
+  uint64_t DownloadedBytes() const { return downloaded_; }
+  // The response body held in memory (empty when it went to a download file).
+  const std::string& Text() const { return data_; }
+  std::span<const uint8_t> Bytes() const {
+    return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()};
+  }
+  // Moves the body out, leaving the request's copy empty.
+  std::string TakeData() { return std::exchange(data_, {}); }
+
+ private:
+  friend class WebRequestSystem;
+  struct Transfer;  // the transfer library's side, alive while in flight
+
+  // For WebRequestSystem, on the main thread.
+  void* EasyHandle() const;
+  void Finish(int resultCode);
+  void Detach(std::string_view reason);
+  void ReleaseTransfer();
+
+  bool Prepare(std::string& whyNot);
+  void FailSetup(std::string why);
+  // Marks the request done and runs the callback; the request may be gone afterwards.
+  void Complete();
+
+  std::string method_;
+  std::string url_;
+  WebRequestKind kind_;
+  int timeout_ = 0;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  std::string body_;
+  bool chunked_ = false;
+  std::filesystem::path downloadFile_;
+  Completed completed_;
+
+  bool sent_ = false;
+  bool done_ = false;
+  bool aborted_ = false;
+  std::string error_;
+  long responseCode_ = 0;
+  uint64_t downloaded_ = 0;
+  uint64_t expected_ = 0;  // announced length, 0: unknown
+  std::string data_;
+
+  WebRequestSystem* system_ = nullptr;
+  uint64_t serial_ = 0;
+  bool joined_ = false;  // the transfer is part of the system's multi handle
+  std::unique_ptr<Transfer> transfer_;
+};
+
+}  // namespace engine
