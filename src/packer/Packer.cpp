@@ -90,7 +90,7 @@ std::vector<Asset> Scan(const fs::path& root, const BundleLayout& layout, const 
 
   std::vector<Asset> assets;
   for (const fs::path& file : files) {
-    if (!fs::is_regular_file(file, ec)) Fail(file, "is not a regular file");
+    if (!fs::is_regular_file(file, ec)) Fail(file, "cannot be read (not a regular file)");
     Asset a;
     a.file = file;
     std::string rel = file.lexically_relative(root).generic_string();
