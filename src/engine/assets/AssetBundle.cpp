@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include "engine/assets/AssetDecoding.h"
@@ -14,9 +15,9 @@ namespace engine {
 
 namespace {
 std::atomic<size_t> openCount{0};
-// Entries are read in pieces of this size, so a forged size in the archive cannot make
-// one allocation of it up front.
-constexpr size_t kReadPiece = 1 << 20;
+// The most memory taken up front for one entry, so that a forged size in the archive
+// cannot make one huge allocation; larger entries grow as their data arrives.
+constexpr size_t kUpFront = 64u << 20;
 }  // namespace
 
 struct AssetBundle::Archive {
@@ -40,6 +41,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::shared_ptr<const s
     Log::Errorf("asset bundle {} is empty", name);
     return nullptr;
   }
+  if (auto entries = ReadZipDirectory(*bytes)) {
+    return std::shared_ptr<AssetBundle>(new AssetBundle(std::move(name), std::move(bytes), std::move(*entries), nullptr));
+  }
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
@@ -53,30 +57,36 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::shared_ptr<const s
   zip_error_fini(&error);
   auto archive = std::make_unique<Archive>();
   archive->zip = zip;
-  return std::shared_ptr<AssetBundle>(new AssetBundle(std::move(name), std::move(bytes), std::move(archive)));
+  return std::shared_ptr<AssetBundle>(new AssetBundle(std::move(name), std::move(bytes), {}, std::move(archive)));
 }
 
-AssetBundle::AssetBundle(std::string name, std::shared_ptr<const std::string> bytes, std::unique_ptr<Archive> archive)
-    : Object(std::move(name)), bytes_(std::move(bytes)), archive_(std::move(archive)) {
+AssetBundle::AssetBundle(std::string name, std::shared_ptr<const std::string> bytes, std::vector<ZipEntryRecord> entries,
+                         std::unique_ptr<Archive> archive)
+    : Object(std::move(name)), bytes_(std::move(bytes)), entries_(std::move(entries)), archive_(std::move(archive)) {
   ++openCount;
-  const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* entry = zip_get_name(archive_->zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-    std::string entryName = entry ? entry : "";
-    names_.push_back(entryName);
-    if (entryName.empty() || entryName.back() == '/') continue;  // folders
-    lookup_.emplace(ToLowerAscii(entryName), size_t(i));    // the first of a name wins
+  if (archive_) {
+    const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+      const char* entry = zip_get_name(archive_->zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+      names_.emplace_back(entry ? entry : "");
+    }
+  } else {
+    for (const ZipEntryRecord& e : entries_) names_.push_back(e.name);
+  }
+  for (size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i].empty() || names_[i].back() == '/') continue;  // folders
+    lookup_.emplace(ToLowerAscii(names_[i]), i);                // the first of a name wins
   }
 }
 
 AssetBundle::~AssetBundle() {
-  if (archive_) --openCount;
+  if (open_) --openCount;
 }
 
 size_t AssetBundle::OpenCount() { return openCount.load(); }
 
 const size_t* AssetBundle::FindEntry(std::string_view assetName) const {
-  if (!archive_) return nullptr;
+  if (!open_) return nullptr;
   auto it = lookup_.find(ToLowerAscii(assetName));
   return it == lookup_.end() ? nullptr : &it->second;
 }
@@ -85,36 +95,101 @@ bool AssetBundle::Contains(std::string_view assetName) const { return FindEntry(
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> out;
-  if (!archive_) return out;
+  if (!open_) return out;
   for (const auto& n : names_) {
     if (!n.empty() && n.back() != '/') out.push_back(n);
   }
   return out;
 }
 
-bool AssetBundle::ReadEntry(std::string_view assetName, std::string& out) const {
-  const size_t* index = FindEntry(assetName);
-  if (!index) return false;
-  zip_file_t* file = zip_fopen_index(archive_->zip, *index, 0);
+namespace {
+// Reads an entry through the archive library, which inflates it and checks its CRC as
+// the data streams by. For entries the whole-entry path does not take.
+bool ReadStreamed(zip_t* zip, size_t index, const zip_stat_t& st, bool statted, std::string_view assetName,
+                         const std::string& bundleName, std::string& out) {
+  zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (!file) {
-    Log::Errorf("asset {} of bundle {} cannot be read: {}", assetName, Name(), zip_strerror(archive_->zip));
+    Log::Errorf("asset {} of bundle {} cannot be read: {}", assetName, bundleName, zip_strerror(zip));
     return false;
   }
-  out.clear();
-  std::string piece(kReadPiece, '\0');
+  // Sized by the archive's record but never more than a cap up front; a probe read past
+  // the end tells a forged size from a true one.
+  const size_t expected = statted && (st.valid & ZIP_STAT_SIZE) ? size_t(st.size) : 0;
+  out.resize(std::min(expected, kUpFront));
+  size_t filled = 0;
   bool ok = true;
+  char probe[256];
   while (true) {
-    zip_int64_t n = zip_fread(file, piece.data(), piece.size());
+    char* into = filled < out.size() ? out.data() + filled : probe;
+    const size_t room = filled < out.size() ? out.size() - filled : sizeof probe;
+    const zip_int64_t n = zip_fread(file, into, room);
     if (n < 0) {
-      Log::Errorf("asset {} of bundle {} is damaged: {}", assetName, Name(), zip_file_strerror(file));
+      Log::Errorf("asset {} of bundle {} is damaged: {}", assetName, bundleName, zip_file_strerror(file));
       ok = false;
       break;
     }
     if (n == 0) break;
-    out.append(piece.data(), size_t(n));
+    if (into == probe) {
+      out.resize(filled);
+      out.append(probe, size_t(n));
+    }
+    filled += size_t(n);
   }
+  out.resize(ok ? filled : 0);
   zip_fclose(file);
   return ok;
+}
+}  // namespace
+
+bool AssetBundle::ReadEntry(std::string_view assetName, std::string& out) const {
+  const size_t* index = FindEntry(assetName);
+  AssetBytes bytes;
+  if (!index || !ReadEntryBytes(*index, bytes)) return false;
+  out.assign(bytes.data);
+  return true;
+}
+
+bool AssetBundle::ReadEntryBytes(size_t index, AssetBytes& out) const {
+  if (!archive_) return ReadDirect(index, out);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  const bool statted = zip_stat_index(archive_->zip, index, 0, &st) == 0;
+  std::string streamed;
+  if (!ReadStreamed(archive_->zip, index, st, statted, names_[index], Name(), streamed)) return false;
+  out = AssetBytes::Own(std::move(streamed));
+  return true;
+}
+
+// The raw data straight from the archive's bytes (stored entries are not even copied),
+// inflated in one call and checked against its CRC: several times faster than streaming
+// it through the archive library.
+bool AssetBundle::ReadDirect(size_t index, AssetBytes& out) const {
+  const ZipEntryRecord& e = entries_[index];
+  auto damaged = [&](std::string_view why) {
+    Log::Errorf("asset {} of bundle {} is damaged: {}", e.name, Name(), why);
+    return false;
+  };
+  if (e.size > kUpFront) return damaged("it is larger than an asset may be");
+  const std::string_view raw(bytes_->data() + e.dataOffset, size_t(e.dataSize));
+  AssetBytes bytes;
+  if (e.method == 0) {
+    bytes = AssetBytes::View(bytes_, raw);
+  } else {
+    static thread_local std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    std::string inflated(size_t(e.size), '\0');
+    size_t actual = 0;
+    if (!inflater ||
+        libdeflate_deflate_decompress(inflater.get(), raw.data(), raw.size(), inflated.data(), inflated.size(), &actual) !=
+            LIBDEFLATE_SUCCESS ||
+        actual != inflated.size()) {
+      return damaged("its compressed data is invalid");
+    }
+    bytes = AssetBytes::Own(std::move(inflated));
+  }
+  if (libdeflate_crc32(0, bytes.data.data(), bytes.data.size()) != e.crc) return damaged("its data does not match its checksum");
+  out = std::move(bytes);
+  return true;
 }
 
 std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view assetName, AssetKind kind) {
@@ -126,8 +201,8 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view assetName, AssetK
     // An atlas naming itself as its texture would otherwise load itself forever.
     if (std::find(decoding_.begin(), decoding_.end(), *index) != decoding_.end()) return nullptr;
     const std::string& path = names_[*index];
-    std::string bytes;
-    if (!ReadEntry(path, bytes)) return nullptr;
+    AssetBytes bytes;
+    if (!ReadEntryBytes(*index, bytes)) return nullptr;
     std::string error;
     decoding_.push_back(*index);
     asset = DecodeAsset(path, std::move(bytes), [this](std::string_view p) { return LoadAsset(p); }, error);
@@ -151,8 +226,10 @@ std::vector<std::shared_ptr<Asset>> AssetBundle::LoadAllAssets() {
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
-  if (!archive_) return;
+  if (!open_) return;
+  open_ = false;
   archive_.reset();
+  entries_.clear();
   --openCount;
   if (unloadAllLoadedObjects) {
     for (auto& [index, weak] : loaded_) {

@@ -6,18 +6,23 @@
 // while anyone holds it.
 //
 // Opening checks the archive's structure, so a truncated or garbled file gives no bundle
-// (logged); an entry whose data is damaged, or that does not decode as its kind, loads as
-// nothing (logged). Everything here runs on the main thread.
+// (logged); an entry whose data does not match its CRC, or that does not decode as its
+// kind, loads as nothing (logged). Archives of the kind the bundle writer makes are read
+// straight from memory (stored entries reach their assets without a copy); any other zip
+// archive goes through the archive library. Everything here runs on the main thread.
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetBytes.h"
+#include "engine/assets/ZipDirectory.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -51,18 +56,24 @@ class AssetBundle final : public Object {
   // Closes the bundle. With `unloadAllLoadedObjects` the assets loaded from it are
   // unloaded too (their holders see them unloaded and empty); without, they live on.
   void Unload(bool unloadAllLoadedObjects);
-  bool IsUnloaded() const { return archive_ == nullptr; }
+  bool IsUnloaded() const { return !open_; }
 
   // Bundles open now, in this process (for leak checks in tests).
   static size_t OpenCount();
 
  private:
   struct Archive;
-  AssetBundle(std::string name, std::shared_ptr<const std::string> bytes, std::unique_ptr<Archive> archive);
+  AssetBundle(std::string name, std::shared_ptr<const std::string> bytes, std::vector<ZipEntryRecord> entries,
+              std::unique_ptr<Archive> archive);
   const size_t* FindEntry(std::string_view assetName) const;
+  // The entry's bytes: a view into the archive for stored entries, owned otherwise.
+  bool ReadEntryBytes(size_t index, AssetBytes& out) const;
+  bool ReadDirect(size_t index, AssetBytes& out) const;
 
   std::shared_ptr<const std::string> bytes_;
-  std::unique_ptr<Archive> archive_;
+  std::vector<ZipEntryRecord> entries_;  // read from memory when the archive library is not used
+  std::unique_ptr<Archive> archive_;     // the archive library's handle, for other archives
+  bool open_ = true;
   std::vector<std::string> names_;
   std::unordered_map<std::string, size_t> lookup_;  // lower-case name to entry index
   std::unordered_map<size_t, std::weak_ptr<Asset>> loaded_;

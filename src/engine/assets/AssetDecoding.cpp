@@ -13,7 +13,7 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
-bool ParseJson(const std::string& bytes, json& out, std::string& error) {
+bool ParseJson(std::string_view bytes, json& out, std::string& error) {
   out = json::parse(bytes, nullptr, false);
   if (out.is_discarded()) {
     error = "not valid JSON";
@@ -23,8 +23,9 @@ bool ParseJson(const std::string& bytes, json& out, std::string& error) {
 }
 }  // namespace
 
-std::shared_ptr<Asset> DecodeAsset(const std::string& path, std::string bytes, const SpriteAtlas::Resolver& resolve,
+std::shared_ptr<Asset> DecodeAsset(const std::string& path, AssetBytes stored, const SpriteAtlas::Resolver& resolve,
                                    std::string& error) {
+  const std::string_view bytes = stored.data;
   if (path == AssetBundleManifest::kAssetName) return AssetBundleManifest::Parse(path, bytes, error);
   json doc;
   switch (AssetKindForPath(path)) {
@@ -53,7 +54,7 @@ std::shared_ptr<Asset> DecodeAsset(const std::string& path, std::string bytes, c
     case AssetKind::Manifest:
       break;
   }
-  return std::make_shared<TextAsset>(path, std::move(bytes));
+  return std::make_shared<TextAsset>(path, std::move(stored));
 }
 
 }  // namespace engine

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/AssetBytes.h"
 #include "engine/assets/SpriteAtlas.h"
 
 namespace engine {
 
 // Null with `error` set when the bytes do not decode as that kind.
-std::shared_ptr<Asset> DecodeAsset(const std::string& path, std::string bytes, const SpriteAtlas::Resolver& resolve,
+std::shared_ptr<Asset> DecodeAsset(const std::string& path, AssetBytes bytes, const SpriteAtlas::Resolver& resolve,
                                    std::string& error);
 
 }  // namespace engine

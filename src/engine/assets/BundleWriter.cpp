@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include "engine/assets/AssetPaths.h"
 
@@ -12,6 +13,19 @@ namespace {
 constexpr zip_uint16_t kDosTime = 0;                          // 00:00:00
 constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;    // 1980-01-01
 constexpr zip_uint32_t kUnixFileMode = 0100644u;              // a plain file, rw-r--r--
+
+// Whether deflating saves enough to be worth inflating on every load: encrypted scripts,
+// images and other packed data are stored as they are.
+bool WorthDeflating(const std::string& bytes) {
+  if (bytes.size() < 64) return false;
+  uLongf size = compressBound(uLong(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()),
+                6) != Z_OK) {
+    return true;
+  }
+  return size < bytes.size() - bytes.size() / 10;
+}
 }  // namespace
 
 bool BundleWriter::Add(std::string name, std::string bytes) {
@@ -54,7 +68,7 @@ std::optional<std::string> BundleWriter::Finish(std::string& error) const {
       zip_discard(zip);
       return fail(name + ": " + why);
     }
-    const bool store = EndsWith(ToLowerAscii(name), ".png");
+    const bool store = !WorthDeflating(bytes);
     if (zip_set_file_compression(zip, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 9) != 0 ||
         zip_file_set_dostime(zip, zip_uint64_t(index), kDosTime, kDosDate, 0) != 0 ||
         zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, kUnixFileMode << 16) != 0) {

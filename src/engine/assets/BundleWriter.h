@@ -1,8 +1,8 @@
 #pragma once
 // Writes the bundle container: a zip archive with one entry per asset. The same entries
 // always give the same bytes: entries go in byte order of their names, with a fixed time
-// stamp (1980-01-01 00:00) and fixed attributes; PNG files are stored as they are,
-// everything else is deflated.
+// stamp (1980-01-01 00:00) and fixed attributes. An entry is deflated when that saves at
+// least a tenth of it, otherwise stored as it is (images, encrypted scripts, packed data).
 
 #include <map>
 #include <optional>
