@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "packer/Packer.h"
+#include "services/ThreadUtil.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ int Run(const RunOptions& o) {
   config.realtime = o.realtime;
 
   engine::Engine engine(std::move(config));
+  // The guarded Java bridge factories need to know the main thread before any use.
+  ThreadUtil::InitMainThread();
   app::RegisterDemoScene(engine);
   engine.LoadScene("Demo");
   engine::Log::Infof("ironvale: running the built-in scene for {} frames{}", o.frames, o.realtime ? " in real time" : "");

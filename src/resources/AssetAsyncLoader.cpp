@@ -4,7 +4,7 @@
 
 namespace AssetBundles {
 
-void AssetAsyncLoader::Init(std::string assetName, std::shared_ptr<engine::Asset> cachedAsset) {
+void AssetAsyncLoader::Init(std::string assetName, std::shared_ptr<engine::Object> cachedAsset) {
   AssetName = std::move(assetName);
   asset = std::move(cachedAsset);
   assetbundleLoader = nullptr;

@@ -17,7 +17,7 @@ class AssetAsyncLoader final : public BaseAssetAsyncLoader, public OperationPool
  public:
   AssetAsyncLoader(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {}
 
-  void Init(std::string assetName, std::shared_ptr<engine::Asset> cachedAsset);
+  void Init(std::string assetName, std::shared_ptr<engine::Object> cachedAsset);
   void Init(std::string assetName, BaseAssetBundleAsyncLoader* loader);
   void Update() override;
   bool IsDone() const override { return isOver; }

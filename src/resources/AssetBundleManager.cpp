@@ -7,6 +7,7 @@
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/TextAsset.h"
 #include "resources/AssetBundleUtility.h"
+#include "services/Logger.h"
 
 namespace AssetBundles {
 
@@ -66,12 +67,12 @@ int32_t AssetBundleManager::DecreaseReferenceCount(const std::string& assetBundl
 
 bool AssetBundleManager::IsAssetLoaded(const std::string& assetName) const { return assetsCaching.count(assetName) != 0; }
 
-std::shared_ptr<engine::Asset> AssetBundleManager::GetAssetCache(const std::string& assetName) const {
+std::shared_ptr<engine::Object> AssetBundleManager::GetAssetCache(const std::string& assetName) const {
   auto it = assetsCaching.find(assetName);
   return it == assetsCaching.end() ? nullptr : it->second;
 }
 
-void AssetBundleManager::AddAssetCache(const std::string& assetName, std::shared_ptr<engine::Asset> asset) {
+void AssetBundleManager::AddAssetCache(const std::string& assetName, std::shared_ptr<engine::Object> asset) {
   assetsCaching.insert_or_assign(assetName, std::move(asset));
 }
 
@@ -81,7 +82,7 @@ void AssetBundleManager::ClearAssetsCache() { assetsCaching.clear(); }
 
 void AssetBundleManager::AddAssetBundleAssetsCache(const std::string& assetBundleName, std::string_view postfix) {
   if (!IsAssetBundleLoaded(assetBundleName)) {
-    LogError(fmt::format("Try to add assets cache from unloaded assetBundle : {}", assetBundleName));
+    Logger::LogError("Try to add assets cache from unloaded assetBundle : {0}", assetBundleName);
     return;
   }
   const std::shared_ptr<engine::AssetBundle> bundle = GetAssetBundleCache(assetBundleName);
@@ -109,14 +110,14 @@ ResourceWebRequester* AssetBundleManager::DownloadWebResourceAsync(const std::st
 
 ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab, int32_t /*timeout*/) {
   if (DownloadUrl().empty()) {
-    LogError("You should set download url first!!!");
+    Logger::LogError("You should set download url first!!!");
     return nullptr;
   }
   std::string url;
   if (AssetBundleUtility::IsSafeAssetPath(filePath)) {
     url = DownloadUrl() + filePath;
   } else {
-    LogError(fmt::format("Refused asset path that would leave the bundle folder : {}", filePath));
+    Logger::LogError("Refused asset path that would leave the bundle folder : {0}", filePath);
   }
   // Resource-server downloads run without a time limit.
   return Register(filePath, std::move(url), true, ab, 0);
@@ -171,7 +172,7 @@ BaseAssetBundleAsyncLoader* AssetBundleManager::LoadAssetBundleAsync(const std::
 BaseAssetAsyncLoader* AssetBundleManager::LoadAssetAsync(const std::string& assetPath, engine::AssetKind /*assetType*/) {
   std::string assetBundleName, assetName;
   if (!MapAssetPath(assetPath, assetBundleName, assetName)) {
-    LogError(fmt::format("No assetBundle at asset path :{}", assetPath));
+    Logger::LogError("No assetBundle at asset path :{0}", assetPath);
     return nullptr;
   }
   AssetAsyncLoader* loader = AssetAsyncLoader::Get();

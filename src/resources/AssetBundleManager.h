@@ -26,7 +26,8 @@
 #include "resources/AssetAsyncLoader.h"
 #include "resources/AssetBundleAsyncLoader.h"
 #include "resources/AssetsPathMapping.h"
-#include "resources/CoreBridge.h"
+#include "core/MonoSingleton.h"
+#include "launch/URLSetting.h"
 #include "resources/Manifest.h"
 #include "resources/ResourceWebRequester.h"
 
@@ -40,9 +41,8 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   std::string_view TypeName() const override { return "AssetBundleManager"; }
 
   const std::shared_ptr<Manifest>& curManifest() const { return manifest; }
-  // The resource server's base URL.
-  static const std::string& DownloadUrl() { return downloadUrl; }
-  static void SetDownloadUrl(std::string url) { downloadUrl = std::move(url); }
+  // The resource server's base URL (URLSetting::SERVER_RESOURCE_URL).
+  static const std::string& DownloadUrl() { return URLSetting::SERVER_RESOURCE_URL; }
   bool IsProcessRunning() const;
 
   // ---- bundle cache and residency ----
@@ -58,8 +58,8 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
 
   // ---- asset cache ----
   bool IsAssetLoaded(const std::string& assetName) const;
-  std::shared_ptr<engine::Asset> GetAssetCache(const std::string& assetName) const;
-  void AddAssetCache(const std::string& assetName, std::shared_ptr<engine::Asset> asset);
+  std::shared_ptr<engine::Object> GetAssetCache(const std::string& assetName) const;
+  void AddAssetCache(const std::string& assetName, std::shared_ptr<engine::Object> asset);
   void ClearAssetsCacheByName(const std::string& assetName);
   void ClearAssetsCache();
   void AddAssetBundleAssetsCache(const std::string& assetBundleName, std::string_view postfix);
@@ -108,7 +108,7 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   std::unordered_set<std::string> assetBundleResident;
   std::unordered_map<std::string, std::shared_ptr<engine::AssetBundle>> assetBundlesCaching;
   std::unordered_map<std::string, int32_t> assetBundleRefCount;
-  std::unordered_map<std::string, std::shared_ptr<engine::Asset>> assetsCaching;
+  std::unordered_map<std::string, std::shared_ptr<engine::Object>> assetsCaching;
   std::unordered_map<std::string, ResourceWebRequester*> webRequesting;
   std::deque<ResourceWebRequester*> webRequesterQueue;
   std::vector<ResourceWebRequester*> processingWebRequester;
@@ -119,8 +119,6 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
     v.reserve(8);
     return v;
   }();
-
-  static inline std::string downloadUrl;
 };
 
 }  // namespace AssetBundles

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "resources/AssetBundleConfig.h"
-#include "resources/CoreBridge.h"
+#include "services/Logger.h"
 
 namespace AssetBundles {
 
@@ -18,7 +18,7 @@ std::string Join(const std::filesystem::path& root, std::string_view assetPath) 
   std::filesystem::path folder = root / AssetBundleConfig::AssetBundlesFolderName;
   if (assetPath.empty()) return folder.string();
   if (!AssetBundleUtility::IsSafeAssetPath(assetPath)) {
-    LogError(fmt::format("Refused asset path that would leave the bundle folder : {}", assetPath));
+    Logger::LogError("Refused asset path that would leave the bundle folder : {0}", assetPath);
     return {};
   }
   return (folder / assetPath).string();

@@ -6,7 +6,7 @@
 
 #include "resources/AssetBundleConfig.h"
 #include "resources/AssetBundleUtility.h"
-#include "resources/CoreBridge.h"
+#include "services/Logger.h"
 
 namespace AssetBundles {
 
@@ -18,7 +18,7 @@ AssetsPathMapping::AssetsPathMapping()
 
 void AssetsPathMapping::Initialize(std::string_view content) {
   if (content.empty()) {
-    LogError("ResourceNameMap empty!!");
+    Logger::LogError("ResourceNameMap empty!!");
     return;
   }
   std::string text;
@@ -36,18 +36,18 @@ void AssetsPathMapping::Initialize(std::string_view content) {
     if (line.empty()) continue;
     size_t comma = line.find(PATTREN);
     if (comma == std::string_view::npos) {
-      LogError(fmt::format("splitArr length < 2 : {}", line));
+      Logger::LogError("splitArr length < 2 : {0}", line);
       continue;
     }
     size_t next = line.find(PATTREN, comma + 1);
     std::string bundle(line.substr(0, comma));
     std::string path(line.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1));
     if (!AssetBundleUtility::IsSafeAssetPath(bundle) || !AssetBundleUtility::IsSafeAssetPath(path)) {
-      LogError(fmt::format("Refused mapping line with a name that would leave its folder : {}", line));
+      Logger::LogError("Refused mapping line with a name that would leave its folder : {0}", line);
       continue;
     }
     if (pathLookup.count(path)) {
-      LogError(fmt::format("Repeated asset path in mapping, first line kept : {}", line));
+      Logger::LogError("Repeated asset path in mapping, first line kept : {0}", line);
       continue;
     }
     pathLookup.emplace(path, ResourcesMapItem{bundle, path});

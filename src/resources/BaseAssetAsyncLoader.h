@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/assets/Asset.h"
+#include "engine/core/Object.h"
 #include "resources/ResourceAsyncOperation.h"
 
 namespace AssetBundles {
@@ -13,7 +13,7 @@ class BaseAssetAsyncLoader : public ResourceAsyncOperation {
  public:
   void Dispose() override { asset.reset(); }
 
-  std::shared_ptr<engine::Asset> asset;
+  std::shared_ptr<engine::Object> asset;
 };
 
 }  // namespace AssetBundles

@@ -2,21 +2,22 @@
 
 #include <algorithm>
 
+#include "core/GameUtility.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
-#include "resources/CoreBridge.h"
+#include "services/Logger.h"
 
 namespace AssetBundles {
 
 const std::vector<std::string> Manifest::emptyStringArray;
 
 Manifest::Manifest() : AssetBundleName(AssetBundleManager::ManifestBundleName) {
-  if (AssetBundleName.empty()) LogError("You should set ManifestBundleName first!");
+  if (AssetBundleName.empty()) Logger::LogError("You should set ManifestBundleName first!");
 }
 
 void Manifest::LoadFromAssetBundle(const std::shared_ptr<engine::AssetBundle>& assetBundle) {
   if (!assetBundle) {
-    LogError("Manifest LoadFromAssetBundle assetBundle null!");
+    Logger::LogError("Manifest LoadFromAssetBundle assetBundle null!");
     return;
   }
   manifest = assetBundle->LoadAsset<engine::AssetBundleManifest>(assetName);
@@ -24,7 +25,7 @@ void Manifest::LoadFromAssetBundle(const std::shared_ptr<engine::AssetBundle>& a
 
 void Manifest::SaveToDiskCache() {
   if (!manifestBytes || manifestBytes->empty()) return;
-  SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(AssetBundleName), *manifestBytes);
+  GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(AssetBundleName), *manifestBytes);
 }
 
 engine::Hash128 Manifest::GetAssetBundleHash(std::string_view name) const {

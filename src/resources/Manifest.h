@@ -3,6 +3,7 @@
 // "AssetBundles", with every bundle's content hash and dependencies, the raw file bytes
 // kept for writing after an update, and the difference against another build's manifest.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ class Manifest {
   // The loaded manifest object, or null.
   const std::shared_ptr<engine::AssetBundleManifest>& assetBundleManifest() const { return manifest; }
 
-  void SaveBytes(std::string bytes) { manifestBytes = std::move(bytes); }
+  void SaveBytes(std::vector<uint8_t> bytes) { manifestBytes = std::move(bytes); }
   // Writes the kept bytes to the persistent "AssetBundles" file; nothing without them.
   void SaveToDiskCache();
 
@@ -44,7 +45,7 @@ class Manifest {
 
  private:
   std::shared_ptr<engine::AssetBundleManifest> manifest;
-  std::optional<std::string> manifestBytes;
+  std::optional<std::vector<uint8_t>> manifestBytes;
   static const std::vector<std::string> emptyStringArray;
 };
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "resources/CoreBridge.h"
+#include "services/Logger.h"
 
 namespace AssetBundles {
 
@@ -40,14 +40,14 @@ void ResourceWebRequester::Start() {
   } else {
     startError_ = "no location to request";
   }
-  LogError("New www failed!!!");
+  Logger::LogError("New www failed!!!");
   isOver = true;
 }
 
 void ResourceWebRequester::Update() {
   if (isOver || !uwr) return;
   isOver = uwr->IsDone() || uwr->HasError();
-  if (uwr->HasError()) LogError(fmt::format("{0}:{1}", url, uwr->Error()));
+  if (uwr->HasError()) Logger::LogError("{0}:{1}", url, uwr->Error());
 }
 
 float ResourceWebRequester::Progress() const {

@@ -5,10 +5,10 @@
 #include "engine/assets/AnimatorController.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
-#include "engine/assets/Material.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/render/Material.h"
 #include "support/BundleFiles.h"
 #include "support/EngineFixture.h"
 
@@ -27,7 +27,9 @@ class BundleTest : public testsupport::EngineTest {
     return {
         {"Assets/AssetsPackage/UI/Text/Hello.txt", "hello, tank"},
         {"Assets/AssetsPackage/UI/Prefabs/Panel.prefab", R"({"name":"Panel","children":[{"name":"Title"}]})"},
-        {"Assets/AssetsPackage/UI/Mat/Glow.mat", R"({"shader":"Custom/Glow","floats":{"_Power":2.5},"colors":{"_Color":[1,0,0]}})"},
+        {"Assets/AssetsPackage/UI/Mat/Glow.mat",
+         R"({"shader":"Custom/Glow","floats":{"_Power":2.5},"colors":{"_Color":[1,0,0]},"textures":{"_MainTex":"Glow.png"},"keywords":["_EMISSION"]})"},
+        {"Assets/AssetsPackage/UI/Mat/Glow.png", MakePng(2, 2, {255, 255, 255, 255})},
         {"Assets/AssetsPackage/UI/Anim/Tank.controller", R"({"parameters":[{"name":"Move","type":"bool"}]})"},
         {"Assets/AssetsPackage/UI/Atlas/Common.png", MakePng(8, 4, {10, 20, 30, 255})},
         {"Assets/AssetsPackage/UI/Atlas/Common.spriteatlas",
@@ -37,33 +39,36 @@ class BundleTest : public testsupport::EngineTest {
   testsupport::LogCapture log_;
 };
 
-// Columns: stored name, the name asked for, expected kind.
+// Columns: the name asked for (in any case), the type it loads as.
 TEST_F(BundleTest, LoadsEveryKindByAnyLetterCase) {
   auto bundle = AssetBundle::LoadFromFile(Write("ui.assetbundle", MakeBundle(Sample())));
   ASSERT_TRUE(bundle);
-  EXPECT_EQ(bundle->GetAllAssetNames().size(), 6u);
+  EXPECT_EQ(bundle->GetAllAssetNames().size(), 7u);
   struct Row {
     const char* ask;
-    engine::AssetKind kind;
+    std::string_view type;
   } rows[] = {
-      {"assets/assetspackage/ui/text/hello.txt", engine::AssetKind::Text},
-      {"ASSETS/ASSETSPACKAGE/UI/PREFABS/PANEL.PREFAB", engine::AssetKind::Template},
-      {"Assets/AssetsPackage/UI/Mat/Glow.mat", engine::AssetKind::Material},
-      {"Assets/AssetsPackage/UI/Anim/tank.controller", engine::AssetKind::AnimatorController},
-      {"Assets/AssetsPackage/UI/Atlas/Common.PNG", engine::AssetKind::Texture},
-      {"Assets/AssetsPackage/UI/Atlas/common.spriteatlas", engine::AssetKind::SpriteAtlas},
+      {"assets/assetspackage/ui/text/hello.txt", "TextAsset"},
+      {"ASSETS/ASSETSPACKAGE/UI/PREFABS/PANEL.PREFAB", "GameObject"},
+      {"Assets/AssetsPackage/UI/Mat/Glow.mat", "Material"},
+      {"Assets/AssetsPackage/UI/Anim/tank.controller", "AnimatorController"},
+      {"Assets/AssetsPackage/UI/Atlas/Common.PNG", "Texture2D"},
+      {"Assets/AssetsPackage/UI/Atlas/common.spriteatlas", "SpriteAtlas"},
   };
   for (const Row& r : rows) {
     EXPECT_TRUE(bundle->Contains(r.ask)) << r.ask;
     auto asset = bundle->LoadAsset(r.ask);
     ASSERT_TRUE(asset) << r.ask;
-    EXPECT_EQ(asset->Kind(), r.kind) << r.ask;
+    EXPECT_EQ(asset->TypeName(), r.type) << r.ask;
   }
   EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("Assets/AssetsPackage/UI/Text/Hello.txt")->Text(), "hello, tank");
   auto mat = bundle->LoadAsset<engine::Material>("Assets/AssetsPackage/UI/Mat/Glow.mat");
   EXPECT_EQ(mat->ShaderName(), "Custom/Glow");
   EXPECT_FLOAT_EQ(mat->GetFloat("_Power"), 2.5f);
-  EXPECT_EQ(mat->GetColor("_Color"), (engine::Vector4{1, 0, 0, 1}));
+  EXPECT_EQ(mat->GetColor("_Color"), (engine::Color{1, 0, 0, 1}));
+  EXPECT_TRUE(mat->IsKeywordEnabled("_EMISSION"));
+  EXPECT_EQ(mat->GetTexture("_MainTex"), bundle->LoadAsset<engine::Texture2D>("Assets/AssetsPackage/UI/Mat/Glow.png"));
+  EXPECT_EQ(mat->Name(), "Glow");
   auto atlas = bundle->LoadAsset<engine::SpriteAtlas>("Assets/AssetsPackage/UI/Atlas/Common.spriteatlas");
   EXPECT_EQ(atlas->Tag(), "Common");
   ASSERT_TRUE(atlas->GetSprite("dot"));
@@ -76,9 +81,9 @@ TEST_F(BundleTest, LoadingAgainGivesTheSameObjectAndKindsFilter) {
   ASSERT_TRUE(bundle);
   auto a = bundle->LoadAsset("Assets/AssetsPackage/UI/Text/Hello.txt");
   EXPECT_EQ(bundle->LoadAsset("assets/assetspackage/ui/text/HELLO.txt"), a);
-  EXPECT_FALSE(bundle->LoadAsset("Assets/AssetsPackage/UI/Text/Hello.txt", engine::AssetKind::Texture));
+  EXPECT_FALSE(bundle->LoadAsset<engine::Texture2D>("Assets/AssetsPackage/UI/Text/Hello.txt"));
   EXPECT_FALSE(bundle->LoadAsset("Assets/AssetsPackage/UI/Text/Missing.txt"));
-  EXPECT_EQ(bundle->LoadAllAssets().size(), 6u);
+  EXPECT_EQ(bundle->LoadAllAssets().size(), 7u);
   EXPECT_TRUE(log_.Messages(engine::LogType::Error).empty()) << "an absent name is not an error";
 }
 
@@ -94,9 +99,9 @@ TEST_F(BundleTest, UnloadKeepsOrReleasesLoadedObjects) {
   EXPECT_EQ(AssetBundle::OpenCount(), open);
   EXPECT_TRUE(keep->IsUnloaded());
   EXPECT_FALSE(keep->LoadAsset("Assets/AssetsPackage/UI/Text/Hello.txt"));
-  EXPECT_FALSE(kept->IsUnloaded());
+  EXPECT_FALSE(kept->IsDestroying());
   EXPECT_EQ(kept->Text(), "hello, tank");
-  EXPECT_TRUE(dropped->IsUnloaded());
+  EXPECT_TRUE(dropped->IsDestroying());
   EXPECT_EQ(dropped->Text(), "");
 }
 
@@ -125,7 +130,8 @@ TEST_F(BundleTest, DamagedEntryOrUndecodableAssetLoadsAsNothing) {
   std::string bytes = MakeBundle({{"Assets/AssetsPackage/A/Data.bytes", std::string(4000, 'q')},
                                   {"Assets/AssetsPackage/A/Bad.prefab", "{ not json"},
                                   {"Assets/AssetsPackage/A/Bad.png", "not a png"}});
-  // The first local entry ("A/Bad.png" sorts first): header, name, extra field, data.
+  // The first local entry ("A/Bad.png" sorts first, and is stored): header, name, extra
+  // field, data.
   auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
   size_t dataStart = 30 + u16(26) + u16(28);
   bytes[dataStart + 1] ^= 0x55;  // inside "not a png", stored: the CRC no longer matches
@@ -144,6 +150,37 @@ TEST_F(BundleTest, DamagedEntryOrUndecodableAssetLoadsAsNothing) {
     EXPECT_TRUE(log_.Contains(r.logged)) << r.name;
   }
   EXPECT_TRUE(bundle->LoadAsset("Assets/AssetsPackage/A/Data.bytes"));
+}
+
+// An archive that the in-memory reader does not follow (here: a name outside ASCII
+// without the UTF-8 mark, as older zip tools write) is read through the archive library,
+// with the same results and the same damage checks.
+TEST_F(BundleTest, ArchivesTheReaderDoesNotFollowGoThroughTheArchiveLibrary) {
+  std::string data(3000, '\0');
+  uint32_t x = 12345;
+  for (char& c : data) c = char((x = x * 1103515245u + 12345u) >> 24);  // does not deflate
+  std::string bytes = MakeBundle({{"Assets/AssetsPackage/UI/Caf\xc3\xa9.txt", "menu"}, {"Assets/AssetsPackage/UI/Data.bytes", data}});
+  auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const size_t end = bytes.size() - 22, count = u16(end + 10);
+  size_t at = u32(end + 16), dataAt = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t local = u32(at + 42);
+    bytes[at + 9] &= ~0x08;     // the UTF-8 mark (bit 11) of the directory record
+    bytes[local + 7] &= ~0x08;  // and of the local header
+    if (bytes.substr(at + 46, u16(at + 28)) == "Assets/AssetsPackage/UI/Data.bytes") dataAt = local + 30 + u16(local + 26) + u16(local + 28);
+    at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+  }
+  auto bundle = AssetBundle::LoadFromMemory(std::make_shared<std::string>(bytes), "legacy");
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("assets/assetspackage/ui/CAF\xc3\xa9.txt")->Text(), "menu");
+  EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("Assets/AssetsPackage/UI/Data.bytes")->Text(), data);
+
+  bytes[dataAt + 100] ^= 0x20;
+  auto damaged = AssetBundle::LoadFromMemory(std::make_shared<std::string>(bytes), "legacy");
+  ASSERT_TRUE(damaged);
+  EXPECT_FALSE(damaged->LoadAsset("Assets/AssetsPackage/UI/Data.bytes"));
+  EXPECT_TRUE(log_.Contains("is damaged"));
 }
 
 TEST(BundleWriter, SameEntriesGiveTheSameBytesWithFixedTimes) {

@@ -22,6 +22,12 @@ struct Flag {
   bool IsDone() const { return done; }
 };
 
+// A waitable made in the co_await expression itself, reading a flag it does not own.
+struct FlagView {
+  const Flag* flag;
+  bool IsDone() const { return flag->done; }
+};
+
 class SequenceTest : public testsupport::EngineTest {
  public:
   Host* host = &GameObject::Create("host").AddComponent<Host>();
@@ -60,6 +66,12 @@ TEST_F(SequenceTest, EachWaitResumesAtItsFrame) {
       {"waitable done at frame 7",
        [](SequenceTest& t) -> Sequence {
          co_await flag;
+         t.Mark();
+       },
+       7, false},
+      {"temporary waitable done at frame 7",
+       [](SequenceTest& t) -> Sequence {
+         co_await FlagView{&flag};
          t.Mark();
        },
        7, false},

@@ -46,6 +46,19 @@ bool ResourcesTest::Await(const AssetBundles::ResourceAsyncOperation& op, double
   return StepUntil(E(), [&] { return op.IsDone(); }, seconds);
 }
 
+std::vector<std::string> ResourcesTest::Errors() const {
+  std::vector<std::string> out;
+  for (const std::string& line : Logger::PendingErrors()) out.push_back(MessageOf(line));
+  return out;
+}
+
+bool ResourcesTest::Logged(std::string_view text) const {
+  for (const std::string& m : Errors()) {
+    if (m.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 void ResourcesTest::InitializeManager() { ASSERT_TRUE(RunToEnd(Manager().Initialize())); }
 
 }  // namespace testsupport

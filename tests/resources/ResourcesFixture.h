@@ -9,11 +9,11 @@
 
 #include "engine/core/Sequence.h"
 #include "resources/AssetBundleManager.h"
-#include "support/EngineFixture.h"
+#include "support/HostFixture.h"
 
 namespace testsupport {
 
-class ResourcesTest : public EngineTest {
+class ResourcesTest : public HostTest {
  protected:
   static constexpr const char* kKey = "Ir0nVale#Tank";
 
@@ -40,7 +40,12 @@ class ResourcesTest : public EngineTest {
   // Initialize on the packed test content.
   void InitializeManager();
 
-  LogCapture log_;
+  // The messages of the host's error log since the test began (or the last Clear).
+  std::vector<std::string> Errors() const;
+  bool Logged(std::string_view text) const;
+  void ClearErrors() { Logger::ResetState(); }
+
+  LogCapture log_;  // the engine's own log
 };
 
 }  // namespace testsupport

@@ -58,7 +58,7 @@ TEST_F(AtlasLoaderTest, UnknownTagIsLoggedAndAnsweredWithNothing) {
   Ask("Nope", answers);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers[0]);
-  EXPECT_TRUE(log_.Contains("No assetBundle at asset path :UI/Atlas/Nope.spriteatlas"));
+  EXPECT_TRUE(Logged("No assetBundle at asset path :UI/Atlas/Nope.spriteatlas"));
 }
 
 TEST_F(AtlasLoaderTest, DisabledLoaderNoLongerAnswers) {

@@ -29,6 +29,7 @@ TEST_F(ManagerTest, InitializeReadsManifestAndMappingAndKeepsSharedBundlesReside
   EXPECT_FALSE(Manager().IsAssetBundleResident("ui/prefabs/view.assetbundle"));
   EXPECT_FALSE(Manager().IsProcessRunning());
   EXPECT_EQ(engine::AssetBundle::OpenCount(), 0u) << "the manifest and mapping bundles were unloaded";
+  EXPECT_TRUE(Errors().empty());
   EXPECT_TRUE(log_.Messages(engine::LogType::Error).empty());
 }
 
@@ -68,7 +69,7 @@ TEST_F(ManagerTest, CachedAssetIsDoneAtOnceWithoutAnyRequest) {
 
 TEST_F(ManagerTest, UnknownPathLogsAndGivesNothing) {
   EXPECT_EQ(Manager().LoadAssetAsync("UI/Nope.prefab"), nullptr);
-  EXPECT_TRUE(log_.Contains("No assetBundle at asset path :UI/Nope.prefab"));
+  EXPECT_TRUE(Logged("No assetBundle at asset path :UI/Nope.prefab"));
 }
 
 TEST_F(ManagerTest, TwoLoadsOfOneBundleShareOneRequestAndFinishTogether) {
@@ -171,7 +172,7 @@ TEST_F(ManagerTest, BundleNamedOutsideTheFolderLoadsAsNoBundle) {
   BaseAssetBundleAsyncLoader* loader = Manager().LoadAssetBundleAsync("../../outside.assetbundle");
   ASSERT_TRUE(Await(*loader));
   EXPECT_FALSE(loader->assetBundle);
-  EXPECT_TRUE(log_.Contains("Refused asset path that would leave the bundle folder : ../../outside.assetbundle"));
+  EXPECT_TRUE(Logged("Refused asset path that would leave the bundle folder : ../../outside.assetbundle"));
   EXPECT_EQ(Manager().GetReferenceCount("../../outside.assetbundle"), 0);
   loader->Dispose();
 }
@@ -204,7 +205,7 @@ TEST_F(ManagerTest, MalformedManifestAndMappingGiveEmptyResults) {
   EXPECT_FALSE(Manager().curManifest()->assetBundleManifest());
   EXPECT_EQ(Manager().curManifest()->Length(), 0);
   EXPECT_TRUE(log_.Contains("AssetBundleManifest of bundle AssetBundles cannot be used"));
-  EXPECT_TRUE(log_.Contains("splitArr length < 2 : no commas here"));
+  EXPECT_TRUE(Logged("splitArr length < 2 : no commas here"));
   EXPECT_EQ(Manager().LoadAssetAsync("Configs/Text/Notice.txt"), nullptr);
 }
 

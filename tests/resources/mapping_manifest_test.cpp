@@ -33,6 +33,7 @@ TEST_F(MappingTest, BundleNamesOfAssetsAndFolders) {
   };
   for (const Row& r : rows) EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName(r.path), r.bundle) << r.path;
   EXPECT_TRUE(log_.Messages(engine::LogType::Error).empty());
+  EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName("Assets/Other/X"), "assets/other/x.assetbundle");
   EXPECT_TRUE(log_.Contains("Asset path is not a package path! Assets/Other/X"));
   EXPECT_EQ(AssetBundleUtility::AssetsPathToPackagePath("Assets/AssetsPackage/UI/A.png"), "UI/A.png");
@@ -45,7 +46,7 @@ TEST_F(MappingTest, MappingTextWithEitherLineEndAndABadLine) {
   std::string dos;
   for (char c : unix) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
   for (const std::string& text : {unix, dos}) {
-    log_.Clear();
+    ClearErrors();
     AssetsPathMapping m;
     m.Initialize(text);
     EXPECT_EQ(m.GetAllAssetNames("ui/a.assetbundle"), (std::vector<std::string>{"UI/A/One.png", "UI/A/Two.png"}));
@@ -57,16 +58,15 @@ TEST_F(MappingTest, MappingTextWithEitherLineEndAndABadLine) {
     EXPECT_EQ(bundle + asset, "") << "outputs start empty";
     EXPECT_EQ(m.GetAssetBundleName("UI/A/Two.png"), "ui/a.assetbundle");
     EXPECT_FALSE(m.GetAssetBundleName("UI/A/Three.png"));
-    EXPECT_EQ(log_.Messages(engine::LogType::Error), std::vector<std::string>{"splitArr length < 2 : broken line"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"splitArr length < 2 : broken line"});
   }
   AssetsPathMapping m;
   EXPECT_EQ(m.AssetName, "Assets/AssetsPackage/AssetsMap.bytes");
   EXPECT_EQ(m.AssetBundleName, "assetsmap_bytes.assetbundle");
   EXPECT_TRUE(m.GetAllAssetNames("nope.assetbundle").empty());
   EXPECT_EQ(&m.GetAllAssetNames("nope.assetbundle"), &m.GetAllAssetNames("other.assetbundle")) << "one shared list";
-  log_.Clear();
   m.Initialize("");
-  EXPECT_TRUE(log_.Contains("ResourceNameMap empty!!"));
+  EXPECT_TRUE(Logged("ResourceNameMap empty!!"));
 }
 
 // Names from a mapping file become file paths: lines naming a place outside the folder
@@ -80,7 +80,7 @@ TEST_F(MappingTest, MappingLinesThatWouldLeaveTheFolderAreRefused) {
     EXPECT_FALSE(m.MapAssetPath(refused, bundle, asset)) << refused;
   }
   EXPECT_TRUE(m.MapAssetPath("UI/G.png", bundle, asset));
-  EXPECT_EQ(log_.Messages(engine::LogType::Error).size(), 6u);
+  EXPECT_EQ(Errors().size(), 6u);
 }
 
 std::shared_ptr<engine::AssetBundle> ManifestBundle(const std::vector<AssetBundleManifest::Entry>& entries) {
@@ -111,7 +111,7 @@ TEST_F(MappingTest, ManifestWithoutBundleOrObjectAndSavingItsBytes) {
   Manifest m;
   EXPECT_EQ(m.AssetBundleName, "AssetBundles");
   m.LoadFromAssetBundle(nullptr);
-  EXPECT_TRUE(log_.Contains("Manifest LoadFromAssetBundle assetBundle null!"));
+  EXPECT_TRUE(Logged("Manifest LoadFromAssetBundle assetBundle null!"));
   // A manifest bundle whose manifest object is malformed: logged, empty results.
   m.LoadFromAssetBundle(engine::AssetBundle::LoadFromMemory(
       std::make_shared<std::string>(testsupport::MakeBundle({{"AssetBundleManifest", "{\"bundles\": 3}"}})), "AssetBundles"));
@@ -120,9 +120,9 @@ TEST_F(MappingTest, ManifestWithoutBundleOrObjectAndSavingItsBytes) {
 
   m.SaveToDiskCache();
   EXPECT_FALSE(std::filesystem::exists(PersistentFolder() / "AssetBundles")) << "no bytes kept: nothing written";
-  m.SaveBytes("manifest bytes");
+  m.SaveBytes({'m', 'f', '\0', 0xff});
   m.SaveToDiskCache();
-  EXPECT_EQ(dir_.Read("persistent/AssetBundles/AssetBundles"), "manifest bytes");
+  EXPECT_EQ(dir_.Read("persistent/AssetBundles/AssetBundles"), std::string("mf\0\xff", 4));
 }
 
 TEST_F(MappingTest, PersistentCopyComesFirstAndNamesStayInTheirFolder) {
@@ -137,11 +137,11 @@ TEST_F(MappingTest, PersistentCopyComesFirstAndNamesStayInTheirFolder) {
             "file://" + (PersistentFolder() / "lua.assetbundle").string());
 
   for (const char* bad : {"../secret", "/etc/passwd", "a\\..\\b", "ui//x.assetbundle", "ui/./x"}) {
-    log_.Clear();
+    ClearErrors();
     EXPECT_EQ(AssetBundleUtility::GetPersistentDataPath(bad), "") << bad;
     EXPECT_EQ(AssetBundleUtility::GetAssetBundleFileUrl(bad), "") << bad;
     EXPECT_FALSE(AssetBundleUtility::CheckPersistentFileExists(bad)) << bad;
-    EXPECT_TRUE(log_.Contains("Refused asset path that would leave the bundle folder")) << bad;
+    EXPECT_TRUE(Logged("Refused asset path that would leave the bundle folder")) << bad;
   }
 }
 

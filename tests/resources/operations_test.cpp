@@ -22,9 +22,8 @@ class OperationsTest : public testsupport::ResourcesTest {
  protected:
   void SetUp() override {
     InitializeManager();
-    AssetBundleManager::SetDownloadUrl(server_.Url("/AssetBundles/"));
+    URLSetting::SERVER_RESOURCE_URL = server_.Url("/AssetBundles/");
   }
-  void TearDown() override { AssetBundleManager::SetDownloadUrl(""); }
   LoopbackServer server_;
 };
 
@@ -59,22 +58,22 @@ TEST_F(OperationsTest, QueuedRequesterIsAtZeroAndServerErrorIsSeenInItsFrame) {
   ASSERT_TRUE(r->error());
   EXPECT_NE(r->error()->find("404"), std::string::npos) << *r->error();
   Step(3);
-  EXPECT_EQ(log_.Messages(engine::LogType::Error), std::vector<std::string>{r->url + ":" + *r->error()});
+  EXPECT_EQ(Errors(), std::vector<std::string>{r->url + ":" + *r->error()});
   r->Dispose();
 }
 
 TEST_F(OperationsTest, NoDownloadUrlOrAPathLeavingTheFolderIsRefused) {
-  AssetBundleManager::SetDownloadUrl("");
+  URLSetting::SERVER_RESOURCE_URL.clear();
   EXPECT_EQ(Manager().DownloadAssetFileAsync("res_version.bytes"), nullptr);
-  EXPECT_TRUE(log_.Contains("You should set download url first!!!"));
+  EXPECT_TRUE(Logged("You should set download url first!!!"));
 
-  AssetBundleManager::SetDownloadUrl(server_.Url("/AssetBundles/"));
+  URLSetting::SERVER_RESOURCE_URL = server_.Url("/AssetBundles/");
   ResourceWebRequester* r = Manager().DownloadAssetFileAsync("../../admin/secret");
   ASSERT_TRUE(Await(*r));
   EXPECT_TRUE(r->error()) << "a refused request is a failure, not an empty success";
   EXPECT_FALSE(r->bytes());
   EXPECT_EQ(server_.RequestCount(), 0u);
-  EXPECT_TRUE(log_.Contains("Refused asset path that would leave the bundle folder : ../../admin/secret"));
+  EXPECT_TRUE(Logged("Refused asset path that would leave the bundle folder : ../../admin/secret"));
   r->Dispose();
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 class AnimatorController final : public Asset {
  public:
   AnimatorController(std::string path, nlohmann::json data)
-      : Asset(AssetKind::AnimatorController, std::move(path)), data_(std::move(data)) {}
+      : Asset(std::move(path)), data_(std::move(data)) {}
+  std::string_view TypeName() const override { return "AnimatorController"; }
 
   const nlohmann::json& Data() const { return data_; }
 

@@ -192,12 +192,12 @@ bool AssetBundle::ReadDirect(size_t index, AssetBytes& out) const {
   return true;
 }
 
-std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view assetName, AssetKind kind) {
+std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetName) {
   const size_t* index = FindEntry(assetName);
   if (!index) return nullptr;
-  std::shared_ptr<Asset> asset;
+  std::shared_ptr<Object> asset;
   if (auto it = loaded_.find(*index); it != loaded_.end()) asset = it->second.lock();
-  if (!asset || asset->IsUnloaded()) {
+  if (!asset || asset->IsDestroying()) {
     // An atlas naming itself as its texture would otherwise load itself forever.
     if (std::find(decoding_.begin(), decoding_.end(), *index) != decoding_.end()) return nullptr;
     const std::string& path = names_[*index];
@@ -213,12 +213,11 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view assetName, AssetK
     }
     loaded_[*index] = asset;
   }
-  if (kind != AssetKind::Any && asset->Kind() != kind) return nullptr;
   return asset;
 }
 
-std::vector<std::shared_ptr<Asset>> AssetBundle::LoadAllAssets() {
-  std::vector<std::shared_ptr<Asset>> out;
+std::vector<std::shared_ptr<Object>> AssetBundle::LoadAllAssets() {
+  std::vector<std::shared_ptr<Object>> out;
   for (const std::string& name : GetAllAssetNames()) {
     if (auto a = LoadAsset(name)) out.push_back(std::move(a));
   }

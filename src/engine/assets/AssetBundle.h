@@ -42,14 +42,14 @@ class AssetBundle final : public Object {
   std::vector<std::string> GetAllAssetNames() const;
 
   // Null when absent (silently), damaged or not decodable (logged), or after Unload.
-  // With a kind other than Any, an asset of another kind gives null too.
-  std::shared_ptr<Asset> LoadAsset(std::string_view assetName, AssetKind kind = AssetKind::Any);
+  std::shared_ptr<Object> LoadAsset(std::string_view assetName);
+  // The same, null also for an asset of another type.
   template <class T>
   std::shared_ptr<T> LoadAsset(std::string_view assetName) {
     return std::dynamic_pointer_cast<T>(LoadAsset(assetName));
   }
   // Every asset that loads, in archive order.
-  std::vector<std::shared_ptr<Asset>> LoadAllAssets();
+  std::vector<std::shared_ptr<Object>> LoadAllAssets();
   // The raw stored bytes of an entry; false when absent or damaged (logged).
   bool ReadEntry(std::string_view assetName, std::string& out) const;
 
@@ -76,7 +76,7 @@ class AssetBundle final : public Object {
   bool open_ = true;
   std::vector<std::string> names_;
   std::unordered_map<std::string, size_t> lookup_;  // lower-case name to entry index
-  std::unordered_map<size_t, std::weak_ptr<Asset>> loaded_;
+  std::unordered_map<size_t, std::weak_ptr<Object>> loaded_;
   std::vector<size_t> decoding_;  // entries being decoded now, innermost last
 };
 

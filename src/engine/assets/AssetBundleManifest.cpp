@@ -17,7 +17,7 @@ const std::vector<std::string> kNoNames;
 }
 
 AssetBundleManifest::AssetBundleManifest(std::vector<Entry> entries, std::string path)
-    : Asset(AssetKind::Manifest, std::move(path)), entries_(std::move(entries)) {
+    : Asset(std::move(path)), entries_(std::move(entries)) {
   for (size_t i = 0; i < entries_.size(); ++i) {
     index_.emplace(entries_[i].name, i);
     names_.push_back(entries_[i].name);

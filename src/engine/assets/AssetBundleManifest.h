@@ -36,6 +36,7 @@ class AssetBundleManifest final : public Asset {
   };
 
   explicit AssetBundleManifest(std::vector<Entry> entries, std::string path = std::string(kAssetName));
+  std::string_view TypeName() const override { return "AssetBundleManifest"; }
 
   // Null with `error` set for a malformed document.
   static std::shared_ptr<AssetBundleManifest> Parse(std::string path, std::string_view json, std::string& error);

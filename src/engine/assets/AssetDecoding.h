@@ -10,7 +10,7 @@
 namespace engine {
 
 // Null with `error` set when the bytes do not decode as that kind.
-std::shared_ptr<Asset> DecodeAsset(const std::string& path, AssetBytes bytes, const SpriteAtlas::Resolver& resolve,
+std::shared_ptr<Object> DecodeAsset(const std::string& path, AssetBytes bytes, const SpriteAtlas::Resolver& resolve,
                                    std::string& error);
 
 }  // namespace engine

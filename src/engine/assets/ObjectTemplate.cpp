@@ -99,7 +99,7 @@ void Activate(GameObject& go, const json& node) {
 std::string ObjectTemplate::Validate(const json& tree) { return ValidateNode(tree, "template"); }
 
 GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
-  if (objectTemplate.IsUnloaded()) {
+  if (objectTemplate.IsDestroying()) {
     Log::Errorf("template '{}' cannot be instantiated: it was unloaded", objectTemplate.Name());
     return nullptr;
   }

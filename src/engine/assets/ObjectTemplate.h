@@ -23,7 +23,8 @@ class Transform;
 
 class ObjectTemplate final : public Asset {
  public:
-  ObjectTemplate(std::string path, nlohmann::json tree) : Asset(AssetKind::Template, std::move(path)), tree_(std::move(tree)) {}
+  ObjectTemplate(std::string path, nlohmann::json tree) : Asset(std::move(path)), tree_(std::move(tree)) {}
+  std::string_view TypeName() const override { return "GameObject"; }
 
   // Checks the shape described above; empty when it holds, else the reason.
   static std::string Validate(const nlohmann::json& tree);
@@ -36,7 +37,7 @@ class ObjectTemplate final : public Asset {
 };
 
 // Builds the template's object tree, as a child of `parent` or, without one, as a root
-// of the active scene. Null (logged) for an unloaded template.
+// of the active scene. Null (logged) for a destroyed (unloaded) template.
 GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
 
 }  // namespace engine

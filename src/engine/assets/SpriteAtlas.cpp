@@ -7,7 +7,7 @@ namespace engine {
 using nlohmann::json;
 
 SpriteAtlas::SpriteAtlas(std::string path, std::string tag, std::shared_ptr<Texture2D> texture)
-    : Asset(AssetKind::SpriteAtlas, std::move(path)), tag_(std::move(tag)), texture_(std::move(texture)) {
+    : Asset(std::move(path)), tag_(std::move(tag)), texture_(std::move(texture)) {
   if (tag_.empty()) tag_ = Name();
 }
 

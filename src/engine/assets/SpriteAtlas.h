@@ -40,9 +40,10 @@ struct Sprite {
 class SpriteAtlas final : public Asset {
  public:
   // Finds another asset of the same bundle by its stored path.
-  using Resolver = std::function<std::shared_ptr<Asset>(std::string_view path)>;
+  using Resolver = std::function<std::shared_ptr<Object>(std::string_view path)>;
 
   SpriteAtlas(std::string path, std::string tag, std::shared_ptr<Texture2D> texture);
+  std::string_view TypeName() const override { return "SpriteAtlas"; }
 
   // Decodes the JSON form; null with `error` set when it does not have that shape or
   // its texture is missing.

@@ -23,7 +23,7 @@ bool SpriteAtlasManager::RequestAtlas(const std::string& tag, AtlasCallback call
 
 std::shared_ptr<SpriteAtlas> SpriteAtlasManager::GetBoundAtlas(std::string_view tag) const {
   auto it = bound_.find(tag);
-  if (it == bound_.end() || it->second->IsUnloaded()) return nullptr;
+  if (it == bound_.end() || it->second->IsDestroying()) return nullptr;
   return it->second;
 }
 

@@ -16,7 +16,8 @@ namespace engine {
 class TextAsset final : public Asset {
  public:
   TextAsset(std::string path, std::string bytes) : TextAsset(std::move(path), AssetBytes::Own(std::move(bytes))) {}
-  TextAsset(std::string path, AssetBytes bytes) : Asset(AssetKind::Text, std::move(path)), bytes_(std::move(bytes)) {}
+  TextAsset(std::string path, AssetBytes bytes) : Asset(std::move(path)), bytes_(std::move(bytes)) {}
+  std::string_view TypeName() const override { return "TextAsset"; }
 
   // The bytes as UTF-8 text.
   std::string_view Text() const { return bytes_.data; }

@@ -3,17 +3,17 @@
 #include <fmt/format.h>
 #include <png.h>
 
+#include "engine/assets/Asset.h"
+
 namespace engine {
 
 static_assert(sizeof(Color32) == 4, "pixels are packed RGBA bytes");
 
-Texture2D::Texture2D(int width, int height, std::string path)
-    : Asset(AssetKind::Texture, std::move(path)),
-      width_(width < 0 ? 0 : width),
-      height_(height < 0 ? 0 : height),
-      pixels_(size_t(width_) * size_t(height_)) {}
+Texture2D::Texture2D(int width, int height, std::string name)
+    : Texture(std::move(name), width < 0 ? 0 : width, height < 0 ? 0 : height),
+      pixels_(size_t(Width()) * size_t(Height())) {}
 
-std::shared_ptr<Texture2D> Texture2D::FromPng(std::string path, std::string_view png, std::string& error) {
+std::shared_ptr<Texture2D> Texture2D::FromPng(const std::string& path, std::string_view png, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
@@ -27,7 +27,7 @@ std::shared_ptr<Texture2D> Texture2D::FromPng(std::string path, std::string_view
     return nullptr;
   }
   image.format = PNG_FORMAT_RGBA;
-  auto texture = std::make_shared<Texture2D>(int(image.width), int(image.height), std::move(path));
+  auto texture = std::make_shared<Texture2D>(int(image.width), int(image.height), AssetNameOfPath(path));
   if (!png_image_finish_read(&image, nullptr, texture->pixels_.data(), 0, nullptr)) {
     error = fmt::format("damaged PNG file ({})", image.message);
     png_image_free(&image);
@@ -37,11 +37,11 @@ std::shared_ptr<Texture2D> Texture2D::FromPng(std::string path, std::string_view
 }
 
 std::optional<std::string> Texture2D::EncodePng() const {
-  if (IsUnloaded() || pixels_.empty()) return std::nullopt;
+  if (IsDestroying() || pixels_.empty()) return std::nullopt;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width_);
-  image.height = png_uint_32(height_);
+  image.width = png_uint_32(Width());
+  image.height = png_uint_32(Height());
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels_.data(), 0, nullptr)) return std::nullopt;
@@ -52,13 +52,13 @@ std::optional<std::string> Texture2D::EncodePng() const {
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return {};
-  return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+  if (x < 0 || y < 0 || x >= Width() || y >= Height() || pixels_.empty()) return {};
+  return pixels_[size_t(y) * size_t(Width()) + size_t(x)];
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
-  pixels_[size_t(y) * size_t(width_) + size_t(x)] = c;
+  if (x < 0 || y < 0 || x >= Width() || y >= Height() || pixels_.empty()) return;
+  pixels_[size_t(y) * size_t(Width()) + size_t(x)] = c;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return current; }
 
+std::string_view Engine::Version() { return IRONVALE_VERSION; }
+
 Engine::Engine(EngineConfig config)
     : settings_(std::move(config.settings)),
       frameTime_(config.frameTime),
@@ -35,6 +38,7 @@ Engine::Engine(EngineConfig config)
       sequences_(time_) {
   previous_ = current;
   current = this;
+  detail::SetMainThreadToCurrent();
   screenSize_ = {settings_.Screen().width, settings_.Screen().height};
   active_ = std::make_unique<Scene>("Untitled", nextSceneHandle_++);
   survivors_ = std::make_unique<Scene>("Survivors", nextSceneHandle_++);
@@ -46,11 +50,13 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
   tearingDown_ = true;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnShutdown();
   DestroyAllObjects();
   sequences_.Clear();
   // Systems go after the objects, whose components may still unregister from them.
   while (!systems_.empty()) systems_.pop_back();
   current = previous_;
+  if (!current) detail::ClearMainThread();
 }
 
 void Engine::SetRealtime(bool on) {

@@ -48,6 +48,8 @@ class Engine {
 
   static Engine& Current();
   static Engine* TryCurrent();
+  // The engine's version text ("0.1.0").
+  static std::string_view Version();
 
   // Runs one frame.
   void Step();

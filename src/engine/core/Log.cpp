@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/StackTrace.h"
+
 namespace engine {
 
 std::string_view LogTypeName(LogType type) {
@@ -40,31 +42,48 @@ Listeners& TheListeners() {
 }
 
 std::atomic<bool> consoleEcho{true};
+std::atomic<bool> captureStacks{true};
 std::mutex consoleMutex;
+
+void Echo(LogType type, std::string_view message) {
+  std::lock_guard lock(consoleMutex);
+  FILE* out = type == LogType::Log ? stdout : stderr;
+  if (type == LogType::Log) {
+    fmt::print(out, "{}\n", message);
+  } else {
+    fmt::print(out, "[{}] {}\n", LogTypeName(type), message);
+  }
+  std::fflush(out);
+}
 
 }  // namespace
 
 namespace Log {
 
 void Write(LogType type, std::string_view message, std::string_view stackTrace) {
-  if (consoleEcho.load(std::memory_order_relaxed)) {
-    std::lock_guard lock(consoleMutex);
-    FILE* out = type == LogType::Log ? stdout : stderr;
-    if (type == LogType::Log) {
-      fmt::print(out, "{}\n", message);
-    } else {
-      fmt::print(out, "[{}] {}\n", LogTypeName(type), message);
-    }
-    std::fflush(out);
-  }
+  if (consoleEcho.load(std::memory_order_relaxed)) Echo(type, message);
   std::shared_ptr<const std::vector<Entry>> snapshot;
   {
     auto& l = TheListeners();
     std::lock_guard lock(l.mutex);
     snapshot = l.list;
   }
+  if (snapshot->empty()) return;
+  std::string captured;
+  if (stackTrace.empty() && type != LogType::Log && type != LogType::Warning &&
+      captureStacks.load(std::memory_order_relaxed)) {
+    // 1: this function.
+    captured = FormatStackTrace(CaptureStackTrace(1));
+    stackTrace = captured;
+  }
   for (const Entry& e : *snapshot) e.fn(type, message, stackTrace);
 }
+
+void WriteConsole(LogType type, std::string_view message) {
+  if (consoleEcho.load(std::memory_order_relaxed)) Echo(type, message);
+}
+
+void SetCaptureStackTraces(bool on) { captureStacks.store(on); }
 
 int AddListener(Listener listener) {
   auto& l = TheListeners();

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's own log: typed messages from any thread, delivered to subscribers on the
 // thread that wrote them. Console echo is on by default and can be switched off.
+// Errors, asserts and exceptions written without a stack trace get the writer's stack
+// (the host's frames with file and line where the build has them) for the subscribers.
 
 #include <fmt/format.h>
 
@@ -37,6 +39,13 @@ void RemoveListener(int id);
 // Console echo: messages go to stdout, warnings and worse to stderr.
 void SetConsoleEcho(bool on);
 bool ConsoleEcho();
+
+// Writes to the console only (when echo is on), without reaching the subscribers: for
+// services that mirror their own records there.
+void WriteConsole(LogType type, std::string_view message);
+
+// Whether errors, asserts and exceptions capture the writer's stack (on by default).
+void SetCaptureStackTraces(bool on);
 
 }  // namespace Log
 }  // namespace engine

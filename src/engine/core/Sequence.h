@@ -9,7 +9,7 @@
 // A started sequence runs at once up to its first wait. Waits: NextFrame, WaitFrames,
 // WaitForSeconds (game time), WaitForRealSeconds, WaitForEndOfFrame, WaitUntil (a test),
 // any object with `bool IsDone() const` (by reference or pointer; it must outlive the
-// wait), another Sequence (run to its end first) and a SequenceHandle (a sequence started
+// wait; a temporary made in the co_await expression does), another Sequence (run to its end first) and a SequenceHandle (a sequence started
 // elsewhere, waited for until it ends). Apart from the end-of-frame wait, a wait lasts
 // at least until the next frame; sequences resume after the frame update, end-of-frame
 // waits after rendering. A sequence stops when its owner is destroyed or deactivated.
@@ -56,6 +56,8 @@ class Sequence {
 
     template <Waitable W>
     auto await_transform(W& w);
+    template <Waitable W>
+    auto await_transform(const W& w);
     template <Waitable W>
     auto await_transform(W* w);
     template <class A>
@@ -190,6 +192,10 @@ struct WaitFor {
 
 template <Waitable W>
 auto Sequence::promise_type::await_transform(W& w) {
+  return WaitFor<W>{&w};
+}
+template <Waitable W>
+auto Sequence::promise_type::await_transform(const W& w) {
   return WaitFor<W>{&w};
 }
 template <Waitable W>

@@ -5,7 +5,8 @@
 // first frame update, then Update / LateUpdate every frame and FixedUpdate every fixed
 // step while live, OnDisable when it stops being live, OnDestroy when it is destroyed.
 // Components added during a frame get Start at the next frame's start pass and no frame
-// calls before it.
+// calls before it. Live components on a camera's object hear OnPreRender before that
+// camera renders and OnPostRender after it.
 
 #include <string>
 #include <string_view>
@@ -79,6 +80,8 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerStay(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnPreRender() {}
+  virtual void OnPostRender() {}
 
  protected:
   // Transforms are never disabled or live.

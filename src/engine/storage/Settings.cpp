@@ -1,5 +1,7 @@
 #include "engine/storage/Settings.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fmt/format.h>
 
@@ -10,6 +12,23 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
+// FNV-1a, 64 bits.
+uint64_t Hash64(std::string_view text, uint64_t seed) {
+  uint64_t h = 14695981039346656037ull ^ seed;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string DerivedDeviceId(const std::filesystem::path& persistentDir) {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+  std::string key = std::string(host) + "|" + persistentDir.string();
+  return fmt::format("{:016x}{:016x}", Hash64(key, 0), Hash64(key, 0x9e3779b97f4a7c15ull));
+}
+
 std::string_view TypeOf(const json& v) {
   if (v.is_string()) return "a string";
   if (v.is_boolean()) return "a boolean";
@@ -65,12 +84,20 @@ void Settings::ReadKnownKeys() {
     throw SettingsError(fmt::format("settings file {}: key \"screen.width\"/\"screen.height\": the screen size must be positive",
                                     file_.string()));
   }
-  device_.model = GetString("device.model", device_.model);
-  device_.name = GetString("device.name", device_.name);
-  device_.operatingSystem = GetString("device.os", device_.operatingSystem);
-  device_.graphicsDevice = GetString("device.graphics", device_.graphicsDevice);
-  device_.systemMemoryMB = int(GetInt("device.memory_mb", device_.systemMemoryMB));
-  device_.graphicsMemoryMB = int(GetInt("device.graphics_memory_mb", device_.graphicsMemoryMB));
+  const DeviceSettings defaults;
+  device_.model = GetString("device.model", defaults.model);
+  device_.name = GetString("device.name", defaults.name);
+  device_.type = GetString("device.type", defaults.type);
+  device_.uniqueId = GetString("device.unique_id");
+  if (device_.uniqueId.empty()) device_.uniqueId = DerivedDeviceId(persistentDir_);
+  device_.operatingSystem = GetString("device.os", defaults.operatingSystem);
+  device_.graphicsDevice = GetString("device.graphics", defaults.graphicsDevice);
+  device_.graphicsDeviceId = int(GetInt("device.graphics_id", defaults.graphicsDeviceId));
+  device_.graphicsVendor = GetString("device.graphics_vendor", defaults.graphicsVendor);
+  device_.graphicsVendorId = int(GetInt("device.graphics_vendor_id", defaults.graphicsVendorId));
+  device_.graphicsVersion = GetString("device.graphics_version", defaults.graphicsVersion);
+  device_.systemMemoryMB = int(GetInt("device.memory_mb", defaults.systemMemoryMB));
+  device_.graphicsMemoryMB = int(GetInt("device.graphics_memory_mb", defaults.graphicsMemoryMB));
 }
 
 std::filesystem::path Settings::DefaultPersistentDir() {

@@ -29,8 +29,14 @@ struct ScreenSettings {
 struct DeviceSettings {
   std::string model = "Desktop";
   std::string name = "ironvale-desktop";
+  std::string type = "Desktop";              // "device.type": Desktop, Handheld, Console
+  std::string uniqueId;                      // "device.unique_id"; empty: derived, see below
   std::string operatingSystem = "Linux";
   std::string graphicsDevice = "Software";
+  int graphicsDeviceId = 0;                  // "device.graphics_id"
+  std::string graphicsVendor = "ironvale";   // "device.graphics_vendor"
+  int graphicsVendorId = 0;                  // "device.graphics_vendor_id"
+  std::string graphicsVersion = "Software 1.0";  // "device.graphics_version"
   int systemMemoryMB = 4096;
   int graphicsMemoryMB = 1024;
 };
@@ -62,6 +68,8 @@ class Settings {
   const std::filesystem::path& PackageDir() const { return packageDir_; }
   const std::filesystem::path& PersistentDir() const { return persistentDir_; }
   const ScreenSettings& Screen() const { return screen_; }
+  // Without "device.unique_id" the identifier is derived from the host name and the
+  // persistent folder: stable for one installation, different between machines.
   const DeviceSettings& Device() const { return device_; }
   void SetPackageDir(const std::filesystem::path& p) { Set("package_dir", p.string()); }
   void SetPersistentDir(const std::filesystem::path& p) { Set("persistent_dir", p.string()); }

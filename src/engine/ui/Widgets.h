@@ -7,15 +7,11 @@
 #include <string_view>
 
 #include "engine/core/Event.h"
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
-
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-  friend bool operator==(const Color&, const Color&) = default;
-};
 
 // A text label. With rich text on, markup tags such as <color=#ff0000>, <b> and <size=30>
 // are part of the text and are left out of PlainText().

@@ -34,8 +34,7 @@ std::string_view TrimLine(std::string_view s) {
 struct WebRequest::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
-  std::string body;                // sent as is, or read out in chunks
-  size_t readOffset = 0;
+  std::string body;                // the request body, kept while it is sent
   std::FILE* file = nullptr;       // download file under its temporary name
   std::filesystem::path partFile;
   std::string writeFailure;
@@ -99,14 +98,6 @@ struct WebRequest::Transfer {
     auto& r = *static_cast<WebRequest*>(user);
     if (downloadTotal > 0) r.expected_ = uint64_t(downloadTotal);
     return 0;
-  }
-
-  static size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
-    Transfer& t = *static_cast<WebRequest*>(user)->transfer_;
-    size_t n = std::min(size * count, t.body.size() - t.readOffset);
-    std::memcpy(buffer, t.body.data() + t.readOffset, n);
-    t.readOffset += n;
-    return n;
   }
 };
 
@@ -227,13 +218,10 @@ bool WebRequest::Prepare(std::string& whyNot) {
     if (hasBody) {
       t.body = body_;
       curl_easy_setopt(h, CURLOPT_POST, 1L);
-      if (chunked_) {
-        curl_easy_setopt(h, CURLOPT_READFUNCTION, &Transfer::OnRead);
-        curl_easy_setopt(h, CURLOPT_READDATA, this);
-      } else {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, t.body.data());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
-      }
+      // With the chunked header below the same fields go out as chunks; a small body
+      // then travels in one chunk together with the request head.
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS, t.body.data());
+      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
     }
     if (method_ != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
   }

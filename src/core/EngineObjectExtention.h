@@ -1,0 +1,31 @@
+#pragma once
+// The destroyed-aware null test of engine objects: an object whose destruction was asked
+// for (its own, or its scene object's or an ancestor's) reads as absent at once, not only
+// when it is freed at the end of the frame.
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+
+class EngineObjectExtention {
+ public:
+  // True when `o` is absent or refers to an engine object that has been destroyed.
+  template <class T>
+  static bool IsNull(const engine::Ref<T>& o) {
+    return IsDestroyed(o.Get());
+  }
+  // For a pointer that is known to be live or destroying (never a freed one).
+  static bool IsDestroyed(const engine::Object* o) {
+    if (!o || o->IsDestroying()) return true;
+    const engine::GameObject* go = dynamic_cast<const engine::GameObject*>(o);
+    if (!go) {
+      auto* c = dynamic_cast<const engine::Component*>(o);
+      if (!c) return false;
+      go = &c->GetGameObject();
+    }
+    for (const engine::Transform* t = &go->GetTransform(); t; t = t->Parent()) {
+      if (t->GetGameObject().IsDestroying()) return true;
+    }
+    return false;
+  }
+};

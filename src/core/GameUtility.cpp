@@ -1,0 +1,400 @@
+#include "core/GameUtility.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/storage/AtomicFile.h"
+#include "services/Logger.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A failure with its reason, for the operation's log line.
+struct Failure {
+  std::string reason;
+};
+
+[[noreturn]] void Fail(const std::error_code& ec) { throw Failure{ec.message()}; }
+[[noreturn]] void FailErrno() { throw Failure{std::strerror(errno)}; }
+
+std::string Reason(const std::exception& e) {
+  if (auto* fe = dynamic_cast<const fs::filesystem_error*>(&e)) return fe->code().message();
+  return e.what();
+}
+
+// Runs `body`; on any failure logs `message` (filled with the paths and the reason).
+template <class Body, class OnFail>
+auto Guard(Body&& body, OnFail&& onFail) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const Failure& f) {
+    return onFail(f.reason);
+  } catch (const std::exception& e) {
+    return onFail(Reason(e));
+  } catch (...) {
+    return onFail("unknown failure");
+  }
+}
+
+void ClearAttributes(const fs::path& p) {
+  std::error_code ec;
+  fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+}
+
+bool IsFile(const fs::path& p) {
+  std::error_code ec;
+  fs::file_status st = fs::status(p, ec);
+  return fs::exists(st) && !fs::is_directory(st);
+}
+
+void CreateParent(const fs::path& file) {
+  fs::path parent = file.parent_path();
+  std::error_code ec;
+  if (parent.empty() || fs::is_directory(parent, ec)) return;
+  fs::create_directories(parent, ec);
+  if (ec) Fail(ec);
+}
+
+void Write(const std::string& outFile, std::string_view bytes) {
+  fs::path p(outFile);
+  CreateParent(p);
+  if (IsFile(p)) ClearAttributes(p);
+  std::string why = engine::WriteFileAtomically(p, bytes);
+  if (!why.empty()) throw Failure{why};
+}
+
+std::string Read(const std::string& inFile) {
+  ClearAttributes(inFile);
+  int fd = ::open(inFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailErrno();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw Failure{std::strerror(err)};
+  }
+  std::string out;
+  if (st.st_size > 0) out.reserve(size_t(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      throw Failure{std::strerror(err)};
+    }
+    if (n == 0) break;
+    out.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+bool Missing(const std::string& path) {
+  std::error_code ec;
+  return path.empty() || !fs::exists(fs::path(path), ec);
+}
+
+std::string StripBom(std::string text) {
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0, i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n' || text[i] == '\r') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Removes a file or a link, clearing a file's attributes first.
+void RemoveEntry(const fs::path& p) {
+  if (!fs::is_symlink(fs::symlink_status(p))) ClearAttributes(p);
+  fs::remove(p);
+}
+
+void DeleteTree(const fs::path& dir) {
+  if (fs::is_symlink(fs::symlink_status(dir))) {
+    fs::remove(dir);  // the link, never what it points to
+    return;
+  }
+  ClearAttributes(dir);  // a read-only folder cannot lose its entries
+  std::vector<fs::path> files, folders;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.is_directory() && !entry.is_symlink()) {
+      folders.push_back(entry.path());
+    } else {
+      files.push_back(entry.path());
+    }
+  }
+  for (const fs::path& f : files) RemoveEntry(f);
+  for (const fs::path& d : folders) DeleteTree(d);
+  fs::remove(dir);
+}
+
+bool IsFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+bool IsLink(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(p, ec));
+}
+
+// Copies through a temporary file beside the target, so a failed copy leaves no half
+// file under the target's name.
+void Copy(const fs::path& from, const fs::path& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) FailErrno();
+  fs::path tmp = to;
+  tmp += ".tmp";
+  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    throw Failure{std::strerror(err)};
+  }
+  auto fail = [&](int err) {
+    ::close(in);
+    ::close(out);
+    ::unlink(tmp.c_str());
+    throw Failure{std::strerror(err)};
+  };
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buf + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) fail(errno);
+      done += w;
+    }
+  }
+  if (::fsync(out) != 0) fail(errno);
+  ::close(in);
+  if (::close(out) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throw Failure{std::strerror(err)};
+  }
+  if (::rename(tmp.c_str(), to.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throw Failure{std::strerror(err)};
+  }
+}
+
+// Moves a file; across file systems by copy and delete.
+void Move(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec == std::errc::cross_device_link) {
+    Copy(from, to);
+    fs::remove(from);
+    return;
+  }
+  if (ec) Fail(ec);
+}
+
+}  // namespace
+
+bool GameUtility::SafeWriteAllBytes(const std::string& outFile, const std::vector<uint8_t>& outBytes) {
+  if (outFile.empty()) return false;
+  return Guard(
+      [&] {
+        Write(outFile, std::string_view(reinterpret_cast<const char*>(outBytes.data()), outBytes.size()));
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeWriteAllBytes failed! path = {0} with err = {1}", outFile, err);
+        return false;
+      });
+}
+
+bool GameUtility::SafeWriteAllLines(const std::string& outFile, const std::vector<std::string>& outLines) {
+  if (outFile.empty()) return false;
+  return Guard(
+      [&] {
+        std::string text;
+        for (const std::string& line : outLines) {
+          text += line;
+          text += '\n';
+        }
+        Write(outFile, text);
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeWriteAllLines failed! path = {0} with err = {1}", outFile, err);
+        return false;
+      });
+}
+
+bool GameUtility::SafeWriteAllText(const std::string& outFile, std::string_view text) {
+  if (outFile.empty()) return false;
+  return Guard(
+      [&] {
+        Write(outFile, text);
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeWriteAllText failed! path = {0} with err = {1}", outFile, err);
+        return false;
+      });
+}
+
+std::optional<std::vector<uint8_t>> GameUtility::SafeReadAllBytes(const std::string& inFile) {
+  if (Missing(inFile)) return std::nullopt;
+  return Guard(
+      [&]() -> std::optional<std::vector<uint8_t>> {
+        std::string bytes = Read(inFile);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+      },
+      [&](const std::string& err) -> std::optional<std::vector<uint8_t>> {
+        Logger::LogError("SafeReadAllBytes failed! path = {0} with err = {1}", inFile, err);
+        return std::nullopt;
+      });
+}
+
+std::optional<std::vector<std::string>> GameUtility::SafeReadAllLines(const std::string& inFile) {
+  if (Missing(inFile)) return std::nullopt;
+  return Guard([&]() -> std::optional<std::vector<std::string>> { return SplitLines(StripBom(Read(inFile))); },
+               [&](const std::string& err) -> std::optional<std::vector<std::string>> {
+                 Logger::LogError("SafeReadAllLines failed! path = {0} with err = {1}", inFile, err);
+                 return std::nullopt;
+               });
+}
+
+std::optional<std::string> GameUtility::SafeReadAllText(const std::string& inFile) {
+  if (Missing(inFile)) return std::nullopt;
+  return Guard([&]() -> std::optional<std::string> { return StripBom(Read(inFile)); },
+               [&](const std::string& err) -> std::optional<std::string> {
+                 Logger::LogError("SafeReadAllText failed! path = {0} with err = {1}", inFile, err);
+                 return std::nullopt;
+               });
+}
+
+bool GameUtility::SafeClearDir(const std::string& folderPath) {
+  if (folderPath.empty()) return true;
+  return Guard(
+      [&] {
+        if (IsFolder(folderPath)) DeleteDirectory(folderPath);
+        fs::create_directories(folderPath);
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeClearDir failed! path = {0} with err = {1}", folderPath, err);
+        return false;
+      });
+}
+
+bool GameUtility::SafeDeleteDir(const std::string& folderPath) {
+  if (folderPath.empty()) return true;
+  return Guard(
+      [&] {
+        if (IsLink(folderPath) && fs::is_directory(folderPath)) {
+          fs::remove(folderPath);  // the link, not what it points to
+        } else if (IsFolder(folderPath)) {
+          DeleteDirectory(folderPath);
+        }
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeDeleteDir failed! path = {0} with err: {1}", folderPath, err);
+        return false;
+      });
+}
+
+bool GameUtility::SafeDeleteFile(const std::string& filePath) {
+  if (filePath.empty()) return true;
+  return Guard(
+      [&] {
+        if (IsLink(filePath) || IsFile(filePath)) RemoveEntry(filePath);
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeDeleteFile failed! path = {0} with err: {1}", filePath, err);
+        return false;
+      });
+}
+
+bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::string& destFileName) {
+  if (sourceFileName.empty()) return false;
+  return Guard(
+      [&] {
+        if (!IsFile(sourceFileName)) return true;
+        SafeDeleteFile(destFileName);
+        ClearAttributes(sourceFileName);
+        Move(sourceFileName, destFileName);
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeRenameFile failed! path = {0} with err: {1}", sourceFileName, err);
+        return false;
+      });
+}
+
+bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& toFile) {
+  if (fromFile.empty() || !IsFile(fromFile)) return false;
+  return Guard(
+      [&] {
+        CreateParent(toFile);
+        SafeDeleteFile(toFile);
+        Copy(fromFile, toFile);
+        return true;
+      },
+      [&](const std::string& err) {
+        Logger::LogError("SafeCopyFile failed! formFile = {0}, toFile = {1}, with err = {2}", fromFile, toFile, err);
+        return false;
+      });
+}
+
+void GameUtility::DeleteDirectory(const std::string& dirPath) { DeleteTree(dirPath); }
+
+void GameUtility::CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
+  if (filePath.empty()) return;
+  fs::path parent = fs::path(filePath).parent_path();
+  if (!parent.empty() && !fs::is_directory(parent)) fs::create_directories(parent);
+}
+
+void GameUtility::CheckDirAndCreateWhenNeeded(const std::string& folderPath) {
+  if (folderPath.empty()) return;
+  if (!fs::is_directory(folderPath)) fs::create_directories(folderPath);
+}
+
+std::string GameUtility::NormalizePath(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+std::string GameUtility::GetFileExtension(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep) || dot + 1 == path.size()) return {};
+  std::string ext(path.substr(dot));
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A camera: what part of the screen it draws to (a viewport rectangle normalised to the
+// screen, 0..1 from the bottom left), how it clears that part first, and its order among
+// the cameras (lower depth draws first). Enabled cameras on active objects render once
+// per frame, in the frame's render phase (see RenderSystem).
+
+#include <string_view>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+class Camera final : public Component {
+ public:
+  std::string_view TypeName() const override { return "Camera"; }
+
+  // The normalised viewport; set values are clipped to the screen (0..1).
+  Rect GetRect() const { return rect_; }
+  void SetRect(Rect rect);
+  // The viewport in pixels of the current screen.
+  Rect PixelRect() const;
+
+  CameraClearFlags ClearFlags() const { return clearFlags_; }
+  void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
+  Color BackgroundColor() const { return background_; }
+  void SetBackgroundColor(Color c) { background_ = c; }
+  float Depth() const { return depth_; }
+  void SetDepth(float depth) { depth_ = depth; }
+  int CullingMask() const { return cullingMask_; }
+  void SetCullingMask(int mask) { cullingMask_ = mask; }
+
+  bool Orthographic() const { return orthographic_; }
+  void SetOrthographic(bool on) { orthographic_ = on; }
+  float OrthographicSize() const { return orthographicSize_; }
+  void SetOrthographicSize(float size) { orthographicSize_ = size; }
+  float FieldOfView() const { return fieldOfView_; }
+  void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+  float NearClipPlane() const { return near_; }
+  void SetNearClipPlane(float d) { near_ = d; }
+  float FarClipPlane() const { return far_; }
+  void SetFarClipPlane(float d) { far_ = d; }
+
+  // The camera rendering right now (between its pre-render and post-render hooks).
+  static Camera* Current();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Rect rect_{0, 0, 1, 1};
+  CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
+  Color background_{0.19f, 0.30f, 0.47f, 0.0f};
+  float depth_ = 0;
+  int cullingMask_ = -1;
+  bool orthographic_ = false;
+  float orthographicSize_ = 5;
+  float fieldOfView_ = 60;
+  float near_ = 0.3f;
+  float far_ = 1000;
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void RenderSystem::Register(Camera& camera) {
+  Ref<Camera> ref(camera);
+  if (std::find(cameras_.begin(), cameras_.end(), ref) == cameras_.end()) cameras_.push_back(ref);
+}
+
+void RenderSystem::Unregister(Camera& camera) { std::erase(cameras_, Ref<Camera>(camera)); }
+
+void RenderSystem::Clear(bool clearDepth, bool clearColor, Color color) {
+  if (!clearDepth && !clearColor) return;
+  RenderCommand c;
+  c.kind = RenderCommand::Kind::Clear;
+  c.camera = current_;
+  c.pixelRect = {0, 0, float(Screen::Width()), float(Screen::Height())};
+  c.clearColor = clearColor;
+  c.clearDepth = clearDepth;
+  c.color = color;
+  commands_.push_back(c);
+}
+
+namespace {
+template <class Hook>
+void CallHooks(Camera& camera, Hook hook) {
+  GameObject& go = camera.GetGameObject();
+  // Index loop over handles: a hook may add or destroy components.
+  std::vector<Ref<Component>> comps;
+  for (const auto& c : go.Components()) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    Component* c = ref.Get();
+    if (c && c->IsActiveAndEnabled()) hook(*c);
+  }
+}
+}  // namespace
+
+void RenderSystem::OnRender() {
+  commands_.clear();
+  std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
+  std::vector<Ref<Camera>> order = cameras_;
+  std::stable_sort(order.begin(), order.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->Depth() < b->Depth(); });
+  for (Ref<Camera>& ref : order) {
+    Camera* cam = ref.Get();
+    if (!cam || !cam->IsActiveAndEnabled()) continue;
+    current_ = ref;
+    CallHooks(*cam, [](Component& c) { c.OnPreRender(); });
+    if (!(cam = ref.Get()) || !cam->IsActiveAndEnabled()) {
+      current_.Reset();
+      continue;
+    }
+    Rect viewport = cam->PixelRect();
+    CameraClearFlags flags = cam->ClearFlags();
+    if (flags != CameraClearFlags::Nothing) {
+      RenderCommand clear;
+      clear.kind = RenderCommand::Kind::Clear;
+      clear.camera = ref;
+      clear.pixelRect = viewport;
+      clear.clearDepth = true;
+      clear.clearColor = flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor;
+      clear.color = cam->BackgroundColor();
+      commands_.push_back(clear);
+    }
+    RenderCommand draw;
+    draw.kind = RenderCommand::Kind::DrawCamera;
+    draw.camera = ref;
+    draw.pixelRect = viewport;
+    commands_.push_back(draw);
+    CallHooks(*cam, [](Component& c) { c.OnPostRender(); });
+    current_.Reset();
+  }
+}
+
+void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor) {
+  Engine::Current().System<RenderSystem>().Clear(clearDepth, clearColor, backgroundColor);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The frame's render phase. Each enabled camera on an active object renders in order of
+// depth (equal depths in the order they were enabled):
+//   1. OnPreRender of the live components on the camera's object; clears they issue
+//      (Graphics::ClearRenderTarget) cover the whole target, as no viewport is set yet;
+//   2. the camera's own clear of its viewport, by its clear flags;
+//   3. the camera's drawing of its viewport;
+//   4. OnPostRender of the same components.
+// No pixels are drawn headless: the phase records what it did as a list of commands,
+// kept until the next frame's render phase, which is what debug views and tests read.
+
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+struct RenderCommand {
+  enum class Kind { Clear, DrawCamera };
+  Kind kind = Kind::Clear;
+  Ref<Camera> camera;  // the camera rendering when the command was issued
+  Rect pixelRect;      // the part of the screen it touched
+  bool clearColor = false;
+  bool clearDepth = false;
+  Color color;
+};
+
+class RenderSystem final : public EngineSystem {
+ public:
+  explicit RenderSystem(Engine&) {}
+
+  void OnRender() override;
+
+  void Register(Camera& camera);
+  void Unregister(Camera& camera);
+
+  // Clears the current target (the screen) whole.
+  void Clear(bool clearDepth, bool clearColor, Color color);
+  Camera* CurrentCamera() const { return current_.Get(); }
+  const std::vector<RenderCommand>& FrameCommands() const { return commands_; }
+
+ private:
+  std::vector<Ref<Camera>> cameras_;
+  std::vector<RenderCommand> commands_;
+  Ref<Camera> current_;
+};
+
+// Immediate drawing calls on the current engine's render phase.
+class Graphics {
+ public:
+  static void ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor);
+};
+
+}  // namespace engine

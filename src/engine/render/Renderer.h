@@ -1,0 +1,58 @@
+#pragma once
+// A renderer draws its object with one or more materials. Materials are shared (the
+// same material on many renderers) until the renderer's own instance is asked for with
+// GetMaterial: the first call copies the shared material, and from then on changes to
+// that instance touch this renderer only.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Renderer : public Component {
+ public:
+  std::string_view TypeName() const override { return "Renderer"; }
+
+  // The first material slot; null when the renderer has none.
+  std::shared_ptr<Material> SharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].material; }
+  void SetSharedMaterial(std::shared_ptr<Material> material);
+  std::vector<std::shared_ptr<Material>> SharedMaterials() const;
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+
+  // This renderer's own instance of its first material (made on first use); null when
+  // the renderer has no material.
+  Material* GetMaterial();
+  // Own instances of every slot.
+  std::vector<Material*> GetMaterials();
+  bool HasMaterialInstance(size_t slot = 0) const { return slot < materials_.size() && materials_[slot].instance; }
+
+  int SortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+ private:
+  struct Slot {
+    std::shared_ptr<Material> material;
+    bool instance = false;  // `material` is this renderer's own copy
+  };
+  Material* Own(Slot& slot);
+
+  std::vector<Slot> materials_;
+  int sortingOrder_ = 0;
+};
+
+class MeshRenderer final : public Renderer {
+ public:
+  std::string_view TypeName() const override { return "MeshRenderer"; }
+};
+
+// The renderer of a particle system's particles.
+class ParticleSystemRenderer final : public Renderer {
+ public:
+  std::string_view TypeName() const override { return "ParticleSystemRenderer"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "launch/BuildUtils.h"
+
+#include <charconv>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "services/Logger.h"
+#include "services/StackTraceText.h"
+
+namespace {
+
+std::vector<std::string_view> Split(std::string_view s) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (true) {
+    size_t dot = s.find('.', start);
+    parts.push_back(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A signed 32-bit decimal, with optional white space around it and an optional sign.
+int32_t ParsePiece(std::string_view piece) {
+  while (!piece.empty() && IsSpace(piece.front())) piece.remove_prefix(1);
+  while (!piece.empty() && IsSpace(piece.back())) piece.remove_suffix(1);
+  const bool plus = !piece.empty() && piece.front() == '+';
+  std::string_view digits = plus ? piece.substr(1) : piece;
+  if (digits.empty() || (plus && digits.front() == '-')) {
+    throw std::invalid_argument(fmt::format("'{}' is not a whole number", piece));
+  }
+  int32_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range) throw std::out_of_range(fmt::format("'{}' is out of the 32-bit range", piece));
+  if (ec != std::errc{} || end != digits.data() + digits.size()) {
+    throw std::invalid_argument(fmt::format("'{}' is not a whole number", piece));
+  }
+  return value;
+}
+
+}  // namespace
+
+bool BuildUtils::CheckIsNewVersion(std::string_view sourceVersion, std::string_view targetVersion) {
+  std::vector<std::string_view> source = Split(sourceVersion), target = Split(targetVersion);
+  if (source.size() < 3 || target.size() < 3) return false;
+  try {
+    for (int i = 0; i < 3; ++i) {
+      int32_t s = ParsePiece(source[size_t(i)]), t = ParsePiece(target[size_t(i)]);
+      if (t > s) return true;
+      if (t < s) return false;
+    }
+    return false;
+  } catch (const std::exception& e) {
+    Logger::LogError("parse version error. clientversion: {0} serverversion: {1}\n {2}\n{3}", sourceVersion, targetVersion,
+                     e.what(), GetStackTrace(1));
+    return false;
+  }
+}

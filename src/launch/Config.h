@@ -1,0 +1,14 @@
+#pragma once
+// The launcher's global switches. A plain static holder with no link-time presence, so
+// that every library (the log included) can read it.
+
+#include <string>
+
+class Config {
+ public:
+  // Passed to the platform services as their debug-log switch.
+  static inline bool Debug = false;
+  static inline bool IOS = false;
+  // Replaced by the value that the URL list delivers.
+  static inline std::string NetCheckSwitch = "1,1,1";
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The parameters of an HTTP call: text keys mapped to text, integer, floating-point or
+// boolean values, kept in the order in which each key was first inserted. Setting a key
+// that is already present replaces its value in place, so it keeps its position. Lua
+// tables arrive as this type; callers share one dictionary and the calls change it.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+using ParamValue = std::variant<std::string, int64_t, double, bool>;
+
+// The one text form of a value, used for the signed text and the request body alike:
+// text as it is, integers in decimal, floating point in the shortest form that reads
+// back to the same value ("0.1", "3", "1e+21", "nan", "inf", "-inf"), booleans "True" /
+// "False".
+std::string ParamText(const ParamValue& value);
+void AppendParamText(std::string& out, const ParamValue& value);
+
+class ParamDictionary {
+ public:
+  using Entry = std::pair<std::string, ParamValue>;
+
+  ParamDictionary() = default;
+  ParamDictionary(std::initializer_list<Entry> entries);
+
+  void Set(std::string_view key, ParamValue value);
+  // One overload per kind, so that a bool never becomes an integer and a literal never
+  // a bool.
+  void Set(std::string_view key, bool value) { Set(key, ParamValue(value)); }
+  void Set(std::string_view key, int value) { Set(key, ParamValue(int64_t(value))); }
+  void Set(std::string_view key, long value) { Set(key, ParamValue(int64_t(value))); }
+  void Set(std::string_view key, long long value) { Set(key, ParamValue(int64_t(value))); }
+  void Set(std::string_view key, double value) { Set(key, ParamValue(value)); }
+  void Set(std::string_view key, const char* value) { Set(key, ParamValue(std::string(value))); }
+  void Set(std::string_view key, std::string value) { Set(key, ParamValue(std::move(value))); }
+  void Set(std::string_view key, std::string_view value) { Set(key, ParamValue(std::string(value))); }
+  // Null when the key is absent.
+  const ParamValue* Find(std::string_view key) const;
+  bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+  // Removes a key; the keys after it move up one place.
+  bool Remove(std::string_view key);
+  void Clear();
+
+  size_t Count() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  // In insertion order.
+  const std::vector<Entry>& Entries() const { return entries_; }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_;
+};

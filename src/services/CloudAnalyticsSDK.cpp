@@ -1,0 +1,85 @@
+#include "services/CloudAnalyticsSDK.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/platform/SystemInfo.h"
+#include "services/Logger.h"
+#include "services/ServiceBackend.h"
+#include "services/backend/CloudAnalyticsService.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+using services::CloudAnalyticsService;
+
+// The service's state for one engine; the readiness answer reaches it from the
+// service's thread, which stops before the engine's objects and systems go.
+struct CloudState : engine::EngineSystem {
+  explicit CloudState(engine::Engine&) {}
+  std::mutex lock;
+  std::optional<std::string> _app;
+  std::vector<std::string> _waitEventNames;
+  std::vector<Json> _waitEventValues;  // null: absent
+};
+CloudState& State() { return engine::Engine::Current().System<CloudState>(); }
+CloudAnalyticsService& Service() { return services::ServiceBackend<CloudAnalyticsService>::Get(); }
+
+Json ToParameters(const std::optional<TextMap>& values) {
+  if (!values || values->empty()) return nullptr;
+  Json out = Json::object();
+  for (const auto& [k, v] : *values) out[k] = v;
+  return out;
+}
+}  // namespace
+
+void CloudAnalyticsSDK::Initialize() {
+  CloudState* state = &State();
+  CloudAnalyticsService* service = &Service();
+  // Read here: the answer runs on the service's thread, where the engine is off limits.
+  const std::string userId = engine::SystemInfo::DeviceUniqueIdentifier();
+  service->CheckDependenciesAsync([state, service, userId](const std::string& status) {
+    std::lock_guard guard(state->lock);
+    if (status != CloudAnalyticsService::kAvailable) {
+      Logger::LogErrorToMainThread("CloudAnalyticsSDK: could not resolve all dependencies: {0}", status);
+      return;
+    }
+    state->_app = service->DefaultApp();
+    service->SetUserId(userId);
+    for (size_t i = 0; i < state->_waitEventNames.size(); ++i) {
+      service->LogEvent(state->_waitEventNames[i], state->_waitEventValues[i]);
+    }
+    state->_waitEventNames.clear();
+    state->_waitEventValues.clear();
+    Logger::LogToMainThread("CloudAnalyticsSDK: ready");
+  });
+}
+
+void CloudAnalyticsSDK::LogEvent(const std::string& name, const std::optional<TextMap>& values) {
+  LogTypedEvent(name, ToParameters(values));
+}
+
+void CloudAnalyticsSDK::LogTypedEvent(const std::string& name, const nlohmann::ordered_json& parameters) {
+  CloudState& state = State();
+  std::lock_guard guard(state.lock);
+  if (state._app) {
+    Service().LogEvent(name, parameters.is_object() && !parameters.empty() ? parameters : Json(nullptr));
+    return;
+  }
+  state._waitEventNames.push_back(name);
+  state._waitEventValues.push_back(parameters);
+}
+
+void CloudAnalyticsSDK::TestCrash() { throw std::runtime_error("test exception please ignore"); }
+
+bool CloudAnalyticsSDK::IsReady() {
+  CloudState& state = State();
+  std::lock_guard guard(state.lock);
+  return state._app.has_value();
+}
+
+size_t CloudAnalyticsSDK::WaitingCount() {
+  CloudState& state = State();
+  std::lock_guard guard(state.lock);
+  return state._waitEventNames.size();
+}

@@ -1,0 +1,163 @@
+#include "services/EventAnalyticsSDK.h"
+
+#include <ctime>
+#include <map>
+
+#include "engine/core/EngineLocal.h"
+#include "engine/core/LocalTime.h"
+#include "launch/Config.h"
+#include "services/AttributionSDK.h"
+#include "services/Logger.h"
+#include "services/Redact.h"
+#include "services/ServiceBackend.h"
+#include "services/backend/EventAnalyticsService.h"
+#include "services/backend/ServiceJournal.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+services::EventAnalyticsService& Service() { return services::ServiceBackend<services::EventAnalyticsService>::Get(); }
+
+struct EventAnalyticsStatics {
+  std::map<std::string, std::string> _timeEventDic;
+};
+std::map<std::string, std::string>& TimeEvents() { return engine::EngineLocal<EventAnalyticsStatics>()._timeEventDic; }
+}  // namespace
+
+std::string EventAnalyticsSDK::APPID() {
+  return engine::Engine::Current().GetSettings().GetString("services.event_analytics.app_id");
+}
+
+std::string EventAnalyticsSDK::SERVER() {
+  return engine::Engine::Current().GetSettings().GetString("services.event_analytics.server");
+}
+
+void EventAnalyticsSDK::Initialize() {
+  const std::string appId = APPID(), server = SERVER();
+  services::ServiceJournal::Conceal(appId);
+  services::ServiceJournal::Conceal(server);
+  if (appId.empty()) Logger::LogError("EventAnalyticsSDK: services.event_analytics.app_id is not set");
+  auto& service = Service();
+  service.Start(appId, server);
+  service.EnableThirdPartySharing("attribution");
+  service.EnableAutoTrack();
+  if (Config::Debug) service.EnableLog(true);
+  const std::string id = service.GetDistinctId();
+  AttributionSDK::SetAdditionalData({{"ta_distinct_id", id}});
+  AttributionSDK::SetCustomerUserId(id);
+  Logger::Log("EventAnalyticsSDK: started (app id {0}, server {1})", Redact(appId), Redact(server));
+  FirstDeviceAdd();
+}
+
+std::string EventAnalyticsSDK::DistinctID() { return Service().GetDistinctId(); }
+
+void EventAnalyticsSDK::Login(const std::string& accountID) {
+  auto& service = Service();
+  service.Login(accountID);
+  service.EnableThirdPartySharing("attribution");
+  AttributionSDK::SetAdditionalData({{"ta_distinct_id", service.GetDistinctId()}, {"ta_account_id", accountID}});
+}
+
+void EventAnalyticsSDK::FirstDeviceAdd() {
+  SendFirstEvent("first_device_add", Json{{"device_activate_time", engine::FormatLocalTime(std::time(nullptr))}}, "");
+}
+
+void EventAnalyticsSDK::SendFirstEvent(const std::string& eventName, const Properties& properties, const std::string& firstCheckId) {
+  if (eventName.empty()) return;
+  Service().TrackFirst(eventName, properties, firstCheckId);
+}
+
+void EventAnalyticsSDK::Track(const std::string& eventName, const Properties& properties) {
+  if (eventName.empty() || properties.is_null()) return;
+  Service().Track(eventName, properties);
+}
+
+void EventAnalyticsSDK::TimeEventStart(const std::string& eventName) {
+  TimeEvents().emplace(eventName, eventName);
+  Service().TimeEvent(eventName);
+}
+
+void EventAnalyticsSDK::TimeEventEnd(const std::string& eventName) {
+  if (TimeEvents().erase(eventName) == 0) return;
+  Service().Track(eventName, Json::object());
+}
+
+bool EventAnalyticsSDK::IsTimedEventRunning(const std::string& eventName) { return TimeEvents().count(eventName) > 0; }
+
+void EventAnalyticsSDK::SetSuperProperties(int atk, int hp, int title, int normal_level_id, int elite_level_id, int diamond,
+                                           int crystal, int energy, int metal_chest_key, int obsidian_chest_key) {
+  Service().SetSuperProperties(Json{{"atk", atk},
+                                    {"hp", hp},
+                                    {"title", title},
+                                    {"normal_level_id", normal_level_id},
+                                    {"elite_level_id", elite_level_id},
+                                    {"diamond", diamond},
+                                    {"crystal", crystal},
+                                    {"energy", energy},
+                                    {"metal_chest_key", metal_chest_key},
+                                    {"obsidian_chest_key", obsidian_chest_key}});
+}
+
+void EventAnalyticsSDK::UserSet(const std::string& login_binding, int atk, int hp, int title, int normal_level_id,
+                                int elite_level_id, int tech_level, bool subscription_month,
+                                const std::string& subscription_month_end_time, bool subscription_week,
+                                const std::string& subscription_week_end_time, bool battle_pass,
+                                const std::string& last_login_time, const std::string& last_pay_time, int diamond, int crystal,
+                                int energy, int metal_chest_key, int obsidian_chest_key, int login_day_count) {
+  Service().UserSet(Json{{"login_binding", login_binding},
+                         {"atk", atk},
+                         {"hp", hp},
+                         {"title", title},
+                         {"normal_level_id", normal_level_id},
+                         {"elite_level_id", elite_level_id},
+                         {"tech_level", tech_level},
+                         {"subscription_month", subscription_month},
+                         {"subscription_month_end_time", subscription_month_end_time},
+                         {"subscription_week", subscription_week},
+                         {"subscription_week_end_time", subscription_week_end_time},
+                         {"battle_pass", battle_pass},
+                         {"last_login_time", last_login_time},
+                         {"last_pay_time", last_pay_time},
+                         {"diamond", diamond},
+                         {"crystal", crystal},
+                         {"energy", energy},
+                         {"metal_chest_key", metal_chest_key},
+                         {"obsidian_chest_key", obsidian_chest_key},
+                         {"login_day_count", login_day_count}});
+}
+
+void EventAnalyticsSDK::UserAdd(float pay_amount, int pay_num, float ad_revenue_num, int ad_num, int fight_times, int login_times,
+                                int diamond_get_num, int crystal_get_num, int energy_get_num, int metal_chest_key_get_num,
+                                int obsidian_chest_key_get_num, int diamond_cost_num, int crystal_cost_num, int energy_cost_num,
+                                int metal_chest_key_cost_num, int obsidian_chest_key_cost_num) {
+  Service().UserAdd(Json{{"pay_amount", pay_amount},
+                         {"ad_revenue_num", ad_revenue_num},
+                         {"pay_num", pay_num},
+                         {"ad_num", ad_num},
+                         {"fight_times", fight_times},
+                         {"login_times", login_times},
+                         {"diamond_get_num", diamond_get_num},
+                         {"crystal_get_num", crystal_get_num},
+                         {"energy_get_num", energy_get_num},
+                         {"metal_chest_key_get_num", metal_chest_key_get_num},
+                         {"obsidian_chest_key_get_num", obsidian_chest_key_get_num},
+                         {"diamond_cost_num", diamond_cost_num},
+                         {"crystal_cost_num", crystal_cost_num},
+                         {"energy_cost_num", energy_cost_num},
+                         {"metal_chest_key_cost_num", metal_chest_key_cost_num},
+                         {"obsidian_chest_key_cost_num", obsidian_chest_key_cost_num}});
+}
+
+void EventAnalyticsSDK::UserAdd(const std::string& name, const nlohmann::ordered_json& value) {
+  if (name.empty()) return;
+  if (!value.is_number()) {
+    Logger::LogError("EventAnalyticsSDK.UserAdd: the value of \"{0}\" is not a number", name);
+    return;
+  }
+  Service().UserAdd(Json{{name, value}});
+}
+
+void EventAnalyticsSDK::UserSetOnce(const std::string& name, const nlohmann::ordered_json& value) {
+  if (name.empty()) return;
+  Service().UserSetOnce(Json{{name, value}});
+}

@@ -1,0 +1,63 @@
+#include "services/PushNotification.h"
+
+#include <chrono>
+
+#include "engine/core/EngineLocal.h"
+#include "services/Logger.h"
+#include "services/ServiceBackend.h"
+#include "services/backend/NotificationService.h"
+
+namespace {
+using services::NotificationService;
+
+struct NotificationStatics {
+  std::map<std::string, int> name2NotificationID;
+};
+std::map<std::string, int>& Names() { return engine::EngineLocal<NotificationStatics>().name2NotificationID; }
+NotificationService& Service() { return services::ServiceBackend<NotificationService>::Get(); }
+}  // namespace
+
+void PushNotification::Init() {
+  const engine::Settings& s = engine::Engine::Current().GetSettings();
+  services::NotificationChannel channel;
+  channel.id = NotificationIdKey;
+  channel.name = s.GetString("services.notifications.product_short_name", "Ironvale");
+  channel.description = s.GetString("services.notifications.product_display_name", "Ironvale");
+  channel.importance = services::NotificationImportance::High;
+  Service().RegisterChannel(channel);
+}
+
+void PushNotification::AddPushNotification(int /*id*/, const std::string& name, int delay, int /*repeat*/,
+                                           const std::string& title, const std::string& body) {
+  if (name.empty()) {
+    Logger::LogError("PushNotification AddPushNotification, name is null or empty");
+    return;
+  }
+  auto& names = Names();
+  if (auto it = names.find(name); it != names.end()) {
+    Service().Cancel(it->second);
+    names.erase(it);
+  }
+  services::LocalNotification n;
+  n.title = title;
+  n.text = body;
+  n.fireTime = std::chrono::system_clock::now() + std::chrono::seconds(delay);
+  n.autoCancel = true;
+  n.color[0] = 1;
+  n.color[3] = 1;
+  n.intentData = R"({"data":1})";
+  names[name] = Service().Schedule(n, NotificationIdKey);
+}
+
+void PushNotification::RemovePushNotification(const std::string& name) {
+  if (name.empty()) {
+    Logger::LogError("PushNotification RemovePushNotification, name is null or empty");
+    return;
+  }
+  auto& names = Names();
+  if (auto it = names.find(name); it != names.end()) Service().Cancel(it->second);
+}
+
+void PushNotification::RemoveAllPushNotification() { Service().CancelAll(); }
+
+const std::map<std::string, int>& PushNotification::name2NotificationID() { return Names(); }

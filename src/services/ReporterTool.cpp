@@ -1,0 +1,86 @@
+#include "services/ReporterTool.h"
+
+#include <ctime>
+
+#include "engine/core/EngineLocal.h"
+#include "services/AttributionSDK.h"
+#include "services/CloudAnalyticsSDK.h"
+#include "services/CommonTool.h"
+#include "services/EventAnalyticsSDK.h"
+
+namespace {
+struct ReporterStatics {
+  bool isStarted = false;
+  int32_t lastTime = 0;
+  std::function<int32_t()> clock;
+};
+ReporterStatics& Statics() { return engine::EngineLocal<ReporterStatics>(); }
+
+int32_t Now() {
+  ReporterStatics& s = Statics();
+  return s.clock ? s.clock() : int32_t(std::time(nullptr));
+}
+
+engine::Prefs& Prefs() { return engine::Engine::Current().GetPrefs(); }
+}  // namespace
+
+void ReporterTool::ReportEvent(const std::string& eventName, const std::optional<TextMap>& values) {
+  if (eventName.empty() || !values) return;
+  AttributionSDK::SendEvent(eventName, *values);
+  CloudAnalyticsSDK::LogEvent(eventName, values);
+}
+
+void ReporterTool::SendAttributionEvent(const std::string& eventName, const std::optional<TextMap>& values, bool isOnce) {
+  if (isOnce) {
+    if (Prefs().GetInt(eventName) > 0) return;
+    Prefs().SetInt(eventName, 1);
+    // Saved at once: a crash must not let a once-only event go out again.
+    Prefs().Save();
+  }
+  AttributionSDK::SendEvent(eventName, values.value_or(TextMap{}));
+}
+
+void ReporterTool::ReportNewbieGuide(const std::string& stepID) {
+  const std::string key = std::string(EventNewbieGuide) + stepID;
+  if (Prefs().GetInt(key) == 1) return;
+  Prefs().SetInt(key, 1);
+  Prefs().Save();
+  ReportEvent(EventNewbieGuide, TextMap{{"step_id", stepID}});
+  EventAnalyticsSDK::SendFirstEvent("guide_completed", nlohmann::ordered_json{{"step_id", stepID}}, stepID);
+}
+
+void ReporterTool::ReportOnlineTime(int seconds) { ReportEvent(EventOnlineTime, TextMap{{"seconds", std::to_string(seconds)}}); }
+
+void ReporterTool::Start() {
+  ReporterStatics& s = Statics();
+  s.lastTime = Now();
+  s.isStarted = true;
+  int stored = Prefs().GetInt(OnlineTimeKey);
+  if (stored >= 1) {
+    ReportOnlineTime(stored);
+    Prefs().SetInt(OnlineTimeKey, 0);
+  }
+}
+
+void ReporterTool::OnApplicationFocus(bool focus) {
+  ReporterStatics& s = Statics();
+  if (!s.isStarted) return;
+  int32_t now = Now();
+  if (!focus) ReportOnlineTime(now - s.lastTime);
+  s.lastTime = now;
+}
+
+void ReporterTool::RecordOnlineTime() {
+  ReporterStatics& s = Statics();
+  // Before Start there is no interval: storing now - 0 would report decades of play.
+  if (!s.isStarted) return;
+  Prefs().SetInt(OnlineTimeKey, Now() - s.lastTime);
+}
+
+std::string ReporterTool::DictionaryToJson(const std::optional<TextMap>& dic) { return CommonTool::DictionaryToJson(dic); }
+
+bool ReporterTool::isStarted() { return Statics().isStarted; }
+
+int32_t ReporterTool::lastTime() { return Statics().lastTime; }
+
+void ReporterTool::SetClock(std::function<int32_t()> clock) { Statics().clock = std::move(clock); }

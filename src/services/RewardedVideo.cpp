@@ -1,0 +1,203 @@
+#include "services/RewardedVideo.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "engine/platform/SystemInfo.h"
+#include "services/AttributionSDK.h"
+#include "services/CloudAnalyticsSDK.h"
+#include "services/EventAnalyticsSDK.h"
+#include "services/Logger.h"
+#include "services/Loom.h"
+#include "services/OneShotTimer.h"
+#include "services/Redact.h"
+#include "services/ReporterTool.h"
+#include "services/backend/AdMediation.h"
+#include "services/backend/ServiceJournal.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// The service's state for one engine. Platform callbacks and the timer reach it from
+// their threads and touch only the error code and the platform's load call; both stop
+// before the engine's objects go.
+struct AdState : engine::EngineSystem {
+  explicit AdState(engine::Engine& engine) {
+    const engine::Settings& s = engine.GetSettings();
+    adUnitId = s.GetString("services.ads.ad_unit_id");
+    sdkKey = s.GetString("services.ads.sdk_key");
+    retryTimeScale = s.GetNumber("services.ads.retry_time_scale", 1.0);
+    platform = services::AdMediation::Create(s);
+  }
+  ~AdState() override { OnShutdown(); }
+  void OnShutdown() override {
+    if (platform) platform->Stop();
+    loadTimer.reset();
+  }
+
+  RewardedVideo::OnRewardedVideoAdPlayClosedEvent onPlayClosed;
+  engine::Event<> onLoaded, onPlay, onPlayFailed, onClicked;
+  std::string adUnitId, sdkKey;  // fixed after construction: read from platform threads
+  double retryTimeScale = 1;
+  int _retryAttempt = 0;
+  std::unique_ptr<OneShotTimer> loadTimer;
+  float _curLTV = 0;
+  std::atomic<int> _lastErrorCode{RewardedVideo::kNoFill};
+  std::string _scenario;
+  std::unique_ptr<services::AdMediation> platform;
+};
+AdState& State() { return engine::Engine::Current().System<AdState>(); }
+
+void OnMain(std::function<void()> action) { Loom::QueueOnMainThread(std::move(action)); }
+
+// Any thread: a new load of the one ad unit.
+void Load(AdState& s) {
+  s._lastErrorCode = RewardedVideo::kNoFill;
+  s.platform->LoadRewardedAd(s.adUnitId);
+}
+}  // namespace
+
+RewardedVideo::OnRewardedVideoAdPlayClosedEvent& RewardedVideo::OnRewardedVideoAdPlayClosed() { return State().onPlayClosed; }
+engine::Event<>& RewardedVideo::OnRewardedVideoAdLoaded() { return State().onLoaded; }
+engine::Event<>& RewardedVideo::OnRewardedVideoAdPlay() { return State().onPlay; }
+engine::Event<>& RewardedVideo::OnRewardedVideoAdPlayFailed() { return State().onPlayFailed; }
+engine::Event<>& RewardedVideo::OnRewardedVideoAdClicked() { return State().onClicked; }
+
+services::AdMediation& RewardedVideo::Platform() { return *State().platform; }
+float RewardedVideo::CurrentLTV() { return State()._curLTV; }
+int RewardedVideo::RetryAttempt() { return State()._retryAttempt; }
+bool RewardedVideo::IsRetryPending() {
+  AdState& s = State();
+  return s.loadTimer && s.loadTimer->Enabled();
+}
+
+void RewardedVideo::InitializeSdk() {
+  // Made here, on the main thread, before the platform can call back.
+  Loom::Initialize();
+  AdState& s = State();
+  s._curLTV = engine::Engine::Current().GetPrefs().GetFloat(LTVKey, 0);
+  services::ServiceJournal::Conceal(s.sdkKey);
+  services::ServiceJournal::Conceal(s.adUnitId);
+  if (s.sdkKey.empty() || s.adUnitId.empty()) {
+    Logger::LogError("RewardedVideo: services.ads.sdk_key and services.ads.ad_unit_id must be set");
+  }
+  s.platform->SetSdkInitializedCallback([] { OnMain(InitializeRewardedAds); });
+  s.platform->SetSdkKey(s.sdkKey);
+  s.platform->SetUserId(engine::SystemInfo::DeviceUniqueIdentifier());
+  s.platform->InitializeSdk();
+  Logger::Log("RewardedVideo: initialising (ad unit {0})", Redact(s.adUnitId));
+}
+
+void RewardedVideo::InitializeRewardedAds() {
+  AdState& s = State();
+  AdState* state = &s;
+  services::RewardedAdCallbacks cb;
+  cb.onLoaded = [](const std::string&, const services::AdInfo&) {
+    OnMain([] {
+      State()._retryAttempt = 0;
+      State().onLoaded.Raise();
+    });
+  };
+  cb.onLoadFailed = [state](const std::string&, const services::AdError& error) {
+    OnMain([code = error.code] {
+      AdState& main = State();
+      ++main._retryAttempt;
+      float seconds = float(std::pow(2.0, std::min(6, main._retryAttempt)));
+      Logger::Log("RewardedVideo: load failed (code {0}); retry {1} in {2} s", code, main._retryAttempt, seconds);
+      StartLoadTimer(seconds);
+    });
+    state->_lastErrorCode = error.code;
+  };
+  cb.onDisplayed = [](const std::string&, const services::AdInfo&) { OnMain([] { State().onPlay.Raise(); }); };
+  cb.onDisplayFailed = [state](const std::string&, const services::AdError&, const services::AdInfo&) {
+    OnMain([] { State().onPlayFailed.Raise(); });
+    Load(*state);
+  };
+  cb.onClicked = [](const std::string&, const services::AdInfo&) { OnMain([] { State().onClicked.Raise(); }); };
+  cb.onHidden = [state](const std::string&, const services::AdInfo&) { Load(*state); };
+  cb.onReceivedReward = [](const std::string&, const services::AdReward&, const services::AdInfo&) {
+    OnMain([] {
+      State().onPlayClosed.Raise(true);
+      EventAnalyticsSDK::UserAdd("ad_num", 1);
+    });
+  };
+  cb.onRevenuePaid = [](const std::string&, const services::AdInfo& info) {
+    if (!(info.revenue > 0)) return;
+    OnMain([info] { OnRevenuePaid(info); });
+  };
+  s.platform->SetRewardedAdCallbacks(std::move(cb));
+  LoadRewardedAd();
+}
+
+void RewardedVideo::LoadRewardedAd() { Load(State()); }
+
+bool RewardedVideo::IsRewardedAdReady() {
+  AdState& s = State();
+  if (s.platform->IsRewardedAdReady(s.adUnitId)) return true;
+  if (!s.loadTimer || !s.loadTimer->Enabled()) LoadRewardedAd();
+  return false;
+}
+
+void RewardedVideo::ShowRewardedAd(const std::string& scenario) {
+  AdState& s = State();
+  s._scenario = scenario;
+  if (s.platform->IsRewardedAdReady(s.adUnitId)) s.platform->ShowRewardedAd(s.adUnitId, "", "");
+}
+
+int RewardedVideo::GetLastErrorCode() { return State()._lastErrorCode; }
+
+void RewardedVideo::StartLoadTimer(float seconds) {
+  AdState& s = State();
+  if (!s.loadTimer) s.loadTimer = std::make_unique<OneShotTimer>([] { OnMain(OnElapsed); });
+  s.loadTimer->Start(seconds * 1000.0 * s.retryTimeScale);
+}
+
+void RewardedVideo::OnElapsed() {
+  AdState& s = State();
+  if (s.loadTimer) s.loadTimer->Stop();
+  LoadRewardedAd();
+}
+
+void RewardedVideo::OnRevenuePaid(const services::AdInfo& info) {
+  AdState& s = State();
+  engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
+  const double revenue = info.revenue;
+
+  s._curLTV = float(s._curLTV + revenue);
+  ReporterTool::SendAttributionEvent(EventADSuccessRevenue, TextMap{{AttributionSDK::RevenueKey, fmt::format("{:.5f}", revenue)}},
+                                     false);
+  prefs.SetFloat(LTVKey, s._curLTV);
+
+  for (const auto& [milestone, threshold] : TLVStageDic) {
+    if (threshold <= s._curLTV && prefs.GetInt(milestone) <= 0) {
+      ReporterTool::ReportEvent(milestone, TextMap{});
+      prefs.SetInt(milestone, 1);
+    }
+  }
+
+  const Json impression{{"ad_platform", s.platform->PlatformName()},
+                        {"ad_position", s._scenario},
+                        {"ad_source", info.networkName},
+                        {"ad_unit_name", info.adUnitIdentifier},
+                        {"ad_format", info.adFormat},
+                        {"value", revenue},
+                        {"currency", "USD"}};
+  CloudAnalyticsSDK::LogTypedEvent("ad_impression", impression);
+  CloudAnalyticsSDK::LogTypedEvent("Ad_Impression_Revenue", impression);
+
+  double cache = double(prefs.GetFloat(TaichiTroasCache, 0)) + revenue;
+  if (cache >= 0.01) {
+    CloudAnalyticsSDK::LogTypedEvent("Total_Ads_Revenue_001", Json{{"value", cache}, {"currency", "USD"}});
+    cache = 0;
+  }
+  prefs.SetFloat(TaichiTroasCache, float(cache));
+
+  EventAnalyticsSDK::Track("ad_impression", impression);
+  EventAnalyticsSDK::UserAdd("ad_revenue_num", revenue);
+  // The milestones are once per installation: a crash must not lose what was reported.
+  prefs.Save();
+}

@@ -1,0 +1,35 @@
+#include "services/SDK.h"
+
+#include <exception>
+#include <functional>
+
+#include "services/AttributionSDK.h"
+#include "services/CloudAnalyticsSDK.h"
+#include "services/CrashReportSDK.h"
+#include "services/EventAnalyticsSDK.h"
+#include "services/GameServicesSDK.h"
+#include "services/Logger.h"
+#include "services/PushNotification.h"
+#include "services/RewardedVideo.h"
+
+namespace {
+void Start(const char* name, const std::function<void()>& start) {
+  try {
+    start();
+  } catch (const std::exception& e) {
+    Logger::LogError("SDK.Initialize: {0} failed to start: {1}", name, e.what());
+  } catch (...) {
+    Logger::LogError("SDK.Initialize: {0} failed to start", name);
+  }
+}
+}  // namespace
+
+void SDK::Initialize() {
+  Start("CrashReportSDK", [] { CrashReportSDK::Init(); });
+  Start("GameServicesSDK", [] { GameServicesSDK::Initialize(); });
+  Start("CloudAnalyticsSDK", [] { CloudAnalyticsSDK::Initialize(); });
+  Start("RewardedVideo", [] { RewardedVideo::InitializeSdk(); });
+  Start("PushNotification", [] { PushNotification::Init(); });
+  Start("EventAnalyticsSDK", [] { EventAnalyticsSDK::Initialize(); });
+  Start("AttributionSDK", [] { AttributionSDK::Instance()->Initialize(); });
+}

@@ -1,0 +1,42 @@
+// Engine systems at teardown: they hear OnShutdown before any object is destroyed, and
+// go after the objects, newest first.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Watcher : public Component {
+ public:
+  void OnDestroy() override { journal.push_back("object destroyed"); }
+};
+
+template <int N>
+class NamedSystem : public EngineSystem {
+ public:
+  explicit NamedSystem(Engine&) {}
+  ~NamedSystem() override { journal.push_back("system " + std::to_string(N) + " gone"); }
+  void OnShutdown() override { journal.push_back("system " + std::to_string(N) + " shutdown"); }
+};
+
+class SystemTest : public testsupport::EngineTest {};
+
+TEST_F(SystemTest, ShutdownRunsBeforeObjectsGoAndSystemsGoNewestFirst) {
+  journal.clear();
+  GameObject::Create("watched").AddComponent<Watcher>();
+  E().System<NamedSystem<1>>();
+  E().System<NamedSystem<2>>();
+  engine_.reset();
+  EXPECT_EQ(journal, (std::vector<std::string>{"system 1 shutdown", "system 2 shutdown", "object destroyed", "system 2 gone",
+                                               "system 1 gone"}));
+}
+
+}  // namespace
