@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "support/MathExpect.h"
+
 #include "engine/math/Math.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testsupport::ExpectNear;
 
 TEST(Math, PositiveAngleAboutUpTurnsForwardTowardsRight) {
   ExpectNear(math::AngleAxis(90, math::kUp) * math::kForward, {1, 0, 0});

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/MathExpect.h"
+
 #include "support/EngineFixture.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testsupport::ExpectNear;
 
 class TransformTest : public testsupport::EngineTest {
  protected:

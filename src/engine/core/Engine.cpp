@@ -161,35 +161,31 @@ int64_t Engine::Run(int64_t maxFrames) {
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
   }
-  ++iterating_;
-  for (size_t i = 0; i < live_.size(); ++i) {
-    if (live_[i]) live_[i]->OnApplicationQuit();
-  }
-  --iterating_;
+  NotifyLive([](Component& c) { c.OnApplicationQuit(); });
   prefs_->Save();
   return frames;
+}
+
+void Engine::NotifyLive(const std::function<void(Component&)>& fn) {
+  // Application notifications reach every live component, started or not.
+  ++iterating_;
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (live_[i]) fn(*live_[i]);
+  }
+  --iterating_;
 }
 
 void Engine::SetApplicationFocus(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;
-  ++iterating_;
-  const size_t n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (live_[i]) live_[i]->OnApplicationFocus(focused);
-  }
-  --iterating_;
+  NotifyLive([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Engine::SetApplicationPause(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  ++iterating_;
-  const size_t n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (live_[i]) live_[i]->OnApplicationPause(paused);
-  }
-  --iterating_;
+  NotifyLive([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 size_t Engine::LiveComponentCount() const { return live_.size() - liveHoles_; }

@@ -177,6 +177,7 @@ class Engine {
   void RunStarts();
   template <class Fn>
   void ForEachLive(Fn&& fn);
+  void NotifyLive(const std::function<void(Component&)>& fn);
   void RunInvokes();
   void ProcessDestroys();
   void DoLoadScene(const std::string& name);

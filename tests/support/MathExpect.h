@@ -1,0 +1,16 @@
+#pragma once
+// Component-wise closeness of vectors for tests.
+
+#include <gtest/gtest.h>
+
+#include "engine/math/Math.h"
+
+namespace testsupport {
+
+inline void ExpectNear(engine::Vector3 a, engine::Vector3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace testsupport
