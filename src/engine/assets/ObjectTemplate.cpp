@@ -1,0 +1,112 @@
+#include "engine/assets/ObjectTemplate.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+bool IsVector3(const json& v) {
+  if (!v.is_array() || v.size() != 3) return false;
+  for (const json& x : v) {
+    if (!x.is_number()) return false;
+  }
+  return true;
+}
+
+std::string ValidateNode(const json& node, const std::string& where) {
+  if (!node.is_object()) return where + ": an object is expected";
+  auto name = node.find("name");
+  if (name == node.end() || !name->is_string()) return where + ": \"name\" must be a string";
+  const std::string here = where + "/" + name->get<std::string>();
+  if (auto a = node.find("active"); a != node.end() && !a->is_boolean()) return here + ": \"active\" must be true or false";
+  if (auto t = node.find("tag"); t != node.end() && !t->is_string()) return here + ": \"tag\" must be a string";
+  if (auto l = node.find("layer"); l != node.end() && !(l->is_number_integer() && *l >= 0 && *l < 32)) {
+    return here + ": \"layer\" must be a whole number from 0 to 31";
+  }
+  if (auto t = node.find("transform"); t != node.end()) {
+    if (!t->is_object()) return here + ": \"transform\" must be an object";
+    for (const char* key : {"position", "rotation", "scale"}) {
+      if (auto v = t->find(key); v != t->end() && !IsVector3(*v)) return fmt::format("{}: transform \"{}\" must be three numbers", here, key);
+    }
+  }
+  if (auto cs = node.find("components"); cs != node.end()) {
+    if (!cs->is_array()) return here + ": \"components\" must be an array";
+    for (const json& c : *cs) {
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) return here + ": every component needs a \"type\" string";
+      if (auto f = c.find("fields"); f != c.end() && !f->is_object()) return here + ": component \"fields\" must be an object";
+    }
+  }
+  if (auto ch = node.find("children"); ch != node.end()) {
+    if (!ch->is_array()) return here + ": \"children\" must be an array";
+    for (const json& child : *ch) {
+      if (std::string why = ValidateNode(child, here); !why.empty()) return why;
+    }
+  }
+  return {};
+}
+
+Vector3 ToVector3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+
+// ---- the one place where template components become components ----
+//
+// Components and their field values are made through the component field registry,
+// which also describes the script-visible surface of each class. Until that registry is
+// part of the engine, a template's components are reported and left out; the object
+// tree, names, tags, layers, active flags and transforms are built in full.
+void AddTemplateComponent(GameObject& go, const json& component, const std::string& templateName) {
+  Log::Errorf("template '{}': component '{}' on '{}' left out: component types cannot be made from templates yet",
+              templateName, component["type"].get<std::string>(), go.Name());
+}
+
+GameObject& BuildNode(const json& node, Transform* parent, const std::string& templateName) {
+  GameObject& go = GameObject::Create(node["name"].get<std::string>());
+  // Inactive until the whole subtree exists, so that components wake with their children.
+  go.SetActive(false);
+  if (parent) go.GetTransform().SetParent(parent, false);
+  if (auto t = node.find("tag"); t != node.end()) go.SetTag(t->get<std::string>());
+  if (auto l = node.find("layer"); l != node.end()) go.SetLayer(l->get<int>());
+  if (auto t = node.find("transform"); t != node.end()) {
+    Transform& tr = go.GetTransform();
+    if (auto p = t->find("position"); p != t->end()) tr.SetLocalPosition(ToVector3(*p));
+    if (auto r = t->find("rotation"); r != t->end()) tr.SetLocalEulerAngles(ToVector3(*r));
+    if (auto s = t->find("scale"); s != t->end()) tr.SetLocalScale(ToVector3(*s));
+  }
+  if (auto cs = node.find("components"); cs != node.end()) {
+    for (const json& c : *cs) AddTemplateComponent(go, c, templateName);
+  }
+  if (auto ch = node.find("children"); ch != node.end()) {
+    for (const json& child : *ch) BuildNode(child, &go.GetTransform(), templateName);
+  }
+  return go;
+}
+
+void Activate(GameObject& go, const json& node) {
+  if (auto ch = node.find("children"); ch != node.end()) {
+    const auto& children = go.GetTransform().Children();
+    for (size_t i = 0; i < ch->size() && i < children.size(); ++i) Activate(children[i]->GetGameObject(), (*ch)[i]);
+  }
+  go.SetActive(node.value("active", true));
+}
+
+}  // namespace
+
+std::string ObjectTemplate::Validate(const json& tree) { return ValidateNode(tree, "template"); }
+
+GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
+  if (objectTemplate.IsDestroying()) {
+    Log::Errorf("template '{}' cannot be instantiated: it was unloaded", objectTemplate.Name());
+    return nullptr;
+  }
+  const json& tree = objectTemplate.Tree();
+  GameObject& root = BuildNode(tree, parent, objectTemplate.Name());
+  Activate(root, tree);
+  return &root;
+}
+
+}  // namespace engine
