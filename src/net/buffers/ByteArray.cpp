@@ -1,0 +1,12 @@
+#include "net/buffers/ByteArray.h"
+
+#include <cassert>
+
+namespace CustomDataStruct {
+
+ByteArray::ByteArray(int length)
+    : data_(length > 0 ? std::make_unique<uint8_t[]>(size_t(length)) : nullptr), length_(length > 0 ? length : 0) {
+  assert(length >= 0);
+}
+
+}  // namespace CustomDataStruct
