@@ -1,0 +1,309 @@
+#include "net/proto/ProtoCodec.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+namespace protocodec {
+
+namespace {
+
+using CustomDataStruct::Bytes;
+
+constexpr int kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kStartGroup = 3, kEndGroup = 4, kFixed32 = 5;
+
+const char* WireTypeName(int wt) {
+  switch (wt) {
+    case kVarint: return "varint";
+    case kFixed64: return "fixed64";
+    case kLengthDelimited: return "length-delimited";
+    case kStartGroup: return "start-group";
+    case kEndGroup: return "end-group";
+    case kFixed32: return "fixed32";
+    default: return "invalid";
+  }
+}
+
+class Decoder {
+ public:
+  Decoder(const ProtoTypeModel& model, const uint8_t* begin, std::string& error) : model_(model), begin_(begin), error_(error) {}
+
+  bool Message(const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p, const uint8_t* end, int depth) {
+    while (p < end) {
+      const uint8_t* fieldStart = p;
+      uint32_t number;
+      int wt;
+      if (!ReadTag(meta, p, end, number, wt)) return false;
+      const ProtoField* f = meta.Find(number);
+      if (!f) {
+        if (wt == kEndGroup) return Fail(meta, fieldStart, fmt::format("end-group tag of field {} without a start-group", number));
+        if (!Skip(meta, number, wt, p, end, depth)) return false;
+        target.UnknownFields().insert(target.UnknownFields().end(), fieldStart, p);
+        continue;
+      }
+      if (wt != f->wireType) {
+        return Fail(meta, fieldStart,
+                    fmt::format("wrong wire type {} ({}) for field {} ({}), which is {}", wt, WireTypeName(wt), number, f->name,
+                                WireTypeName(f->wireType)));
+      }
+      if (f->wireType == kVarint) {
+        uint64_t v;
+        if (!ReadVarint(meta, p, end, v)) return false;
+        // Out-of-range values keep their low 32 bits, as every protocol-buffer reader does.
+        if (f->kind == ProtoFieldKind::Int32) {
+          meta.accessor->SetValue(target, ValueObject::Get(int32_t(uint32_t(v))), f->number);
+        } else {
+          meta.accessor->SetValue(target, ValueObject::Get(uint32_t(v)), f->number);
+        }
+        continue;
+      }
+      size_t length;
+      if (!ReadLength(meta, p, end, length)) return false;
+      if (f->kind == ProtoFieldKind::Bytes) {
+        Bytes bytes = length > 0 ? model_.getBuffer(int(length)) : CustomDataStruct::NewBytes(0);
+        if (length > 0) std::memcpy(bytes->Data(), p, length);
+        p += length;
+        meta.accessor->SetValue(target, ValueObject::Get(std::move(bytes)), f->number);
+        continue;
+      }
+      if (depth + 1 >= kMaxDepth) return Fail(meta, fieldStart, fmt::format("messages nested deeper than {}", kMaxDepth));
+      const uint8_t* subEnd = p + length;
+      if (f->kind == ProtoFieldKind::Message) {
+        // A message field seen twice merges into the first, as the standard encoding says.
+        if (ProtoMessage* existing = meta.accessor->GetValue(target, f->number).Message()) {
+          if (!Message(*f->meta, *existing, p, subEnd, depth + 1)) return false;
+          p = subEnd;
+          continue;
+        }
+      }
+      MessagePtr child = model_.createObject(*f->messageType);
+      if (!child) return Fail(meta, fieldStart, fmt::format("no object can be made for {}", f->meta->name));
+      if (!Message(*f->meta, *child, p, subEnd, depth + 1)) {
+        model_.recycleObject(std::move(child));
+        return false;
+      }
+      p = subEnd;
+      meta.accessor->SetValue(target, ValueObject::Get(std::move(child)), f->number);
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(const ProtoMetaType& meta, const uint8_t* at, const std::string& text) {
+    error_ = fmt::format("{} at byte {}: {}", meta.name, at - begin_, text);
+    return false;
+  }
+
+  bool ReadVarint(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint64_t& value) {
+    const uint8_t* start = p;
+    uint64_t v = 0;
+    for (int shift = 0; shift < 70; shift += 7) {
+      if (p == end) return Fail(meta, start, "truncated varint");
+      uint8_t b = *p++;
+      v |= uint64_t(b & 0x7F) << shift;
+      if (b < 0x80) {
+        value = v;
+        return true;
+      }
+    }
+    return Fail(meta, start, "varint longer than 10 bytes");
+  }
+
+  bool ReadTag(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint32_t& number, int& wt) {
+    const uint8_t* start = p;
+    uint64_t tag;
+    // One-byte tags are the common case.
+    if (p < end && *p < 0x80) {
+      tag = *p++;
+    } else if (!ReadVarint(meta, p, end, tag)) {
+      return false;
+    }
+    if (tag > 0xFFFFFFFFu) return Fail(meta, start, "tag out of range");
+    number = uint32_t(tag >> 3);
+    wt = int(tag & 7);
+    if (number == 0) return Fail(meta, start, "field number 0");
+    if (wt > kFixed32) return Fail(meta, start, fmt::format("invalid wire type {} (field {})", wt, number));
+    return true;
+  }
+
+  bool ReadLength(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, size_t& length) {
+    const uint8_t* start = p;
+    uint64_t v;
+    if (!ReadVarint(meta, p, end, v)) return false;
+    if (v > uint64_t(end - p)) {
+      return Fail(meta, start, fmt::format("length {} runs past the end ({} bytes left)", v, end - p));
+    }
+    length = size_t(v);
+    return true;
+  }
+
+  // Moves past the value of an unknown field (its tag already read).
+  bool Skip(const ProtoMetaType& meta, uint32_t number, int wt, const uint8_t*& p, const uint8_t* end, int depth) {
+    const uint8_t* start = p;
+    switch (wt) {
+      case kVarint: {
+        uint64_t v;
+        return ReadVarint(meta, p, end, v);
+      }
+      case kFixed64:
+        if (end - p < 8) return Fail(meta, start, "truncated fixed64");
+        p += 8;
+        return true;
+      case kFixed32:
+        if (end - p < 4) return Fail(meta, start, "truncated fixed32");
+        p += 4;
+        return true;
+      case kLengthDelimited: {
+        size_t length;
+        if (!ReadLength(meta, p, end, length)) return false;
+        p += length;
+        return true;
+      }
+      case kStartGroup:
+        if (depth + 1 >= kMaxDepth) return Fail(meta, start, fmt::format("groups nested deeper than {}", kMaxDepth));
+        for (;;) {
+          if (p == end) return Fail(meta, start, fmt::format("group of field {} has no end", number));
+          uint32_t inner;
+          int innerWt;
+          if (!ReadTag(meta, p, end, inner, innerWt)) return false;
+          if (innerWt == kEndGroup) {
+            if (inner != number) return Fail(meta, start, fmt::format("group of field {} ends as field {}", number, inner));
+            return true;
+          }
+          if (!Skip(meta, inner, innerWt, p, end, depth + 1)) return false;
+        }
+      default:
+        return Fail(meta, start, fmt::format("invalid wire type {} (field {})", wt, number));
+    }
+  }
+
+  const ProtoTypeModel& model_;
+  const uint8_t* begin_;
+  std::string& error_;
+};
+
+size_t VarintSize(uint64_t v) {
+  size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+uint8_t* WriteVarint(uint64_t v, uint8_t* out) {
+  while (v >= 0x80) {
+    *out++ = uint8_t(v | 0x80);
+    v >>= 7;
+  }
+  *out++ = uint8_t(v);
+  return out;
+}
+
+uint8_t* WriteTag(const ProtoField& f, uint8_t* out) {
+  std::memcpy(out, f.tag, size_t(f.tagSize));
+  return out + f.tagSize;
+}
+
+// int32 values are sign-extended to 64 bits: a negative one takes ten bytes.
+uint64_t Int32Wire(const ValueObject& v) {
+  int64_t x = 0;
+  v.ToInt64(x);
+  return uint64_t(int64_t(int32_t(x)));
+}
+
+uint64_t UInt32Wire(const ValueObject& v) {
+  int64_t x = 0;
+  v.ToInt64(x);
+  return uint32_t(x);
+}
+
+const Bytes* BytesOf(const ValueObject& v) {
+  if (!v.Is<Bytes>()) return nullptr;
+  const Bytes& b = v.Value<Bytes>();
+  return b ? &b : nullptr;
+}
+
+}  // namespace
+
+bool Decode(const ProtoTypeModel& model, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* data, size_t size,
+            std::string& error) {
+  Decoder decoder(model, data, error);
+  return decoder.Message(meta, target, data, data + size, 0);
+}
+
+size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message) {
+  size_t size = 0;
+  for (const ProtoField& f : meta.fields) {
+    ValueObject v = meta.accessor->GetValue(message, f.number);
+    switch (f.kind) {
+      case ProtoFieldKind::Int32:
+      case ProtoFieldKind::UInt32: {
+        uint64_t w = f.kind == ProtoFieldKind::Int32 ? Int32Wire(v) : UInt32Wire(v);
+        if (w != 0) size += size_t(f.tagSize) + VarintSize(w);
+        break;
+      }
+      case ProtoFieldKind::Bytes:
+        if (const Bytes* b = BytesOf(v)) size += size_t(f.tagSize) + VarintSize(uint64_t((*b)->Length())) + size_t((*b)->Length());
+        break;
+      case ProtoFieldKind::Message:
+        if (const ProtoMessage* child = v.Message()) {
+          size_t n = Measure(*f.meta, *child);
+          size += size_t(f.tagSize) + VarintSize(n) + n;
+        }
+        break;
+      case ProtoFieldKind::RepeatedMessage:
+        if (v.Is<ValueObject::List>()) {
+          for (const MessagePtr& child : v.Value<ValueObject::List>()) {
+            size_t n = Measure(*f.meta, *child);
+            size += size_t(f.tagSize) + VarintSize(n) + n;
+          }
+        }
+        break;
+    }
+  }
+  size += message.UnknownFields().size();
+  message.cachedSize = int(size);
+  return size;
+}
+
+uint8_t* Write(const ProtoMetaType& meta, const ProtoMessage& message, uint8_t* out) {
+  for (const ProtoField& f : meta.fields) {
+    ValueObject v = meta.accessor->GetValue(message, f.number);
+    switch (f.kind) {
+      case ProtoFieldKind::Int32:
+      case ProtoFieldKind::UInt32: {
+        uint64_t w = f.kind == ProtoFieldKind::Int32 ? Int32Wire(v) : UInt32Wire(v);
+        if (w != 0) out = WriteVarint(w, WriteTag(f, out));
+        break;
+      }
+      case ProtoFieldKind::Bytes:
+        if (const Bytes* b = BytesOf(v)) {
+          int n = (*b)->Length();
+          out = WriteVarint(uint64_t(n), WriteTag(f, out));
+          if (n > 0) std::memcpy(out, (*b)->Data(), size_t(n));
+          out += n;
+        }
+        break;
+      case ProtoFieldKind::Message:
+        if (const ProtoMessage* child = v.Message()) {
+          out = WriteVarint(uint64_t(child->cachedSize), WriteTag(f, out));
+          out = Write(*f.meta, *child, out);
+        }
+        break;
+      case ProtoFieldKind::RepeatedMessage:
+        if (v.Is<ValueObject::List>()) {
+          for (const MessagePtr& child : v.Value<ValueObject::List>()) {
+            out = WriteVarint(uint64_t(child->cachedSize), WriteTag(f, out));
+            out = Write(*f.meta, *child, out);
+          }
+        }
+        break;
+    }
+  }
+  const auto& unknown = message.UnknownFields();
+  if (!unknown.empty()) std::memcpy(out, unknown.data(), unknown.size());
+  return out + unknown.size();
+}
+
+}  // namespace protocodec
