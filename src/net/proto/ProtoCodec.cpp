@@ -50,11 +50,8 @@ class Decoder {
         uint64_t v;
         if (!ReadVarint(meta, p, end, v)) return false;
         // Out-of-range values keep their low 32 bits, as every protocol-buffer reader does.
-        if (f->kind == ProtoFieldKind::Int32) {
-          meta.accessor->SetValue(target, ValueObject::Get(int32_t(uint32_t(v))), f->number);
-        } else {
-          meta.accessor->SetValue(target, ValueObject::Get(uint32_t(v)), f->number);
-        }
+        int64_t value = f->kind == ProtoFieldKind::Int32 ? int64_t(int32_t(uint32_t(v))) : int64_t(uint32_t(v));
+        meta.accessor->SetInt(target, f->number, value);
         continue;
       }
       size_t length;
@@ -63,14 +60,14 @@ class Decoder {
         Bytes bytes = length > 0 ? model_.getBuffer(int(length)) : CustomDataStruct::NewBytes(0);
         if (length > 0) std::memcpy(bytes->Data(), p, length);
         p += length;
-        meta.accessor->SetValue(target, ValueObject::Get(std::move(bytes)), f->number);
+        meta.accessor->SetBytes(target, f->number, std::move(bytes));
         continue;
       }
       if (depth + 1 >= kMaxDepth) return Fail(meta, fieldStart, fmt::format("messages nested deeper than {}", kMaxDepth));
       const uint8_t* subEnd = p + length;
       if (f->kind == ProtoFieldKind::Message) {
         // A message field seen twice merges into the first, as the standard encoding says.
-        if (ProtoMessage* existing = meta.accessor->GetValue(target, f->number).Message()) {
+        if (ProtoMessage* existing = meta.accessor->GetMessage(target, f->number)) {
           if (!Message(*f->meta, *existing, p, subEnd, depth + 1)) return false;
           p = subEnd;
           continue;
@@ -83,7 +80,7 @@ class Decoder {
         return false;
       }
       p = subEnd;
-      meta.accessor->SetValue(target, ValueObject::Get(std::move(child)), f->number);
+      meta.accessor->SetMessage(target, f->number, std::move(child));
     }
     return true;
   }
@@ -206,22 +203,8 @@ uint8_t* WriteTag(const ProtoField& f, uint8_t* out) {
 }
 
 // int32 values are sign-extended to 64 bits: a negative one takes ten bytes.
-uint64_t Int32Wire(const ValueObject& v) {
-  int64_t x = 0;
-  v.ToInt64(x);
-  return uint64_t(int64_t(int32_t(x)));
-}
-
-uint64_t UInt32Wire(const ValueObject& v) {
-  int64_t x = 0;
-  v.ToInt64(x);
-  return uint32_t(x);
-}
-
-const Bytes* BytesOf(const ValueObject& v) {
-  if (!v.Is<Bytes>()) return nullptr;
-  const Bytes& b = v.Value<Bytes>();
-  return b ? &b : nullptr;
+uint64_t WireInt(const ProtoField& f, int64_t v) {
+  return f.kind == ProtoFieldKind::Int32 ? uint64_t(int64_t(int32_t(v))) : uint64_t(uint32_t(v));
 }
 
 }  // namespace
@@ -233,31 +216,29 @@ bool Decode(const ProtoTypeModel& model, const ProtoMetaType& meta, ProtoMessage
 }
 
 size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message) {
+  const IProtoAccessor& a = *meta.accessor;
   size_t size = 0;
   for (const ProtoField& f : meta.fields) {
-    ValueObject v = meta.accessor->GetValue(message, f.number);
     switch (f.kind) {
       case ProtoFieldKind::Int32:
-      case ProtoFieldKind::UInt32: {
-        uint64_t w = f.kind == ProtoFieldKind::Int32 ? Int32Wire(v) : UInt32Wire(v);
-        if (w != 0) size += size_t(f.tagSize) + VarintSize(w);
+      case ProtoFieldKind::UInt32:
+        if (uint64_t w = WireInt(f, a.GetInt(message, f.number))) size += size_t(f.tagSize) + VarintSize(w);
         break;
-      }
       case ProtoFieldKind::Bytes:
-        if (const Bytes* b = BytesOf(v)) size += size_t(f.tagSize) + VarintSize(uint64_t((*b)->Length())) + size_t((*b)->Length());
+        if (const auto* b = a.GetBytes(message, f.number)) {
+          size += size_t(f.tagSize) + VarintSize(uint64_t(b->Length())) + size_t(b->Length());
+        }
         break;
       case ProtoFieldKind::Message:
-        if (const ProtoMessage* child = v.Message()) {
+        if (const ProtoMessage* child = a.GetMessage(message, f.number)) {
           size_t n = Measure(*f.meta, *child);
           size += size_t(f.tagSize) + VarintSize(n) + n;
         }
         break;
       case ProtoFieldKind::RepeatedMessage:
-        if (v.Is<ValueObject::List>()) {
-          for (const MessagePtr& child : v.Value<ValueObject::List>()) {
-            size_t n = Measure(*f.meta, *child);
-            size += size_t(f.tagSize) + VarintSize(n) + n;
-          }
+        for (const MessagePtr& child : a.GetList(message, f.number)) {
+          size_t n = Measure(*f.meta, *child);
+          size += size_t(f.tagSize) + VarintSize(n) + n;
         }
         break;
     }
@@ -268,35 +249,31 @@ size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message) {
 }
 
 uint8_t* Write(const ProtoMetaType& meta, const ProtoMessage& message, uint8_t* out) {
+  const IProtoAccessor& a = *meta.accessor;
   for (const ProtoField& f : meta.fields) {
-    ValueObject v = meta.accessor->GetValue(message, f.number);
     switch (f.kind) {
       case ProtoFieldKind::Int32:
-      case ProtoFieldKind::UInt32: {
-        uint64_t w = f.kind == ProtoFieldKind::Int32 ? Int32Wire(v) : UInt32Wire(v);
-        if (w != 0) out = WriteVarint(w, WriteTag(f, out));
+      case ProtoFieldKind::UInt32:
+        if (uint64_t w = WireInt(f, a.GetInt(message, f.number))) out = WriteVarint(w, WriteTag(f, out));
         break;
-      }
       case ProtoFieldKind::Bytes:
-        if (const Bytes* b = BytesOf(v)) {
-          int n = (*b)->Length();
+        if (const auto* b = a.GetBytes(message, f.number)) {
+          int n = b->Length();
           out = WriteVarint(uint64_t(n), WriteTag(f, out));
-          if (n > 0) std::memcpy(out, (*b)->Data(), size_t(n));
+          if (n > 0) std::memcpy(out, b->Data(), size_t(n));
           out += n;
         }
         break;
       case ProtoFieldKind::Message:
-        if (const ProtoMessage* child = v.Message()) {
+        if (const ProtoMessage* child = a.GetMessage(message, f.number)) {
           out = WriteVarint(uint64_t(child->cachedSize), WriteTag(f, out));
           out = Write(*f.meta, *child, out);
         }
         break;
       case ProtoFieldKind::RepeatedMessage:
-        if (v.Is<ValueObject::List>()) {
-          for (const MessagePtr& child : v.Value<ValueObject::List>()) {
-            out = WriteVarint(uint64_t(child->cachedSize), WriteTag(f, out));
-            out = Write(*f.meta, *child, out);
-          }
+        for (const MessagePtr& child : a.GetList(message, f.number)) {
+          out = WriteVarint(uint64_t(child->cachedSize), WriteTag(f, out));
+          out = Write(*f.meta, *child, out);
         }
         break;
     }

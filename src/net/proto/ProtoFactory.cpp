@@ -45,7 +45,8 @@ MessagePtr ProtoFactory::Get(const std::type_info& protoType) {
 
 void ProtoFactory::Recycle(MessagePtr protoData) {
   if (!protoData) return;
-  if (IProtoPool* pool = FindPool(typeid(*protoData))) pool->Recycle(std::move(protoData));
+  const ProtoMessage& message = *protoData;
+  if (IProtoPool* pool = FindPool(typeid(message))) pool->Recycle(std::move(protoData));
 }
 
 MessagePtr ProtoFactory::DeepCopy(const ProtoMessage* protoData) {

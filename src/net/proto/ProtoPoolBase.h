@@ -22,8 +22,10 @@ class ProtoPoolBase : public IProtoPool {
   }
 
   void Recycle(MessagePtr data) override {
-    if (!data || typeid(*data) != typeid(T)) return;
-    T& t = static_cast<T&>(*data);
+    if (!data) return;
+    ProtoMessage& message = *data;
+    if (typeid(message) != typeid(T)) return;
+    T& t = static_cast<T&>(message);
     RecycleChildren(t);
     ClearData(t);
     std::lock_guard lock(mutex);
