@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "net/buffers/RingQueue.h"
+#include "net/buffers/SpinLock.h"
 
 namespace CustomDataStruct {
 
@@ -17,8 +18,26 @@ namespace {
 
 template <class T>
 struct SizeMap {
-  std::mutex lock;
+  SpinLock lock;
   std::unordered_map<int, RingQueue<T>> queues;
+  // The queue of the size asked for last: runs of one size skip the hash. Map nodes never
+  // move, so the pointer stays good until the map is cleared.
+  int lastSize = 0;
+  RingQueue<T>* lastQueue = nullptr;
+
+  // Under the lock.
+  RingQueue<T>& QueueFor(int size) {
+    if (size != lastSize || !lastQueue) {
+      lastQueue = &queues[size];
+      lastSize = size;
+    }
+    return *lastQueue;
+  }
+  void Clear() {
+    queues.clear();
+    lastQueue = nullptr;
+    lastSize = 0;
+  }
 };
 
 // Function-local so that the maps exist before any static initialiser may use the pool.
@@ -40,7 +59,7 @@ std::shared_ptr<StreamBuffer> StreamBufferPool::GetStream(int expectedSize, bool
   {
     auto& map = StreamMap();
     std::lock_guard guard(map.lock);
-    auto& queue = map.queues[expectedSize];
+    auto& queue = map.QueueFor(expectedSize);
     if (!queue.Empty()) {
       --sStreamCount;
       taken = queue.Pop();
@@ -61,7 +80,7 @@ void StreamBufferPool::RecycleStream(std::shared_ptr<StreamBuffer> stream) {
   auto& map = StreamMap();
   std::lock_guard guard(map.lock);
   ++sStreamCount;
-  map.queues[stream->size()].Push(std::move(stream));
+  map.QueueFor(stream->size()).Push(std::move(stream));
 }
 
 Bytes StreamBufferPool::GetBuffer(int expectedSize) {
@@ -69,7 +88,7 @@ Bytes StreamBufferPool::GetBuffer(int expectedSize) {
   {
     auto& map = ArrayMap();
     std::lock_guard guard(map.lock);
-    auto& queue = map.queues[expectedSize];
+    auto& queue = map.QueueFor(expectedSize);
     if (!queue.Empty()) {
       --sBufferCount;
       return queue.Pop();
@@ -106,19 +125,19 @@ void StreamBufferPool::RecycleBuffer(Bytes buffer) {
   auto& map = ArrayMap();
   std::lock_guard guard(map.lock);
   ++sBufferCount;
-  map.queues[buffer->Length()].Push(std::move(buffer));
+  map.QueueFor(buffer->Length()).Push(std::move(buffer));
 }
 
 void StreamBufferPool::Clear() {
   {
     auto& map = StreamMap();
     std::lock_guard guard(map.lock);
-    map.queues.clear();
+    map.Clear();
     sStreamCount = 0;
   }
   auto& map = ArrayMap();
   std::lock_guard guard(map.lock);
-  map.queues.clear();
+  map.Clear();
   sBufferCount = 0;
 }
 

@@ -41,11 +41,7 @@ class Decoder {
         target.UnknownFields().insert(target.UnknownFields().end(), fieldStart, p);
         continue;
       }
-      if (wt != f->wireType) {
-        return Fail(meta, fieldStart,
-                    fmt::format("wrong wire type {} ({}) for field {} ({}), which is {}", wt, WireTypeName(wt), number, f->name,
-                                WireTypeName(f->wireType)));
-      }
+      if (wt != f->wireType) [[unlikely]] return WrongWireType(meta, fieldStart, *f, wt);
       if (f->wireType == kVarint) {
         uint64_t v;
         if (!ReadVarint(meta, p, end, v)) return false;
@@ -54,7 +50,7 @@ class Decoder {
         meta.accessor->SetInt(target, f->number, value);
         continue;
       }
-      size_t length;
+      size_t length = 0;
       if (!ReadLength(meta, p, end, length)) return false;
       if (f->kind == ProtoFieldKind::Bytes) {
         Bytes bytes = length > 0 ? model_.getBuffer(int(length)) : CustomDataStruct::NewBytes(0);
@@ -86,12 +82,21 @@ class Decoder {
   }
 
  private:
-  bool Fail(const ProtoMetaType& meta, const uint8_t* at, const std::string& text) {
+  [[gnu::cold, gnu::noinline]] bool Fail(const ProtoMetaType& meta, const uint8_t* at, const std::string& text) {
     error_ = fmt::format("{} at byte {}: {}", meta.name, at - begin_, text);
     return false;
   }
 
   bool ReadVarint(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint64_t& value) {
+    // Most values fit one byte.
+    if (p < end && *p < 0x80) [[likely]] {
+      value = *p++;
+      return true;
+    }
+    return ReadLongVarint(meta, p, end, value);
+  }
+
+  [[gnu::noinline]] bool ReadLongVarint(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint64_t& value) {
     const uint8_t* start = p;
     uint64_t v = 0;
     for (int shift = 0; shift < 70; shift += 7) {
@@ -109,18 +114,23 @@ class Decoder {
   bool ReadTag(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint32_t& number, int& wt) {
     const uint8_t* start = p;
     uint64_t tag;
-    // One-byte tags are the common case.
-    if (p < end && *p < 0x80) {
-      tag = *p++;
-    } else if (!ReadVarint(meta, p, end, tag)) {
-      return false;
-    }
-    if (tag > 0xFFFFFFFFu) return Fail(meta, start, "tag out of range");
+    if (!ReadVarint(meta, p, end, tag)) return false;
     number = uint32_t(tag >> 3);
     wt = int(tag & 7);
-    if (number == 0) return Fail(meta, start, "field number 0");
-    if (wt > kFixed32) return Fail(meta, start, fmt::format("invalid wire type {} (field {})", wt, number));
+    if (tag > 0xFFFFFFFFu || number == 0 || wt > kFixed32) [[unlikely]] return BadTag(meta, start, tag);
     return true;
+  }
+
+  [[gnu::cold, gnu::noinline]] bool WrongWireType(const ProtoMetaType& meta, const uint8_t* at, const ProtoField& f, int wt) {
+    return Fail(meta, at,
+                fmt::format("wrong wire type {} ({}) for field {} ({}), which is {}", wt, WireTypeName(wt), f.number, f.name,
+                            WireTypeName(f.wireType)));
+  }
+
+  [[gnu::cold, gnu::noinline]] bool BadTag(const ProtoMetaType& meta, const uint8_t* start, uint64_t tag) {
+    if (tag > 0xFFFFFFFFu) return Fail(meta, start, "tag out of range");
+    if ((tag >> 3) == 0) return Fail(meta, start, "field number 0");
+    return Fail(meta, start, fmt::format("invalid wire type {} (field {})", tag & 7, tag >> 3));
   }
 
   bool ReadLength(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, size_t& length) {
@@ -151,7 +161,7 @@ class Decoder {
         p += 4;
         return true;
       case kLengthDelimited: {
-        size_t length;
+        size_t length = 0;
         if (!ReadLength(meta, p, end, length)) return false;
         p += length;
         return true;

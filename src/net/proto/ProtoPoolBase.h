@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "net/buffers/RingQueue.h"
+#include "net/buffers/SpinLock.h"
 #include "net/proto/IProtoPool.h"
 
 template <class T>
@@ -63,6 +64,6 @@ class ProtoPoolBase : public IProtoPool {
   virtual void RecycleChildren(T& data) = 0;
   virtual void ClearNetData(T& data) = 0;
 
-  std::mutex mutex;
+  CustomDataStruct::SpinLock mutex;
   CustomDataStruct::RingQueue<MessagePtr> pool{32};
 };
