@@ -46,7 +46,7 @@ inline std::string Unhex(const std::string& hex) {
 }
 
 inline std::string Encode(const ProtoMessage& m) {
-  CustomDataStruct::MemoryStream stream(CustomDataStruct::NewBytes(1 << 20));
+  CustomDataStruct::MemoryStream stream(CustomDataStruct::NewBytes(16 * 1024));
   std::string error;
   EXPECT_TRUE(ProtoBufSerializer::Serialize(stream, m, &error)) << error;
   return std::string(reinterpret_cast<const char*>(stream.GetBuffer()->Data()), size_t(stream.Position()));

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "ProtoTestSupport.h"
+#include "net/proto/BattleDecorators.h"
+#include "net/proto/ProtoCodec.h"
 #include "battle_reference.pb.h"
 #include "support/EngineFixture.h"
 
@@ -288,6 +290,36 @@ TEST_F(ProtoTest, RandomCommandsBothWays) {
     auto ours = Decode<Cmd>(bytes);
     ASSERT_TRUE(ours);
     ASSERT_EQ(Hex(Encode(*ours)), Hex(bytes));
+    ProtoFactory::Recycle(ours);
+  }
+}
+
+// An accessor without the whole-message encoding: the codec walks its fields one by one.
+template <class Decorator>
+struct FieldByField : Decorator {
+  bool EncodesWhole() const override { return false; }
+};
+
+TEST_F(ProtoTest, FieldByFieldEncodingWritesTheSameBytes) {
+  FieldByField<NtfBattleFrameDataDecorator> frame;
+  FieldByField<OneSlotDecorator> slot;
+  FieldByField<CmdWithFrameDecorator> cmdWithFrame;
+  FieldByField<OneCmdDecorator> cmd;
+  auto model = ProtoTypeModel::CreateDefault();
+  model->SetAccessor(typeid(Frame), &frame);
+  model->SetAccessor(typeid(Slot), &slot);
+  model->SetAccessor(typeid(CmdWithFrame), &cmdWithFrame);
+  model->SetAccessor(typeid(Cmd), &cmd);
+  const ProtoMetaType& meta = *model->Find(typeid(Frame));
+  Randomizer random(99);
+  for (int i = 0; i < 500; ++i) {
+    std::string bytes = random.Frame().SerializeAsString();
+    auto ours = Decode<Frame>(bytes);
+    ASSERT_TRUE(ours);
+    std::string out(protocodec::Measure(meta, *ours), '\0');
+    uint8_t* end = protocodec::Write(meta, *ours, reinterpret_cast<uint8_t*>(out.data()));
+    ASSERT_EQ(end - reinterpret_cast<uint8_t*>(out.data()), ptrdiff_t(out.size()));
+    ASSERT_EQ(Hex(out), Hex(bytes));
     ProtoFactory::Recycle(ours);
   }
 }

@@ -8,6 +8,9 @@ class NtfBattleFrameDataDecorator : public IProtoAccessor {
  public:
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
@@ -18,6 +21,9 @@ class OneSlotDecorator : public IProtoAccessor {
  public:
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
@@ -28,6 +34,9 @@ class CmdWithFrameDecorator : public IProtoAccessor {
  public:
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
@@ -38,6 +47,9 @@ class OneCmdDecorator : public IProtoAccessor {
  public:
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetBytes(ProtoMessage& target, int fieldNumber, CustomDataStruct::Bytes value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;

@@ -15,6 +15,8 @@
 #include "net/proto/ProtoMessage.h"
 #include "net/proto/ValueObject.h"
 
+struct ProtoMetaType;
+
 class IProtoAccessor {
  public:
   virtual ~IProtoAccessor() = default;
@@ -47,4 +49,11 @@ class IProtoAccessor {
     ValueObject v = GetValue(target, fieldNumber);
     return v.Is<ValueObject::List>() ? v.Value<ValueObject::List>() : std::span<const MessagePtr>();
   }
+
+  // Optionally, the encoding of all known fields at once (in field-number order), as
+  // written code for one type is faster than a walk over its fields. `meta` is the type's
+  // entry in the serializer's model; the target is of the accessor's type.
+  virtual bool EncodesWhole() const { return false; }
+  virtual size_t MeasureFields(const ProtoMetaType& /*meta*/, const ProtoMessage& /*target*/) const { return 0; }
+  virtual uint8_t* WriteFields(const ProtoMetaType& /*meta*/, const ProtoMessage& /*target*/, uint8_t* out) const { return out; }
 };

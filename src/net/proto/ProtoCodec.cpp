@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "net/proto/ProtoWire.h"
+
 namespace protocodec {
 
 namespace {
@@ -189,23 +191,8 @@ class Decoder {
   std::string& error_;
 };
 
-size_t VarintSize(uint64_t v) {
-  size_t n = 1;
-  while (v >= 0x80) {
-    v >>= 7;
-    ++n;
-  }
-  return n;
-}
-
-uint8_t* WriteVarint(uint64_t v, uint8_t* out) {
-  while (v >= 0x80) {
-    *out++ = uint8_t(v | 0x80);
-    v >>= 7;
-  }
-  *out++ = uint8_t(v);
-  return out;
-}
+using protowire::VarintSize;
+using protowire::WriteVarint;
 
 uint8_t* WriteTag(const ProtoField& f, uint8_t* out) {
   std::memcpy(out, f.tag, size_t(f.tagSize));
@@ -219,6 +206,10 @@ uint64_t WireInt(const ProtoField& f, int64_t v) {
 
 }  // namespace
 
+namespace {
+uint8_t* WriteEachField(const ProtoMetaType& meta, const ProtoMessage& message, uint8_t* out);
+}  // namespace
+
 bool Decode(const ProtoTypeModel& model, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* data, size_t size,
             std::string& error) {
   Decoder decoder(model, data, error);
@@ -227,6 +218,11 @@ bool Decode(const ProtoTypeModel& model, const ProtoMetaType& meta, ProtoMessage
 
 size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message) {
   const IProtoAccessor& a = *meta.accessor;
+  if (a.EncodesWhole()) {
+    size_t whole = a.MeasureFields(meta, message) + message.UnknownFields().size();
+    message.cachedSize = int(whole);
+    return whole;
+  }
   size_t size = 0;
   for (const ProtoField& f : meta.fields) {
     switch (f.kind) {
@@ -260,6 +256,20 @@ size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message) {
 
 uint8_t* Write(const ProtoMetaType& meta, const ProtoMessage& message, uint8_t* out) {
   const IProtoAccessor& a = *meta.accessor;
+  if (a.EncodesWhole()) {
+    out = a.WriteFields(meta, message, out);
+  } else {
+    out = WriteEachField(meta, message, out);
+  }
+  const auto& unknown = message.UnknownFields();
+  if (!unknown.empty()) std::memcpy(out, unknown.data(), unknown.size());
+  return out + unknown.size();
+}
+
+namespace {
+
+uint8_t* WriteEachField(const ProtoMetaType& meta, const ProtoMessage& message, uint8_t* out) {
+  const IProtoAccessor& a = *meta.accessor;
   for (const ProtoField& f : meta.fields) {
     switch (f.kind) {
       case ProtoFieldKind::Int32:
@@ -288,9 +298,9 @@ uint8_t* Write(const ProtoMetaType& meta, const ProtoMessage& message, uint8_t* 
         break;
     }
   }
-  const auto& unknown = message.UnknownFields();
-  if (!unknown.empty()) std::memcpy(out, unknown.data(), unknown.size());
-  return out + unknown.size();
+  return out;
 }
+
+}  // namespace
 
 }  // namespace protocodec
