@@ -20,7 +20,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration) runs_[r.benchmark_name()] = r;
+      // Single runs, and the medians of repeated ones.
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median") runs_[r.benchmark_name()] = r;
     }
   }
 
