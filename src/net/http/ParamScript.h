@@ -57,7 +57,9 @@ struct Stack<std::shared_ptr<ParamDictionary>> {
 
 // The dictionary as the object of one of its own methods (`self` in a hotfix replacement):
 // the same kind of map view, so that it can be handed to the original body. It shares
-// the dictionary when a shared pointer owns it; otherwise it shows it for the call only.
+// the dictionary when a shared pointer owns it (always so for the scripts' own and the
+// calls' dictionaries); a dictionary the host keeps by value is shown without being kept
+// alive, so a replacement must not hold on to it beyond the call.
 template <>
 void PushClassPointer<ParamDictionary>(lua_State* L, const ParamDictionary* d);
 
