@@ -1,10 +1,18 @@
 #include "net/NetLog.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Threads.h"
+#include "services/Logger.h"
 
 namespace net {
 
-// Until the host's log exists, errors go to the engine's log (console and listeners).
-void LogError(std::string_view message) { engine::Log::Error(message); }
+// The host's log: its error list belongs to the main thread, so the receive and send
+// threads hand their errors over instead of touching it.
+void LogError(std::string_view message) {
+  if (engine::IsMainThread()) {
+    Logger::LogError(message);
+  } else {
+    Logger::LogErrorToMainThread(message);
+  }
+}
 
 }  // namespace net

@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "HostLog.h"
 #include "ProtoTestSupport.h"
 #include "net/proto/BattleDecorators.h"
 #include "net/proto/ProtoCodec.h"
@@ -375,12 +376,12 @@ TEST_F(ProtoBadInputTest, FailsWithAClearErrorAndReturnsEverythingItTook) {
   std::vector<int> before = Counts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::LogCapture log;
+    Logger::ResetState();
     std::string error;
     auto f = Decode<Frame>(c.bytes, &error);
     EXPECT_FALSE(f);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    EXPECT_TRUE(log.Contains("ProtoBufSerializer.Deserialize: " + error));
+    EXPECT_TRUE(nettest::HostLogged("ProtoBufSerializer.Deserialize: " + error));
     EXPECT_EQ(Counts(), before);
   }
 }
@@ -431,7 +432,7 @@ TEST_F(ProtoTest, StreamsAreReadAndWrittenAtTheirPosition) {
   EXPECT_EQ(ProtoBufSerializer::Deserialize<Cmd>(stream, int(second))->cmd_id, 300);
 
   // Too little room: nothing written, the position stays.
-  testsupport::LogCapture log;
+  Logger::ResetState();
   CustomDataStruct::MemoryStream small(CustomDataStruct::NewBytes(2));
   small.SetPosition(1);
   std::string error;
@@ -442,7 +443,7 @@ TEST_F(ProtoTest, StreamsAreReadAndWrittenAtTheirPosition) {
   stream.SetPosition(0);
   EXPECT_FALSE(ProtoBufSerializer::Deserialize<Frame>(stream, 65, &error));
   EXPECT_EQ(error, "battle.ntf_battle_frame_data: 65 bytes asked for, the stream has 64 left");
-  EXPECT_TRUE(log.Contains("ProtoBufSerializer.Serialize: battle.one_cmd needs 3 bytes"));
+  EXPECT_TRUE(nettest::HostLogged("ProtoBufSerializer.Serialize: battle.one_cmd needs 3 bytes"));
 }
 
 }  // namespace

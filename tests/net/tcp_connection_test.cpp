@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostLog.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/tcp/IPv6SupportMidleware.h"
 #include "net/tcp/KrTcpNetwork.h"
@@ -340,7 +341,7 @@ TEST_F(TcpConnectionTest, ADeliveredArrayIsZeroFilledAndReusedAfterTheCallback) 
 }
 
 TEST_F(TcpConnectionTest, AFailingHandlerIsLoggedAndStopsTheBatch) {
-  testsupport::LogCapture log;
+  Logger::ResetState();
   auto peer = Open();
   int calls = 0;
   net_->ReceivePkgHandle = [&](const Bytes&) {
@@ -351,7 +352,7 @@ TEST_F(TcpConnectionTest, AFailingHandlerIsLoggedAndStopsTheBatch) {
   ASSERT_TRUE(WaitFor([&] { return net_->QueuedMessages() == 2; }));  // one batch
   net_->UpdateNetwork();
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(log.Contains("Got the fucking exception :boom"));
+  EXPECT_TRUE(nettest::HostLogged("Got the fucking exception :boom"));
   EXPECT_EQ(StreamBufferPool::bufferCount(), 2);  // both arrays went back
   net_->UpdateNetwork();
   EXPECT_EQ(calls, 1);

@@ -11,9 +11,13 @@
 #include "net/buffers/Decimal.h"
 #include "net/buffers/MemoryStream.h"
 
+#include "engine/reflect/Script.h"
+
 namespace CustomDataStruct {
 
 class BinaryWriter : public std::enable_shared_from_this<BinaryWriter> {
+  SCRIPT_CLASS(BinaryWriter)
+
  public:
   explicit BinaryWriter(std::shared_ptr<MemoryStream> stream);
 

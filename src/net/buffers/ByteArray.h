@@ -8,9 +8,13 @@
 #include <memory>
 #include <span>
 
+#include "engine/reflect/Script.h"
+
 namespace CustomDataStruct {
 
 class ByteArray {
+  SCRIPT_CLASS(ByteArray)
+
  public:
   // A zero-filled array of `length` bytes (0 allowed).
   explicit ByteArray(int length);

@@ -12,9 +12,13 @@
 #include "net/buffers/ByteArray.h"
 #include "net/buffers/MemoryStream.h"
 
+#include "engine/reflect/Script.h"
+
 namespace CustomDataStruct {
 
 class StreamBuffer {
+  SCRIPT_CLASS(StreamBuffer)
+
  public:
   // Throws std::invalid_argument "expectedSize must > 0!" for a size of 0 or less.
   StreamBuffer(int bufferSize, bool canWrite, bool canRead);

@@ -11,9 +11,13 @@
 #include "net/buffers/ByteArray.h"
 #include "net/buffers/StreamBuffer.h"
 
+#include "engine/reflect/Script.h"
+
 namespace CustomDataStruct {
 
 class StreamBufferPool {
+  SCRIPT_CLASS(StreamBufferPool)
+
  public:
   // Idle arrays (over all sizes) above which a returned array is dropped.
   static constexpr int BUFFER_POOL_SIZE = 500;
