@@ -5,6 +5,7 @@
 #include "net/http/HttpHandle.h"
 #include "net/http/HttpSender.h"
 #include "net/http/ParamDictionary.h"
+#include "net/SocketScriptClasses.h"
 
 namespace {
 
@@ -20,4 +21,7 @@ void RegisterHttpClasses() {
 }  // namespace
 
 // One line per part of the library; each part registers its own classes.
-void RegisterNetScriptClasses() { RegisterHttpClasses(); }
+void RegisterNetScriptClasses() {
+  RegisterHttpClasses();
+  RegisterNetSocketScriptClasses();
+}
