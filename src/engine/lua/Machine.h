@@ -34,9 +34,6 @@ namespace engine::lua {
 
 struct BindingState;
 
-// Registers the engine's own classes (Engine.*); called by every machine, idempotent.
-void RegisterEngineClasses();
-
 class Machine {
  public:
   Machine();
