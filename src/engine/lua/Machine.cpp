@@ -69,6 +69,8 @@ Machine::Machine() : state_(std::make_unique<BindingState>()) {
   state_->link->L = L_;
   state_->link->thread = std::this_thread::get_id();
 
+  // Index 1 of the main thread holds the traceback handler for every protected call.
+  lua_pushcfunction(L_, TracebackHandler());
   luaL_openlibs(L_);
   lua_setwarnf(L_, Warn, &WarnBuffer());
   lua_pushcfunction(L_, Print);
