@@ -1,5 +1,6 @@
 // ironvale: the native host of the tank game. Verbs:
 //   ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]
+//   ironvale lua-docs [--check] DOCS_DIR
 
 #include <charconv>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "app/DemoScene.h"
+#include "app/LuaDocs.h"
+#include "app/ScriptClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "services/ThreadUtil.h"
@@ -25,7 +28,9 @@ void Usage(FILE* out) {
              "  --package DIR    the package's read-only data folder\n"
              "  --data DIR       the persistent folder\n"
              "  --frames N       stop after N frames (default: 120)\n"
-             "  --realtime       run on the wall clock instead of 1/60 s simulated frames\n");
+             "  --realtime       run on the wall clock instead of 1/60 s simulated frames\n"
+             "       ironvale lua-docs [--check] DOCS_DIR\n"
+             "  writes the Lua reference (lua-api.md, lua/ironvale.lua); --check reports stale files\n");
 }
 
 struct RunOptions {
@@ -93,6 +98,7 @@ int Run(const RunOptions& o) {
   engine::Engine engine(std::move(config));
   // The guarded Java bridge factories need to know the main thread before any use.
   ThreadUtil::InitMainThread();
+  app::RegisterScriptClasses();
   app::RegisterDemoScene(engine);
   engine.LoadScene("Demo");
   engine::Log::Infof("ironvale: running the built-in scene for {} frames{}", o.frames, o.realtime ? " in real time" : "");
@@ -116,6 +122,10 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     return Run(options);
+  }
+  if (args[0] == "lua-docs") {
+    app::RegisterScriptClasses();
+    return app::LuaDocsVerb({args.begin() + 1, args.end()});
   }
   fmt::print(stderr, "ironvale: unknown verb '{}'\n", args[0]);
   Usage(stderr);

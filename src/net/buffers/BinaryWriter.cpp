@@ -1,5 +1,7 @@
 #include "net/buffers/BinaryWriter.h"
 
+#include "net/NetHotfix.h"
+
 #include <fmt/format.h>
 
 #include <bit>
@@ -75,6 +77,7 @@ void BinaryWriter::Write(const ByteArray& buffer, int index, int count) {
 }
 
 void BinaryWriter::Write7BitEncodedInt(int32_t value) {
+  NET_HOTFIX(Write7BitEncodedInt, value);
   uint32_t v = uint32_t(value);
   uint8_t bytes[5];
   int n = 0;
@@ -84,6 +87,11 @@ void BinaryWriter::Write7BitEncodedInt(int32_t value) {
   }
   bytes[n++] = uint8_t(v);
   stream_->Write(bytes, n);
+}
+
+void BinaryWriter::Flush() {
+  NET_HOTFIX(Flush);
+  // Writes go straight to the stream; there is nothing to flush.
 }
 
 }  // namespace CustomDataStruct

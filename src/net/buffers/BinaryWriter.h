@@ -52,7 +52,7 @@ class BinaryWriter : public std::enable_shared_from_this<BinaryWriter> {
   void Write7BitEncodedInt(int32_t value);
   void WriteRaw(const uint8_t* bytes, int count) { stream_->Write(bytes, count); }
 
-  void Flush() {}
+  void Flush();
   void Close() { stream_->Close(); }
 
  private:
