@@ -4,6 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -56,7 +59,10 @@ void Unregister(ObjectId id) {
 
 Object::Object() : Object(std::string{}) {}
 
-Object::Object(std::string name) : id_(Register(this)), instanceId_(Table().nextInstanceId++), name_(std::move(name)) {}
+// The name is copied, not moved, so that a constructor replacement still sees it.
+Object::Object(std::string name) : id_(Register(this)), instanceId_(Table().nextInstanceId++), name_(name) {
+  HOTFIX_CTOR(name);
+}
 
 Object::~Object() { Unregister(id_); }
 
@@ -69,7 +75,23 @@ Object* Object::Resolve(ObjectId id) {
 
 size_t Object::LiveCount() { return Table().live; }
 
+int Object::InstanceID() const {
+  HOTFIX(InstanceID);
+  return instanceId_;
+}
+
+const std::string& Object::Name() const {
+  HOTFIX(Name);
+  return name_;
+}
+
+void Object::SetName(std::string name) {
+  HOTFIX(SetName, name);
+  name_ = std::move(name);
+}
+
 void Object::Destroy(Object* obj, float delay) {
+  HOTFIX_STATIC(Destroy, obj, delay);
   if (!obj) return;
   if (Engine* e = Engine::TryCurrent()) {
     e->Destroy(obj, delay);
@@ -79,12 +101,39 @@ void Object::Destroy(Object* obj, float delay) {
 }
 
 void Object::DestroyImmediate(Object* obj) {
+  HOTFIX_STATIC(DestroyImmediate, obj);
   if (!obj) return;
   if (Engine* e = Engine::TryCurrent()) {
     e->DestroyImmediate(obj);
   } else {
     obj->OnDestroyRequested();
   }
+}
+
+void Object::DontDestroyOnLoad(Object* obj) {
+  HOTFIX_STATIC(DontDestroyOnLoad, obj);
+  Engine* e = Engine::TryCurrent();
+  if (!obj || !e) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    e->KeepOnSceneLoad(*go);
+  } else if (auto* c = dynamic_cast<Component*>(obj)) {
+    e->KeepOnSceneLoad(c->GetGameObject());
+  }
+}
+
+void Object::Bind(reflect::ClassBuilder<Object>& c) {
+  c.Namespace("Engine").Doc("The base of every engine object: a name and an identity that ends when it is destroyed.");
+  c.Property("name", &Object::Name, &Object::SetName);
+  c.Method("GetInstanceID", [](const Object& o) { return o.InstanceID(); }).Doc("unique for the life of the process");
+  // Stale handles are accepted: destroying an object already gone does nothing.
+  c.Static("Destroy", [](Ref<Object> obj, std::optional<float> delay) { Object::Destroy(obj.Get(), delay.value_or(0.0f)); })
+      .Params({"obj", "delay"})
+      .Doc("destroys a scene object or component at the end of the frame, or after `delay` game seconds");
+  c.Static("DestroyImmediate", [](Ref<Object> obj) { Object::DestroyImmediate(obj.Get()); }).Params({"obj"}).Doc("destroys at once");
+  c.Static("DontDestroyOnLoad", [](Ref<Object> obj) { Object::DontDestroyOnLoad(obj.Get()); })
+      .Params({"obj"})
+      .Doc("keeps the object's root across scene loads");
+  c.Static("IsNull", [](Ref<Object> obj) { return !obj; }).Params({"obj"}).Doc("true for nil and for a destroyed object");
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/Script.h"
+
 namespace engine {
 
 // Index into the handle table plus the generation of that slot. A slot's generation
@@ -21,6 +23,8 @@ struct ObjectId {
 };
 
 class Object {
+  SCRIPT_CLASS(Object)
+
  public:
   Object();
   explicit Object(std::string name);
@@ -30,10 +34,10 @@ class Object {
 
   ObjectId Id() const { return id_; }
   // Unique for the life of the process, never reused.
-  int InstanceID() const { return instanceId_; }
+  int InstanceID() const;
 
-  virtual const std::string& Name() const { return name_; }
-  virtual void SetName(std::string name) { name_ = std::move(name); }
+  virtual const std::string& Name() const;
+  virtual void SetName(std::string name);
 
   // The class name, for messages ("BulletScript was destroyed").
   virtual std::string_view TypeName() const { return "Object"; }
@@ -50,6 +54,8 @@ class Object {
   // seconds when given), or at once.
   static void Destroy(Object* obj, float delay = 0.0f);
   static void DestroyImmediate(Object* obj);
+  // Keeps the object's root across scene loads (scene objects and components).
+  static void DontDestroyOnLoad(Object* obj);
 
  protected:
   // Objects that are neither scene objects nor components (assets and the like) free

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/reflect/Script.h"
+
 namespace engine {
 
 struct TimeState {
@@ -24,6 +26,8 @@ struct TimeState {
 
 // Read access to the current engine's clocks from anywhere on the main thread.
 class Time {
+  SCRIPT_CLASS(Time)
+
  public:
   static float Now();
   static float DeltaTime();

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/reflect/Script.h"
 
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
+  SCRIPT_VALUE(Touch)
   int fingerId = 0;
   Vector2 position{0.0f};
   Vector2 deltaPosition{0.0f};  // movement since the last frame

@@ -16,6 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine {
 
@@ -25,20 +26,28 @@ class Collider;
 class Engine;
 
 class Component : public Object {
+  SCRIPT_CLASS(Component)
+
  public:
-  Component() = default;
+  Component();
   ~Component() override;
 
-  GameObject& GetGameObject() const { return *gameObject_; }
+  GameObject& GetGameObject() const;  // inline, in GameObject.h
   Transform& GetTransform() const;
   const std::string& Name() const override;
   void SetName(std::string name) override;
   std::string_view TypeName() const override { return "Component"; }
 
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const {
+    HOTFIX(Enabled);
+    return enabled_;
+  }
   void SetEnabled(bool enabled);
   // Enabled, awake and on an object that is active in the hierarchy.
-  bool IsActiveAndEnabled() const { return live_; }
+  bool IsActiveAndEnabled() const {
+    HOTFIX(IsActiveAndEnabled);
+    return live_;
+  }
 
   const std::string& Tag() const;
   bool CompareTag(std::string_view tag) const;

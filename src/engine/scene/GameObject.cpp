@@ -2,15 +2,22 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Registry.h"
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : Object(std::move(name)) {
+// Everything the object needs happens in the initialisers, so that a constructor
+// replacement, which runs instead of the body, still leaves a valid object.
+GameObject::GameObject(std::string name) : Object(name), transform_(AttachTransform()) { HOTFIX_CTOR(name); }
+
+Transform* GameObject::AttachTransform() {
   auto t = std::make_unique<Transform>();
-  transform_ = t.get();
+  Transform* raw = t.get();
   t->gameObject_ = this;
   t->awoken_ = true;
   components_.push_back(std::move(t));
+  return raw;
 }
 
 GameObject::~GameObject() {
@@ -26,6 +33,7 @@ Scene& GameObject::GetScene() const {
 }
 
 void GameObject::SetLayer(int layer) {
+  HOTFIX(SetLayer, layer);
   if (layer < 0 || layer > 31) {
     Log::Errorf("layer {} of '{}' is out of range 0..31", layer, Name());
     return;
@@ -45,6 +53,7 @@ GameObject* FindByName(GameObject& go, std::string_view name) {
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
+  HOTFIX_STATIC(Find, nameOrPath);
   Engine& engine = Engine::Current();
   if (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
   size_t slash = nameOrPath.find('/');
@@ -64,6 +73,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
+  HOTFIX_STATIC(FindWithTag, tag);
   GameObject* found = nullptr;
   Engine::Current().ForEachGameObject(
       [&](GameObject& go) {
@@ -74,6 +84,7 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  HOTFIX_STATIC(FindGameObjectsWithTag, tag);
   std::vector<GameObject*> out;
   Engine::Current().ForEachGameObject(
       [&](GameObject& go) {
@@ -96,6 +107,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::SetActive(bool active) {
+  HOTFIX(SetActive, active);
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   UpdateActiveInHierarchy();
@@ -125,6 +137,7 @@ void GameObject::UpdateActiveInHierarchy() {
 }
 
 bool GameObject::SendMessage(std::string_view method, const std::string& arg) {
+  HOTFIX(SendMessage, method, arg);
   bool handled = false;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
@@ -138,6 +151,89 @@ bool GameObject::SendMessage(std::string_view method, const std::string& arg) {
     if (!keep) break;  // the handler destroyed its own object
   }
   return handled;
+}
+
+namespace {
+
+// The first live component whose registered class is `type` or derives from it.
+Component* ComponentOfType(const GameObject& go, const reflect::TypeInfo& type) {
+  const reflect::Registry& r = reflect::Registry::Get();
+  for (const auto& c : go.Components()) {
+    if (c->IsDestroying()) continue;
+    const reflect::TypeInfo* t = r.ByCpp(typeid(*c));
+    if (t && t->IsA(type)) return c.get();
+  }
+  return nullptr;
+}
+
+Component* ComponentInChildren(const GameObject& go, const reflect::TypeInfo& type, bool includeInactive) {
+  if (!includeInactive && !go.ActiveInHierarchy()) return nullptr;
+  if (Component* c = ComponentOfType(go, type)) return c;
+  for (Transform* child : go.GetTransform().Children()) {
+    if (Component* c = ComponentInChildren(child->GetGameObject(), type, includeInactive)) return c;
+  }
+  return nullptr;
+}
+
+Component* ComponentInParent(const GameObject& go, const reflect::TypeInfo& type, bool includeInactive) {
+  for (Transform* t = &go.GetTransform(); t; t = t->Parent()) {
+    GameObject& g = t->GetGameObject();
+    if (!includeInactive && !g.ActiveInHierarchy()) continue;
+    if (Component* c = ComponentOfType(g, type)) return c;
+  }
+  return nullptr;
+}
+
+const reflect::TypeInfo& TypeNamed(std::string_view name) {
+  const reflect::TypeInfo* t = reflect::Registry::Get().Find(name);
+  if (!t) throw std::runtime_error(fmt::format("no class named '{}'", name));
+  return *t;
+}
+
+}  // namespace
+
+Component* FindComponent(const GameObject& go, const reflect::TypeInfo& type) { return ComponentOfType(go, type); }
+Component* FindComponentInChildren(const GameObject& go, const reflect::TypeInfo& type, bool includeInactive) {
+  return ComponentInChildren(go, type, includeInactive);
+}
+Component* FindComponentInParent(const GameObject& go, const reflect::TypeInfo& type, bool includeInactive) {
+  return ComponentInParent(go, type, includeInactive);
+}
+
+void GameObject::Bind(reflect::ClassBuilder<GameObject>& c) {
+  using reflect::TypeInfo;
+  c.Namespace("Engine").Base<Object>().Doc("A scene object: a name, tag, layer, active flags, its transform and its components.");
+  c.Constructor([](std::optional<std::string> name) -> GameObject& { return GameObject::Create(name.value_or("GameObject")); })
+      .Params({"name"})
+      .Doc("creates an object in the active scene");
+  c.Static("Find", &GameObject::Find).Params({"nameOrPath"}).Doc("an active object by name, or by slash path from a root");
+  c.Static("FindWithTag", &GameObject::FindWithTag).Params({"tag"});
+  c.Static("FindGameObjectsWithTag", &GameObject::FindGameObjectsWithTag).Params({"tag"});
+  c.Property("transform", &GameObject::GetTransform);
+  c.Property("tag", &GameObject::Tag, &GameObject::SetTag);
+  c.Property("layer", &GameObject::Layer, &GameObject::SetLayer);
+  c.Property("activeSelf", &GameObject::ActiveSelf);
+  c.Property("activeInHierarchy", &GameObject::ActiveInHierarchy);
+  c.Method("SetActive", &GameObject::SetActive).Params({"active"});
+  c.Method("CompareTag", &GameObject::CompareTag).Params({"tag"});
+  c.Method("SendMessage", [](GameObject& go, std::string_view method, std::optional<std::string> arg) {
+     return go.SendMessage(method, arg.value_or(std::string{}));
+   }).Params({"method", "arg"});
+  c.Method("AddComponent", [](GameObject& go, const TypeInfo* type) -> Component* {
+     std::string error;
+     Component* added = reflect::AddComponent(go, *type, &error);
+     if (!added) throw std::runtime_error(error);
+     return added;
+   }).Params({"type"}).Doc("adds a component of a registered component class");
+  c.Method("GetComponent", [](GameObject& go, const TypeInfo* type) { return ComponentOfType(go, *type); }).Params({"type"});
+  c.Method("GetComponent", [](GameObject& go, std::string_view name) { return ComponentOfType(go, TypeNamed(name)); })
+      .Params({"typeName"});
+  c.Method("GetComponentInChildren", [](GameObject& go, const TypeInfo* type, std::optional<bool> includeInactive) {
+     return ComponentInChildren(go, *type, includeInactive.value_or(false));
+   }).Params({"type", "includeInactive"});
+  c.Method("GetComponentInParent", [](GameObject& go, const TypeInfo* type, std::optional<bool> includeInactive) {
+     return ComponentInParent(go, *type, includeInactive.value_or(false));
+   }).Params({"type", "includeInactive"});
 }
 
 }  // namespace engine

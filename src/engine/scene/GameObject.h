@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/hotfix/Hotfix.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -18,6 +19,8 @@ namespace engine {
 class Scene;
 
 class GameObject final : public Object {
+  SCRIPT_CLASS(GameObject)
+
  public:
   // Creates an object in the active scene of the current engine.
   static GameObject& Create(std::string name = "GameObject");
@@ -29,17 +32,38 @@ class GameObject final : public Object {
   ~GameObject() override;
   std::string_view TypeName() const override { return "GameObject"; }
 
-  Transform& GetTransform() const { return *transform_; }
+  Transform& GetTransform() const {
+    HOTFIX(GetTransform);
+    return *transform_;
+  }
   Scene& GetScene() const;
 
-  const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-  int Layer() const { return layer_; }
+  const std::string& Tag() const {
+    HOTFIX(Tag);
+    return tag_;
+  }
+  void SetTag(std::string tag) {
+    HOTFIX(SetTag, tag);
+    tag_ = std::move(tag);
+  }
+  bool CompareTag(std::string_view tag) const {
+    HOTFIX(CompareTag, tag);
+    return tag_ == tag;
+  }
+  int Layer() const {
+    HOTFIX(Layer);
+    return layer_;
+  }
   void SetLayer(int layer);
 
-  bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  bool ActiveSelf() const {
+    HOTFIX(ActiveSelf);
+    return activeSelf_;
+  }
+  bool ActiveInHierarchy() const {
+    HOTFIX(ActiveInHierarchy);
+    return activeInHierarchy_;
+  }
   void SetActive(bool active);
 
   template <class T, class... Args>
@@ -100,6 +124,7 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   explicit GameObject(std::string name);
+  Transform* AttachTransform();
   Component& Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy();
 
@@ -113,6 +138,17 @@ class GameObject final : public Object {
   bool destroyingNow_ = false;
   int32_t storeIndex_ = -1;
 };
+
+// Lookups by registered class (for scripts and templates): the first component not being
+// destroyed whose class is `type` or derives from it.
+Component* FindComponent(const GameObject& go, const reflect::TypeInfo& type);
+Component* FindComponentInChildren(const GameObject& go, const reflect::TypeInfo& type, bool includeInactive);
+Component* FindComponentInParent(const GameObject& go, const reflect::TypeInfo& type, bool includeInactive);
+
+inline GameObject& Component::GetGameObject() const {
+  HOTFIX(GetGameObject);
+  return *gameObject_;
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -35,62 +36,74 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
 }
 
 Vector3 Transform::Position() const {
+  HOTFIX(Position);
   Recompute();
   return Vector3(localToWorld_[3]);
 }
 
 void Transform::SetPosition(Vector3 p) {
+  HOTFIX(SetPosition, p);
   localPosition_ = parent_ ? Vector3(glm::inverse(parent_->LocalToWorldMatrix()) * Vector4(p, 1.0f)) : p;
   MarkDirty();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
+  HOTFIX(SetLocalPosition, p);
   localPosition_ = p;
   MarkDirty();
 }
 
 Quaternion Transform::Rotation() const {
+  HOTFIX(Rotation);
   Recompute();
   return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
+  HOTFIX(SetRotation, q);
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
+  HOTFIX(SetLocalRotation, q);
   localRotation_ = glm::normalize(q);
   MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+  HOTFIX(SetLocalScale, s);
   localScale_ = s;
   MarkDirty();
 }
 
 Vector3 Transform::LossyScale() const {
+  HOTFIX(LossyScale);
   Vector3 s = localScale_;
   for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
   return s;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+  HOTFIX(SetPositionAndRotation, p, q);
   SetPosition(p);
   SetRotation(q);
 }
 
 Transform& Transform::Root() {
+  HOTFIX(Root);
   Transform* t = this;
   while (t->parent_) t = t->parent_;
   return *t;
 }
 
 Transform* Transform::GetChild(int index) const {
+  HOTFIX(GetChild, index);
   return index >= 0 && index < int(children_.size()) ? children_[size_t(index)] : nullptr;
 }
 
 Transform* Transform::Find(std::string_view path) const {
+  HOTFIX(Find, path);
   const Transform* node = this;
   size_t start = 0;
   while (true) {
@@ -112,6 +125,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::GetSiblingIndex() const {
+  HOTFIX(GetSiblingIndex);
   if (parent_) {
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return int(it - parent_->children_.begin());
@@ -124,6 +138,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  HOTFIX(SetSiblingIndex, index);
   if (!parent_) {
     auto& roots = GetGameObject().GetScene().roots_;
     auto it = std::find(roots.begin(), roots.end(), &GetGameObject());
@@ -141,6 +156,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
+  HOTFIX(IsChildOf, ancestor);
   for (const Transform* t = this; t; t = t->parent_) {
     if (t == &ancestor) return true;
   }
@@ -156,6 +172,7 @@ void Transform::DetachFromParent() {
 }
 
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  HOTFIX(SetParent, parent, worldPositionStays);
   if (parent == parent_) return true;
   if (parent && parent->IsChildOf(*this)) return false;
   GameObject& go = GetGameObject();
@@ -199,16 +216,19 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+  HOTFIX(LookAt, worldPosition, worldUp);
   Vector3 dir = worldPosition - Position();
   if (glm::length(dir) <= math::kNormalizeEpsilon) return;
   SetRotation(math::LookRotation(dir, worldUp));
 }
 
 void Transform::Translate(Vector3 t, Space relativeTo) {
+  HOTFIX(Translate, t, relativeTo);
   SetPosition(Position() + (relativeTo == Space::Self ? Rotation() * t : t));
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
+  HOTFIX(Rotate, eulerDegrees, relativeTo);
   Quaternion q = math::Euler(eulerDegrees);
   if (relativeTo == Space::Self) {
     SetLocalRotation(localRotation_ * q);
@@ -218,6 +238,7 @@ void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
 }
 
 void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
+  HOTFIX(Rotate, axis, degrees, relativeTo);
   Quaternion q = math::AngleAxis(degrees, axis);
   if (relativeTo == Space::Self) {
     SetLocalRotation(localRotation_ * q);
@@ -226,10 +247,63 @@ void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
   }
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1.0f)); }
+Vector3 Transform::TransformPoint(Vector3 p) const {
+  HOTFIX(TransformPoint, p);
+  return Vector3(LocalToWorldMatrix() * Vector4(p, 1.0f));
+}
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+  HOTFIX(InverseTransformPoint, p);
   return Vector3(glm::inverse(LocalToWorldMatrix()) * Vector4(p, 1.0f));
 }
-Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(LocalToWorldMatrix() * Vector4(v, 0.0f)); }
+Vector3 Transform::TransformVector(Vector3 v) const {
+  HOTFIX(TransformVector, v);
+  return Vector3(LocalToWorldMatrix() * Vector4(v, 0.0f));
+}
+
+Transform::Transform() { HOTFIX_CTOR(); }
+
+void Transform::Bind(reflect::ClassBuilder<Transform>& c) {
+  c.Namespace("Engine").Base<Component>().Doc("Position, rotation and scale of a scene object, and its parent and children.");
+  c.Property("position", &Transform::Position, &Transform::SetPosition);
+  c.Property("localPosition", &Transform::LocalPosition, &Transform::SetLocalPosition);
+  c.Property("rotation", &Transform::Rotation, &Transform::SetRotation);
+  c.Property("localRotation", &Transform::LocalRotation, &Transform::SetLocalRotation);
+  c.Property("eulerAngles", &Transform::EulerAngles, &Transform::SetEulerAngles);
+  c.Property("localEulerAngles", &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
+  c.Property("localScale", &Transform::LocalScale, &Transform::SetLocalScale);
+  c.Property("lossyScale", &Transform::LossyScale);
+  c.Property("forward", &Transform::Forward, &Transform::SetForward);
+  c.Property("right", &Transform::Right);
+  c.Property("up", &Transform::Up);
+  c.Property("parent", &Transform::Parent, [](Transform& t, Transform* parent) { t.SetParent(parent); });
+  c.Property("root", &Transform::Root);
+  c.Property("childCount", &Transform::ChildCount);
+  c.Method("SetParent", &Transform::SetParent).Params({"parent", "worldPositionStays"});
+  c.Method("SetParent", [](Transform& t, Transform* parent) { return t.SetParent(parent); }).Params({"parent"});
+  c.Method("GetChild", &Transform::GetChild).Params({"index"});
+  c.Method("Find", &Transform::Find).Params({"path"}).Doc("a child by name, or a descendant by slash path");
+  c.Method("GetSiblingIndex", &Transform::GetSiblingIndex);
+  c.Method("SetSiblingIndex", &Transform::SetSiblingIndex).Params({"index"});
+  c.Method("SetAsFirstSibling", &Transform::SetAsFirstSibling);
+  c.Method("SetAsLastSibling", &Transform::SetAsLastSibling);
+  c.Method("IsChildOf", &Transform::IsChildOf).Params({"ancestor"});
+  c.Method("SetPositionAndRotation", &Transform::SetPositionAndRotation).Params({"position", "rotation"});
+  c.Method("LookAt", [](Transform& t, Vector3 p) { t.LookAt(p); }).Params({"worldPosition"});
+  c.Method("LookAt", static_cast<void (Transform::*)(Vector3, Vector3)>(&Transform::LookAt)).Params({"worldPosition", "worldUp"});
+  c.Method("LookAt", [](Transform& t, const Transform& target) { t.LookAt(target); }).Params({"target"});
+  c.Method("LookAt", static_cast<void (Transform::*)(const Transform&, Vector3)>(&Transform::LookAt)).Params({"target", "worldUp"});
+  c.Method("Translate", [](Transform& t, Vector3 v) { t.Translate(v); }).Params({"translation"});
+  c.Method("Translate", &Transform::Translate).Params({"translation", "relativeTo"});
+  c.Method("Rotate", [](Transform& t, Vector3 e) { t.Rotate(e); }).Params({"eulerAngles"});
+  c.Method("Rotate", static_cast<void (Transform::*)(Vector3, Space)>(&Transform::Rotate)).Params({"eulerAngles", "relativeTo"});
+  c.Method("Rotate", [](Transform& t, Vector3 axis, float degrees) { t.Rotate(axis, degrees); }).Params({"axis", "angle"});
+  c.Method("Rotate", static_cast<void (Transform::*)(Vector3, float, Space)>(&Transform::Rotate))
+      .Params({"axis", "angle", "relativeTo"});
+  c.Method("TransformPoint", &Transform::TransformPoint).Params({"position"});
+  c.Method("InverseTransformPoint", &Transform::InverseTransformPoint).Params({"position"});
+  c.Method("TransformDirection", &Transform::TransformDirection).Params({"direction"});
+  c.Method("InverseTransformDirection", &Transform::InverseTransformDirection).Params({"direction"});
+  c.Method("TransformVector", &Transform::TransformVector).Params({"vector"});
+}
 
 }  // namespace engine

@@ -14,38 +14,80 @@ namespace engine {
 enum class Space { World, Self };
 
 class Transform final : public Component {
+  SCRIPT_CLASS(Transform)
+
  public:
+  Transform();
   std::string_view TypeName() const override { return "Transform"; }
 
   Vector3 Position() const;
   void SetPosition(Vector3 p);
-  Vector3 LocalPosition() const { return localPosition_; }
+  Vector3 LocalPosition() const {
+    HOTFIX(LocalPosition);
+    return localPosition_;
+  }
   void SetLocalPosition(Vector3 p);
   Quaternion Rotation() const;
   void SetRotation(Quaternion q);
-  Quaternion LocalRotation() const { return localRotation_; }
+  Quaternion LocalRotation() const {
+    HOTFIX(LocalRotation);
+    return localRotation_;
+  }
   void SetLocalRotation(Quaternion q);
-  Vector3 EulerAngles() const { return math::EulerAngles(Rotation()); }
-  void SetEulerAngles(Vector3 e) { SetRotation(math::Euler(e)); }
-  Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
-  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(math::Euler(e)); }
-  Vector3 LocalScale() const { return localScale_; }
+  Vector3 EulerAngles() const {
+    HOTFIX(EulerAngles);
+    return math::EulerAngles(Rotation());
+  }
+  void SetEulerAngles(Vector3 e) {
+    HOTFIX(SetEulerAngles, e);
+    SetRotation(math::Euler(e));
+  }
+  Vector3 LocalEulerAngles() const {
+    HOTFIX(LocalEulerAngles);
+    return math::EulerAngles(localRotation_);
+  }
+  void SetLocalEulerAngles(Vector3 e) {
+    HOTFIX(SetLocalEulerAngles, e);
+    SetLocalRotation(math::Euler(e));
+  }
+  Vector3 LocalScale() const {
+    HOTFIX(LocalScale);
+    return localScale_;
+  }
   void SetLocalScale(Vector3 s);
   // World scale as the product of the local scales up the chain.
   Vector3 LossyScale() const;
   void SetPositionAndRotation(Vector3 p, Quaternion q);
 
-  Vector3 Forward() const { return Rotation() * math::kForward; }
-  Vector3 Right() const { return Rotation() * math::kRight; }
-  Vector3 Up() const { return Rotation() * math::kUp; }
-  void SetForward(Vector3 f) { SetRotation(math::LookRotation(f)); }
+  Vector3 Forward() const {
+    HOTFIX(Forward);
+    return Rotation() * math::kForward;
+  }
+  Vector3 Right() const {
+    HOTFIX(Right);
+    return Rotation() * math::kRight;
+  }
+  Vector3 Up() const {
+    HOTFIX(Up);
+    return Rotation() * math::kUp;
+  }
+  void SetForward(Vector3 f) {
+    HOTFIX(SetForward, f);
+    SetRotation(math::LookRotation(f));
+  }
 
-  Transform* Parent() const { return parent_; }
+  Transform* Parent() const {
+    HOTFIX(Parent);
+    return parent_;
+  }
   // Re-parents; with `worldPositionStays` the world pose is kept, else the local one.
   // Refuses (returns false) to make an object its own ancestor.
   bool SetParent(Transform* parent, bool worldPositionStays = true);
   Transform& Root();
-  int ChildCount() const { return int(children_.size()); }
+  int ChildCount() const {
+    HOTFIX(ChildCount);
+    return int(children_.size());
+  }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& Children() const { return children_; }
   // A direct child by name, or a descendant by slash-separated path ("a/b/c");
@@ -53,20 +95,35 @@ class Transform final : public Component {
   Transform* Find(std::string_view path) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
-  void SetAsFirstSibling() { SetSiblingIndex(0); }
-  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  void SetAsFirstSibling() {
+    HOTFIX(SetAsFirstSibling);
+    SetSiblingIndex(0);
+  }
+  void SetAsLastSibling() {
+    HOTFIX(SetAsLastSibling);
+    SetSiblingIndex(1 << 30);
+  }
   bool IsChildOf(const Transform& ancestor) const;
 
   void LookAt(Vector3 worldPosition, Vector3 worldUp = math::kUp);
-  void LookAt(const Transform& target, Vector3 worldUp = math::kUp) { LookAt(target.Position(), worldUp); }
+  void LookAt(const Transform& target, Vector3 worldUp = math::kUp) {
+    HOTFIX(LookAt, target, worldUp);
+    LookAt(target.Position(), worldUp);
+  }
   void Translate(Vector3 translation, Space relativeTo = Space::Self);
   void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
   void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
 
   Vector3 TransformPoint(Vector3 p) const;
   Vector3 InverseTransformPoint(Vector3 p) const;
-  Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
-  Vector3 InverseTransformDirection(Vector3 d) const { return glm::inverse(Rotation()) * d; }
+  Vector3 TransformDirection(Vector3 d) const {
+    HOTFIX(TransformDirection, d);
+    return Rotation() * d;
+  }
+  Vector3 InverseTransformDirection(Vector3 d) const {
+    HOTFIX(InverseTransformDirection, d);
+    return glm::inverse(Rotation()) * d;
+  }
   Vector3 TransformVector(Vector3 v) const;
   const Matrix4x4& LocalToWorldMatrix() const;
   Matrix4x4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }

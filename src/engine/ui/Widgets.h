@@ -33,7 +33,7 @@ class Text : public Component {
  private:
   std::string text_;
   bool richText_ = true;
-  Color color_{};
+  Color color_ = Color::White();
   int fontSize_ = 24;
 };
 
@@ -73,7 +73,7 @@ class Image : public Component {
   float fillAmount_ = 1;
   FillMethod fillMethod_ = FillMethod::Horizontal;
   std::string sprite_;
-  Color color_{};
+  Color color_ = Color::White();
 };
 
 // A slider between a minimum and a maximum; onValueChanged is raised when the value

@@ -1,0 +1,113 @@
+#include "engine/lua/HotfixLibrary.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Originals.h"
+#include "engine/lua/BindingState.h"
+#include "engine/lua/Machine.h"
+#include "engine/reflect/Registry.h"
+
+namespace engine::lua {
+
+namespace {
+
+// Pushes "<where>text" and returns -1; the caller raises it once its C++ locals are gone.
+int PushError(lua_State* L, const std::string& text) {
+  luaL_where(L, 1);
+  lua_pushlstring(L, text.data(), text.size());
+  lua_concat(L, 2);
+  return -1;
+}
+
+template <int (*Impl)(lua_State*)>
+int Raising(lua_State* L) {
+  int r = Impl(L);
+  return r < 0 ? lua_error(L) : r;
+}
+
+// The slot named by arguments 1 and 2, or -1 with an error pushed.
+int FindSlotArgs(lua_State* L, const char* fn, hotfix::Slot*& slot, const reflect::TypeInfo*& type) {
+  if (lua_type(L, 1) != LUA_TSTRING || lua_type(L, 2) != LUA_TSTRING) {
+    return PushError(L, fmt::format("hotfix.{}: a class name and a method name expected", fn));
+  }
+  std::string cls = lua_tostring(L, 1);
+  std::string method = lua_tostring(L, 2);
+  type = reflect::Registry::Get().Find(cls);
+  if (!type) return PushError(L, fmt::format("hotfix.{}: no class named '{}'", fn, cls));
+  slot = hotfix::FindSlot(type->id, method);
+  if (!slot) return PushError(L, fmt::format("hotfix.{}: {} has no method '{}' with a hotfix slot", fn, type->fullName, method));
+  return 0;
+}
+
+int SetImpl(lua_State* L) {
+  hotfix::Slot* slot;
+  const reflect::TypeInfo* type;
+  if (FindSlotArgs(L, "set", slot, type) < 0) return -1;
+  if (lua_type(L, 3) != LUA_TFUNCTION) {
+    return PushError(L, fmt::format("hotfix.set: a function expected as the replacement, got {}", TypeNameAt(L, 3)));
+  }
+  auto rep = std::make_shared<hotfix::Replacement>();
+  rep->fn = Function::FromStack(L, 3);
+  rep->machine = &Machine::Of(L);
+  slot->installed = std::move(rep);
+  if (slot->depth == 0) slot->active = slot->installed.get();
+  return 0;
+}
+
+int ClearImpl(lua_State* L) {
+  hotfix::Slot* slot;
+  const reflect::TypeInfo* type;
+  if (FindSlotArgs(L, "clear", slot, type) < 0) return -1;
+  slot->installed.reset();
+  slot->active = nullptr;
+  return 0;
+}
+
+// hotfix.original(class, method, [self,] ...): the original body, the slot left filled.
+int OriginalImpl(lua_State* L) {
+  hotfix::Slot* slot;
+  const reflect::TypeInfo* type;
+  if (FindSlotArgs(L, "original", slot, type) < 0) return -1;
+  const auto* originals = hotfix::OriginalsOf(*slot);
+  if (!originals || originals->empty()) {
+    if (std::string_view(slot->method) == "ctor") {
+      return PushError(L, fmt::format("hotfix.original: a constructor of {} has no original to call; its replacement runs "
+                                      "in place of the constructor's body",
+                                      type->fullName));
+    }
+    return PushError(L, fmt::format("hotfix.original: {}.{} has no original body to call", type->fullName, slot->method));
+  }
+  constexpr int first = 3;
+  const reflect::Overload* best = ChooseOverload(L, *originals, first);
+  if (!best) {
+    return PushError(L, fmt::format("hotfix.original: no overload of {}.{} takes these arguments", type->fullName, slot->method));
+  }
+  int n;
+  {
+    hotfix::Running suspended(*slot);
+    n = best->run(L, *best, first);
+  }
+  return n;
+}
+
+}  // namespace
+
+void OpenHotfixLibrary(lua_State* L, Machine*) {
+  const luaL_Reg fns[] = {{"set", Raising<SetImpl>}, {"clear", Raising<ClearImpl>}, {"original", Raising<OriginalImpl>}, {nullptr, nullptr}};
+  luaL_newlib(L, fns);
+  lua_setglobal(L, "hotfix");
+}
+
+void ClearHotfixes(const Machine* machine) {
+  for (hotfix::Slot* slot : hotfix::AllSlots()) {
+    if (slot && slot->installed && slot->installed->machine == machine) {
+      slot->installed.reset();
+      slot->active = nullptr;
+    }
+  }
+}
+
+}  // namespace engine::lua

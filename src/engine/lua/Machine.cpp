@@ -1,0 +1,223 @@
+#include "engine/lua/Machine.h"
+
+#include <cassert>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/lua/BindingState.h"
+#include "engine/lua/HotfixLibrary.h"
+
+namespace engine::lua {
+
+namespace {
+
+// print(...): the arguments as tostring gives them, separated by tabs, to the engine log.
+int Print(lua_State* L) {
+  int n = lua_gettop(L);
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) luaL_addchar(&b, '\t');
+    luaL_tolstring(L, i, nullptr);
+    luaL_addvalue(&b);
+  }
+  luaL_pushresult(&b);
+  size_t len;
+  const char* s = lua_tolstring(L, -1, &len);
+  Log::Info(std::string_view(s, len));
+  return 0;
+}
+
+// warn(...): Lua's warnings to the engine log as warnings ("@on"/"@off" control them).
+void Warn(void* ud, const char* message, int tocont) {
+  auto* pending = static_cast<std::string*>(ud);
+  if (!tocont && pending->empty() && message[0] == '@') return;  // control messages
+  pending->append(message);
+  if (!tocont) {
+    Log::Warning(*pending);
+    pending->clear();
+  }
+}
+
+void NewWeakTable(lua_State* L, const char* mode) {
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushstring(L, mode);
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+}
+
+std::string& WarnBuffer() {
+  static thread_local std::string buffer;
+  return buffer;
+}
+
+}  // namespace
+
+Machine::Machine() : state_(std::make_unique<BindingState>()) {
+  RegisterEngineClasses();
+  L_ = luaL_newstate();
+  assert(L_ && "cannot allocate a Lua state");
+  *static_cast<BindingState**>(lua_getextraspace(L_)) = state_.get();
+  state_->L = L_;
+  state_->machine = this;
+  state_->link = std::make_shared<MachineLink>();
+  state_->link->L = L_;
+  state_->link->thread = std::this_thread::get_id();
+
+  luaL_openlibs(L_);
+  lua_setwarnf(L_, Warn, &WarnBuffer());
+  lua_pushcfunction(L_, Print);
+  lua_setglobal(L_, "print");
+
+  NewWeakTable(L_, "v");
+  state_->cacheRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+  NewWeakTable(L_, "k");
+  state_->typeTableRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+
+  // The host's loaders go right after package.preload.
+  lua_getglobal(L_, "package");
+  lua_getfield(L_, -1, "searchers");
+  lua_Integer n = luaL_len(L_, -1);
+  for (lua_Integer i = n; i >= 2; --i) {
+    lua_rawgeti(L_, -1, i);
+    lua_rawseti(L_, -2, i + 1);
+  }
+  lua_pushlightuserdata(L_, this);
+  lua_pushcclosure(L_, Searcher, 1);
+  lua_rawseti(L_, -2, 2);
+  lua_pop(L_, 2);
+
+  BuildClassTables(L_);
+  OpenHotfixLibrary(L_, this);
+}
+
+Machine::~Machine() {
+  {
+    std::lock_guard lock(state_->link->mutex);
+    state_->link->L = nullptr;  // every Function of this machine is inert from here on
+    state_->link->live.clear();
+    state_->link->deferredUnrefs.clear();
+  }
+  ClearHotfixes(this);
+  lua_close(L_);
+  ReleasePending();
+}
+
+Machine& Machine::Of(lua_State* L) { return *StateOf(L).machine; }
+
+void Machine::AddLoader(Loader loader) { loaders_.push_back(std::move(loader)); }
+
+int Machine::Searcher(lua_State* L) {
+  auto* self = static_cast<Machine*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const char* module = luaL_checkstring(L, 1);
+  int status = -1;  // -1: no loader had it
+  {
+    std::string name(module);
+    for (const Loader& loader : self->loaders_) {
+      std::string chunkName = name;
+      std::optional<std::string> bytes;
+      try {
+        bytes = loader(name, chunkName);
+      } catch (const std::exception& e) {
+        Log::Errorf("the loader of module '{}' failed: {}", name, e.what());
+      }
+      if (!bytes) continue;
+      std::string chunk = "@" + chunkName;
+      status = luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str());
+      lua_pushlstring(L, chunkName.data(), chunkName.size());  // the loader's extra value
+      break;
+    }
+  }
+  if (status == LUA_OK) return 2;
+  if (status > 0) {
+    // Stack: error message, chunk name.
+    return luaL_error(L, "error loading module '%s' from host loader:\n\t%s", module, lua_tostring(L, -2));
+  }
+  lua_pushfstring(L, "no host module '%s'", module);
+  return 1;
+}
+
+CallResult<void> Machine::DoString(std::string_view code, std::string_view chunkName) {
+  CallResult<void> out;
+  StackGuard guard(L_);
+  std::string name(chunkName);
+  if (luaL_loadbuffer(L_, code.data(), code.size(), name.c_str()) != LUA_OK) {
+    out.error = CallError{lua_tostring(L_, -1), ""};
+    return out;
+  }
+  CallError e;
+  if (ProtectedCall(L_, 0, 0, &e) != LUA_OK) out.error = std::move(e);
+  return out;
+}
+
+Function Machine::GlobalFunction(std::string_view name) {
+  StackGuard guard(L_);
+  lua_getglobal(L_, std::string(name).c_str());
+  return Function::FromStack(L_, -1);
+}
+
+void Machine::ReleasePending() {
+  // Releasing may free host objects that release more; run until nothing is left.
+  while (!state_->pendingRelease.empty()) {
+    std::vector<std::shared_ptr<void>> batch;
+    batch.swap(state_->pendingRelease);
+    batch.clear();
+  }
+}
+
+void Machine::Tick() {
+  std::vector<int> unrefs;
+  {
+    std::lock_guard lock(state_->link->mutex);
+    unrefs.swap(state_->link->deferredUnrefs);
+  }
+  for (int ref : unrefs) luaL_unref(L_, LUA_REGISTRYINDEX, ref);
+  if (state_->builtVersion != reflect::Registry::Get().Version()) BuildClassTables(L_);
+  lua_gc(L_, LUA_GCSTEP, 0);
+  ReleasePending();
+}
+
+void Machine::FullCollect() {
+  lua_gc(L_, LUA_GCCOLLECT);
+  Tick();
+}
+
+size_t Machine::PendingReleases() const { return state_->pendingRelease.size(); }
+
+std::vector<std::string> Machine::HeldFunctions() const {
+  std::vector<int> refs;
+  {
+    std::lock_guard lock(state_->link->mutex);
+    for (const void* p : state_->link->live) refs.push_back(static_cast<const FunctionRef*>(p)->ref);
+  }
+  std::vector<std::string> out;
+  StackGuard guard(L_);
+  for (int ref : refs) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
+    lua_Debug ar;
+    if (lua_getinfo(L_, ">S", &ar)) {
+      out.push_back(ar.linedefined > 0 ? fmt::format("{}:{}", ar.short_src, ar.linedefined) : std::string(ar.short_src));
+    } else {
+      out.push_back("?");
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+size_t Machine::HeldFunctionCount() const {
+  std::lock_guard lock(state_->link->mutex);
+  return state_->link->live.size();
+}
+
+void Machine::LogHeldFunctions() const {
+  std::vector<std::string> held = HeldFunctions();
+  Log::Infof("the host holds {} Lua function(s)", held.size());
+  for (const std::string& where : held) Log::Infof("  defined at {}", where);
+}
+
+}  // namespace engine::lua
