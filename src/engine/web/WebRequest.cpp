@@ -53,6 +53,17 @@ struct WebRequest::Transfer {
 
   // ---- transfer callbacks; they run inside the system's per-frame step ----
 
+  // Takes room for the announced length at the first piece of a body held in memory, so
+  // the body is copied once instead of at every doubling; a length beyond the cap is not
+  // trusted up front.
+  static void ReserveAnnounced(WebRequest& r) {
+    constexpr curl_off_t kMostReserved = curl_off_t(64) << 20;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(r.transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+      r.data_.reserve(size_t(std::min(length, kMostReserved)));
+    }
+  }
+
   static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto& r = *static_cast<WebRequest*>(user);
     Transfer& t = *r.transfer_;
@@ -63,6 +74,7 @@ struct WebRequest::Transfer {
         return 0;
       }
     } else {
+      if (r.data_.empty()) ReserveAnnounced(r);
       r.data_.append(data, n);
     }
     r.downloaded_ += n;
@@ -187,6 +199,8 @@ bool WebRequest::Prepare(std::string& whyNot) {
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, long(timeout_));
+  // Bundles and data files are read in a few large pieces rather than many 16 KB ones.
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
