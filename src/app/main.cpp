@@ -1,6 +1,7 @@
 // ironvale: the native host of the tank game. Verbs:
 //   ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]
 //   ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]
+//   ironvale lua-docs [--check] DOCS_DIR
 
 #include <charconv>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <fmt/format.h>
 
 #include "app/DemoScene.h"
+#include "app/LuaDocs.h"
+#include "app/ScriptClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "packer/Packer.h"
@@ -24,6 +27,7 @@ void Usage(FILE* out) {
   fmt::print(out,
              "usage: ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]\n"
              "       ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]\n"
+             "       ironvale lua-docs [--check] DOCS_DIR\n"
              "run:\n"
              "  --settings FILE  settings file (default: config/ironvale.json)\n"
              "  --package DIR    the package's read-only data folder\n"
@@ -31,7 +35,8 @@ void Usage(FILE* out) {
              "  --frames N       stop after N frames (default: 120)\n"
              "  --realtime       run on the wall clock instead of 1/60 s simulated frames\n"
              "pack: makes OUT_DIR/AssetBundles from CONTENT_DIR/AssetsPackage, encrypting the Lua\n"
-             "  modules with the setting \"lua_key\" of the settings file (default as for run)\n");
+             "  modules with the setting \"lua_key\" of the settings file (default as for run)\n"
+             "lua-docs: writes the Lua reference (lua-api.md, lua/ironvale.lua); --check reports stale files\n");
 }
 
 struct RunOptions {
@@ -99,6 +104,7 @@ int Run(const RunOptions& o) {
   engine::Engine engine(std::move(config));
   // The guarded Java bridge factories need to know the main thread before any use.
   ThreadUtil::InitMainThread();
+  app::RegisterScriptClasses();
   app::RegisterDemoScene(engine);
   engine.LoadScene("Demo");
   engine::Log::Infof("ironvale: running the built-in scene for {} frames{}", o.frames, o.realtime ? " in real time" : "");
@@ -169,6 +175,10 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     return Run(options);
+  }
+  if (args[0] == "lua-docs") {
+    app::RegisterScriptClasses();
+    return app::LuaDocsVerb({args.begin() + 1, args.end()});
   }
   if (args[0] == "pack") {
     PackOptions options;

@@ -288,29 +288,39 @@ engine::Sequence AssetBundleManager::Cleanup() {
 
 // ---- per frame ----
 
+void AssetBundleManager::FinishWebRequest(ResourceWebRequester* request) {
+  // A newer request may have taken the key over (DownloadAssetFileAsync).
+  if (auto it = webRequesting.find(request->assetBundleName); it != webRequesting.end() && it->second == request) {
+    webRequesting.erase(it);
+  }
+  if (request->noCache) return;  // the caller's
+  // The manager's own bundle request. One that could not even be made still counts as
+  // loaded with no bundle, so that the loaders waiting for it finish.
+  const std::string name = request->assetBundleName;
+  AddAssetBundleCache(name, request->isAssetBundleValid() ? request->assetBundle() : nullptr);
+  if (DecreaseReferenceCount(name) <= 0) UnloadAssetBundle(name, false, false, true);
+  request->Dispose();
+}
+
 void AssetBundleManager::ProcessWebRequests() {
   for (size_t i = processingWebRequester.size(); i-- > 0;) {
     ResourceWebRequester* request = processingWebRequester[i];
     request->Update();
     if (!request->IsDone()) continue;
     processingWebRequester.erase(processingWebRequester.begin() + std::ptrdiff_t(i));
-    // A newer request may have taken the key over (DownloadAssetFileAsync).
-    if (auto it = webRequesting.find(request->assetBundleName); it != webRequesting.end() && it->second == request) {
-      webRequesting.erase(it);
-    }
-    if (request->noCache) continue;
-    // The manager's own bundle request. One that could not even be made still counts as
-    // loaded with no bundle, so that the loaders waiting for it finish.
-    const std::string name = request->assetBundleName;
-    AddAssetBundleCache(name, request->isAssetBundleValid() ? request->assetBundle() : nullptr);
-    if (DecreaseReferenceCount(name) <= 0) UnloadAssetBundle(name, false, false, true);
-    request->Dispose();
+    FinishWebRequest(request);
   }
   while (processingWebRequester.size() < size_t(MAX_ASSET_BUNDLE_CREATE_NUM) && !webRequesterQueue.empty()) {
     ResourceWebRequester* request = webRequesterQueue.front();
     webRequesterQueue.pop_front();
     request->Start();
-    processingWebRequester.push_back(request);
+    // A request that could not start is done at once; its caller may dispose it from
+    // now on, so the manager lets go of it now rather than in the next frame.
+    if (request->IsDone()) {
+      FinishWebRequest(request);
+    } else {
+      processingWebRequester.push_back(request);
+    }
   }
 }
 

@@ -102,6 +102,7 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
  private:
   ResourceWebRequester* Register(const std::string& key, std::string url, bool noCache, bool ab, int32_t timeout);
   void ProcessWebRequests();
+  void FinishWebRequest(ResourceWebRequester* request);
 
   std::shared_ptr<Manifest> manifest = std::make_shared<Manifest>();
   std::shared_ptr<AssetsPathMapping> assetsPathMapping = std::make_shared<AssetsPathMapping>();

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAtlasManager.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "support/BundleFiles.h"
 #include "support/EngineFixture.h"
 
@@ -10,18 +11,44 @@ namespace {
 
 using nlohmann::json;
 
+// A component that templates can make: registered with a few fields of different kinds.
+class TemplateProbe final : public engine::Component {
+ public:
+  static constexpr const char* kScriptName = "TemplateProbe";
+  int Count = 0;
+  float Speed = 0;
+  std::string Label;
+  engine::Vector3 Offset{0.0f};
+  engine::Color Tint;
+  int countAtAwake = -1;  // what Awake saw: fields are set before it
+  void Awake() override { countAtAwake = Count; }
+
+  static void Bind(engine::reflect::ClassBuilder<TemplateProbe>& c) {
+    c.Base<engine::Component>();
+    c.Field("Count", &TemplateProbe::Count);
+    c.Field("Speed", &TemplateProbe::Speed);
+    c.Field("Label", &TemplateProbe::Label);
+    c.Field("Offset", &TemplateProbe::Offset);
+    c.Field("Tint", &TemplateProbe::Tint);
+  }
+};
+
 class AssetKindsTest : public testsupport::EngineTest {
  protected:
   testsupport::LogCapture log_;
 };
 
-TEST_F(AssetKindsTest, TemplateBuildsItsObjectTreeActiveAsStored) {
+TEST_F(AssetKindsTest, TemplateBuildsItsObjectTreeWithComponentsAndFields) {
+  engine::reflect::Register<TemplateProbe>();
   engine::ObjectTemplate t("Assets/AssetsPackage/UI/Launch.prefab", json::parse(R"({
     "name": "UILaunch", "layer": 5, "tag": "UI",
     "transform": {"position": [1, 2, 3], "scale": [2, 2, 2]},
+    "components": [{"type": "TemplateProbe",
+                    "fields": {"Count": 7, "Speed": 2.5, "Label": "hull", "Offset": [0, 1, 0], "Tint": [1, 0, 0, 0.5]}}],
     "children": [
       {"name": "ContentRoot", "children": [{"name": "SliderBar", "active": false}]},
-      {"name": "Background", "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 1]}}]}
+      {"name": "Background", "components": [{"type": "NoSuchScript"},
+                                            {"type": "TemplateProbe", "fields": {"Count": "many", "Nope": 1}}]}
     ]})"));
   ASSERT_EQ(engine::ObjectTemplate::Validate(t.Tree()), "");
   engine::GameObject* root = engine::Instantiate(t);
@@ -31,12 +58,25 @@ TEST_F(AssetKindsTest, TemplateBuildsItsObjectTreeActiveAsStored) {
   EXPECT_EQ(root->Tag(), "UI");
   EXPECT_EQ(root->GetTransform().Position(), (engine::Vector3{1, 2, 3}));
   EXPECT_TRUE(root->ActiveInHierarchy());
-  engine::GameObject* bar = engine::GameObject::Find("UILaunch/ContentRoot");
-  ASSERT_TRUE(bar);
-  ASSERT_EQ(bar->GetTransform().Children().size(), 1u);
-  EXPECT_FALSE(bar->GetTransform().Children()[0]->GetGameObject().ActiveSelf());
-  // Component types come from the field registry; until then they are reported.
-  EXPECT_TRUE(log_.Contains("component 'Image' on 'Background' left out"));
+  auto* probe = root->GetComponent<TemplateProbe>();
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->Count, 7);
+  EXPECT_EQ(probe->countAtAwake, 7) << "fields are set before the component wakes";
+  EXPECT_FLOAT_EQ(probe->Speed, 2.5f);
+  EXPECT_EQ(probe->Label, "hull");
+  EXPECT_EQ(probe->Offset, (engine::Vector3{0, 1, 0}));
+  EXPECT_EQ(probe->Tint, (engine::Color{1, 0, 0, 0.5f}));
+  engine::GameObject* content = engine::GameObject::Find("UILaunch/ContentRoot");
+  ASSERT_TRUE(content);
+  ASSERT_EQ(content->GetTransform().Children().size(), 1u);
+  EXPECT_FALSE(content->GetTransform().Children()[0]->GetGameObject().ActiveSelf());
+  // What cannot be made is reported and left out; the rest stands.
+  engine::GameObject* background = engine::GameObject::Find("UILaunch/Background");
+  ASSERT_TRUE(background && background->GetComponent<TemplateProbe>());
+  EXPECT_EQ(background->GetComponent<TemplateProbe>()->Count, 0);
+  EXPECT_TRUE(log_.Contains("component 'NoSuchScript' on 'Background' left out: no class of that name is registered"));
+  EXPECT_TRUE(log_.Contains("field 'Count' of TemplateProbe"));
+  EXPECT_TRUE(log_.Contains("Nope"));
 }
 
 // Columns: template, what is wrong with it.

@@ -71,6 +71,7 @@ TEST_F(OperationsTest, NoDownloadUrlOrAPathLeavingTheFolderIsRefused) {
   ResourceWebRequester* r = Manager().DownloadAssetFileAsync("../../admin/secret");
   ASSERT_TRUE(Await(*r));
   EXPECT_TRUE(r->error()) << "a refused request is a failure, not an empty success";
+  EXPECT_EQ(Manager().StartedRequestCount(), 0u) << "the manager let go of it when it failed to start";
   EXPECT_FALSE(r->bytes());
   EXPECT_EQ(server_.RequestCount(), 0u);
   EXPECT_TRUE(Logged("Refused asset path that would leave the bundle folder : ../../admin/secret"));

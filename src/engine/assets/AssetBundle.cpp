@@ -106,7 +106,7 @@ namespace {
 // Reads an entry through the archive library, which inflates it and checks its CRC as
 // the data streams by. For entries the whole-entry path does not take.
 bool ReadStreamed(zip_t* zip, size_t index, const zip_stat_t& st, bool statted, std::string_view assetName,
-                         const std::string& bundleName, std::string& out) {
+                  const std::string& bundleName, std::string& out) {
   zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (!file) {
     Log::Errorf("asset {} of bundle {} cannot be read: {}", assetName, bundleName, zip_strerror(zip));

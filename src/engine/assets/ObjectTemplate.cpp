@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -53,15 +55,51 @@ std::string ValidateNode(const json& node, const std::string& where) {
 
 Vector3 ToVector3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
-// ---- the one place where template components become components ----
-//
-// Components and their field values are made through the component field registry,
-// which also describes the script-visible surface of each class. Until that registry is
-// part of the engine, a template's components are reported and left out; the object
-// tree, names, tags, layers, active flags and transforms are built in full.
+// Template values as the registry's dynamic values: numbers keep integers apart from
+// floats, arrays become lists (which vectors, colours and rectangles also accept),
+// objects become maps (value records).
+reflect::Value ToValue(const json& j) {
+  switch (j.type()) {
+    case json::value_t::boolean: return reflect::Value(j.get<bool>());
+    case json::value_t::number_integer: return reflect::Value(j.get<int64_t>());
+    case json::value_t::number_unsigned: return reflect::Value(int64_t(j.get<uint64_t>()));
+    case json::value_t::number_float: return reflect::Value(j.get<double>());
+    case json::value_t::string: return reflect::Value(j.get<std::string>());
+    case json::value_t::array: {
+      reflect::ValueList list;
+      for (const json& e : j) list.push_back(ToValue(e));
+      return reflect::Value(std::move(list));
+    }
+    case json::value_t::object: {
+      reflect::ValueMap map;
+      for (auto it = j.begin(); it != j.end(); ++it) map.emplace_back(it.key(), ToValue(it.value()));
+      return reflect::Value(std::move(map));
+    }
+    default: return reflect::Value();
+  }
+}
+
+// Components and their field values are made through the class registry, which also
+// describes the script-visible surface of each class. A type that is not registered, or
+// a field that does not take its value, is logged; the rest of the template is built.
 void AddTemplateComponent(GameObject& go, const json& component, const std::string& templateName) {
-  Log::Errorf("template '{}': component '{}' on '{}' left out: component types cannot be made from templates yet",
-              templateName, component["type"].get<std::string>(), go.Name());
+  const std::string type = component["type"].get<std::string>();
+  const reflect::TypeInfo* info = reflect::Registry::Get().Find(type);
+  std::string error;
+  Component* added = info ? reflect::AddComponent(go, *info, &error) : nullptr;
+  if (!added) {
+    Log::Errorf("template '{}': component '{}' on '{}' left out: {}", templateName, type, go.Name(),
+                info ? error : "no class of that name is registered");
+    return;
+  }
+  auto fields = component.find("fields");
+  if (fields == component.end()) return;
+  const reflect::Instance target = reflect::Instance::Of(*added);
+  for (auto it = fields->begin(); it != fields->end(); ++it) {
+    if (!reflect::SetField(target, it.key(), ToValue(it.value()), &error)) {
+      Log::Errorf("template '{}': component '{}' on '{}': {}", templateName, type, go.Name(), error);
+    }
+  }
 }
 
 GameObject& BuildNode(const json& node, Transform* parent, const std::string& templateName) {

@@ -8,7 +8,10 @@
 //     "children": [ { "name": "ContentRoot", ... } ] }
 //
 // Every key but "name" may be left out. Decoding checks this shape, so a template that
-// loads can be instantiated without surprises in its structure.
+// loads can be instantiated without surprises in its structure. Component types and their
+// fields are those of the class registry (engine/reflect): "type" is a registered class
+// name, "fields" its fields and properties with values of their types (numbers, strings,
+// lists of numbers for vectors and colours, maps for value records).
 
 #include <string>
 
@@ -37,7 +40,9 @@ class ObjectTemplate final : public Asset {
 };
 
 // Builds the template's object tree, as a child of `parent` or, without one, as a root
-// of the active scene. Null (logged) for a destroyed (unloaded) template.
+// of the active scene. Every object is built, with its components and fields, before any
+// of them wakes. Null (logged) for a destroyed (unloaded) template; a component or field
+// that cannot be made is logged and left out.
 GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
 
 }  // namespace engine

@@ -184,36 +184,34 @@ class Running {
 void LogFailure(const Slot& slot, const lua::CallError& e);
 void LogBadResult(const Slot& slot, const lua::Failure& f);
 
+// What a replacement gave: small enough to come back in registers for scalar results.
 template <class R>
-class Outcome {
- public:
+struct Outcome {
   using D = std::remove_cvref_t<R>;
-  static constexpr bool kReference = std::is_reference_v<R>;
+  D value{};
+  bool handled = true;
+  R Take() { return std::move(value); }
+};
+template <class R>
+  requires std::is_reference_v<R>
+struct Outcome<R> {
+  using D = std::remove_cvref_t<R>;
+  D* ptr = nullptr;
   // False: the replacement could not give a value of R; the original body runs.
   bool handled = true;
-
-  R Take() {
-    if constexpr (std::is_void_v<R>) {
-      return;
-    } else if constexpr (kReference) {
-      return static_cast<R>(*ptr_);
-    } else {
-      return value_ ? std::move(*value_) : D{};
-    }
-  }
-  void SetPointer(D* p) { ptr_ = p; }
-  void SetValue(D v) { value_ = std::move(v); }
-
- private:
-  std::conditional_t<kReference || std::is_void_v<R>, D*, std::optional<D>> value_{};
-  D* ptr_ = nullptr;
+  R Take() { return static_cast<R>(*ptr); }
 };
 template <>
-class Outcome<void> {
- public:
+struct Outcome<void> {
   bool handled = true;
   void Take() {}
 };
+
+// How a method's parameter reaches the replacement call: as declared when that costs
+// nothing (references, small trivially copyable values), else by const reference.
+template <class P>
+using PassAs = std::conditional_t<std::is_reference_v<P> || (std::is_trivially_copyable_v<P> && sizeof(P) <= 16), P,
+                                  const std::remove_cvref_t<P>&>;
 
 template <class P, class A>
 void PushArgument(lua_State* L, A& arg, std::vector<std::shared_ptr<void>>& loans) {
@@ -250,14 +248,14 @@ bool ReadOut(lua_State* L, int idx, A& arg, lua::Failure& f) {
   }
 }
 
-template <class R, class ParamList, class Self, class... A>
+template <class R, class ParamList, class Self>
 struct Invoker;
 
-template <class R, class... P, class Self, class... A>
-struct Invoker<R, Params<P...>, Self, A...> {
-  static_assert(sizeof...(P) == sizeof...(A), "name every parameter of the method in its hotfix check");
-
-  static Outcome<R> Run(Slot& slot, Self* self, A&... args) {
+template <class R, class... P, class Self>
+struct Invoker<R, Params<P...>, Self> {
+  // Out of line and cold, so that a method's own code pays nothing for it: no saved
+  // registers, no spilled arguments, just the test of its slot.
+  [[gnu::noinline, gnu::cold]] static Outcome<R> Run(Slot& slot, Self* self, PassAs<P>... args) {
     Outcome<R> out;
     Running run(slot);
     const Replacement* rep = run.Get();
@@ -305,7 +303,7 @@ struct Invoker<R, Params<P...>, Self, A...> {
           out.handled = false;
           return out;
         }
-        out.SetPointer(p);
+        out.ptr = p;
       } else if constexpr (std::is_reference_v<R>) {
         // A reference to a value: kept until the next replacement call of this method.
         static thread_local D storage{};
@@ -314,14 +312,14 @@ struct Invoker<R, Params<P...>, Self, A...> {
           out.handled = false;
           return out;
         }
-        out.SetPointer(&storage);
+        out.ptr = &storage;
       } else {
         D v{};
         if (!lua::Stack<D>::Get(L, at, v, f)) {
           LogBadResult(slot, f);
           return out;
         }
-        out.SetValue(std::move(v));
+        out.value = std::move(v);
       }
       ++at;
     }
@@ -337,15 +335,6 @@ struct Invoker<R, Params<P...>, Self, A...> {
     return out;
   }
 };
-
-template <class R, class ParamList, class Self, class... A>
-Outcome<R> Invoke(Slot& slot, Self* self, A&... args) {
-  return Invoker<R, ParamList, Self, A...>::Run(slot, self, args...);
-}
-template <class R, class ParamList, class... A>
-Outcome<R> InvokeStatic(Slot& slot, A&... args) {
-  return Invoker<R, ParamList, NoSelf, A...>::Run(slot, nullptr, args...);
-}
 
 // Every bound method of the registered host classes whose body has no hotfix check (it
 // can then be replaced only where scripts call it), as "Class.Method".
@@ -378,7 +367,8 @@ std::vector<std::string> MissingSlots();
                                              }),                                                                    \
                                              HOTFIX_PARAMS_(__VA_ARGS__)>>();                                       \
       hotfixSlot_.active) [[unlikely]]                                                                              \
-    if (auto hotfixRun_ = ::engine::hotfix::Invoke<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__)>(     \
+    if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),       \
+                                                    std::remove_reference_t<decltype(*this)>>::Run(                 \
             hotfixSlot_, this __VA_OPT__(, ) __VA_ARGS__);                                                          \
         hotfixRun_.handled)                                                                                         \
   return hotfixRun_.Take()
@@ -393,8 +383,9 @@ std::vector<std::string> MissingSlots();
                                              }),                                                                \
                                              HOTFIX_PARAMS_(__VA_ARGS__)>>();                                   \
       hotfixSlot_.active) [[unlikely]]                                                                          \
-    if (auto hotfixRun_ = ::engine::hotfix::InvokeStatic<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__)>( \
-            hotfixSlot_ __VA_OPT__(, ) __VA_ARGS__);                                                            \
+    if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),   \
+                                                    ::engine::hotfix::NoSelf>::Run(hotfixSlot_,                 \
+                                                                                   nullptr __VA_OPT__(, ) __VA_ARGS__); \
         hotfixRun_.handled)                                                                                     \
   return hotfixRun_.Take()
 
@@ -405,7 +396,8 @@ std::vector<std::string> MissingSlots();
   if (::engine::hotfix::Slot& hotfixSlot_ =                                                                    \
           ::engine::hotfix::SlotOf<HotfixSelf, "ctor", ::engine::hotfix::detail::NoOriginal>();                \
       hotfixSlot_.active) [[unlikely]] {                                                                       \
-    ::engine::hotfix::Invoke<void, HOTFIX_PARAMS_(__VA_ARGS__)>(hotfixSlot_, this __VA_OPT__(, ) __VA_ARGS__); \
+    ::engine::hotfix::Invoker<void, HOTFIX_PARAMS_(__VA_ARGS__), HotfixSelf>::Run(hotfixSlot_,                 \
+                                                                                this __VA_OPT__(, ) __VA_ARGS__); \
     return;                                                                                                    \
   }                                                                                                            \
   static_assert(true)

@@ -106,7 +106,8 @@ TEST_F(Binding, IntegersOutOfRangeAreErrorsNeverWrapped) {
       {"t:Fire(2147483648)", "out of range for Int32"},
       {"t:SetBig(math.maxinteger)", ""},
       {"t:SetBig(2^63)", "out of range for Int64"},
-      {"t:SetCode('1')", "SByte expected, got string"},
+      {"t:SetCode('12')", ""},  // a numeric string converts, as in Lua's own functions
+      {"t:SetCode('one')", "SByte expected, got string"},
       {"t.ammo = 1e10", "out of range for Int32"},
   };
   for (auto [call, text] : cases) {
