@@ -1,6 +1,7 @@
 #include "app/ScriptClasses.h"
 
 #include "engine/reflect/EngineClasses.h"
+#include "luahost/ScriptClasses.h"
 #include "net/ScriptClasses.h"
 
 namespace app {
@@ -8,6 +9,7 @@ namespace app {
 void RegisterScriptClasses() {
   engine::reflect::RegisterEngineClasses();
   RegisterNetScriptClasses();
+  RegisterLuahostScriptClasses();
 }
 
 }  // namespace app

@@ -47,6 +47,8 @@ double NumberOf(const LuaValue& v) {
   return lua_tonumber(L, -1);
 }
 
+int resuming = 0;
+
 enum class Step { Yielded, Finished, Failed };
 
 // Resumes the coroutine once; the value it yielded goes to `next`.
@@ -62,7 +64,9 @@ Step Resume(const LuaValue& coroutine, LuaValue& next) {
   const bool resumable = status == LUA_YIELD || (status == LUA_OK && !lua_getstack(co, 0, &ar) && lua_gettop(co) > 0);
   if (!resumable) return Step::Finished;  // dead, failed, or running the caller itself
   int results = 0;
+  ++resuming;
   const int r = lua_resume(co, L, 0, &results);
+  --resuming;
   if (r == LUA_YIELD) {
     if (results > 0) {
       lua_pushvalue(co, -results);
@@ -94,6 +98,11 @@ CoroutineRunner::CoroutineRunner() { HOTFIX_CTOR(); }
 void CoroutineRunner::YieldAndCallback(const LuaValue& toYield, const engine::lua::Function& callback) {
   HOTFIX(YieldAndCallback, toYield, callback);
   StartCoroutine(Run(toYield, callback));
+}
+
+bool CoroutineRunner::Resuming() {
+  HOTFIX_STATIC(Resuming);
+  return resuming > 0;
 }
 
 engine::Sequence CoroutineRunner::Run(LuaValue toYield, engine::lua::Function callback) {

@@ -25,6 +25,9 @@ class CoroutineRunner final : public engine::Component {
   std::string_view TypeName() const override { return "CoroutineRunner"; }
 
   void YieldAndCallback(const LuaValue& toYield, const engine::lua::Function& callback);
+  // True while a runner is resuming a Lua coroutine: Lua code runs that the main thread's
+  // stack does not show.
+  static bool Resuming();
 
  private:
   // Sequences (no hotfix checks in their bodies; YieldAndCallback has it). `failed` is

@@ -9,9 +9,11 @@
 #include "engine/crypto/Xxtea.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "luahost/CoroutineRunner.h"
 #include "luahost/Messenger.h"
 #include "luahost/ScriptClasses.h"
 #include "luahost/ScriptFailure.h"
+#include "net/ScriptClasses.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
@@ -20,7 +22,10 @@ namespace {
 
 // Every library's script classes, before a machine is made (the engine's own register
 // themselves with every machine).
-void RegisterScriptClasses() { RegisterLuahostScriptClasses(); }
+void RegisterScriptClasses() {
+  RegisterNetScriptClasses();
+  RegisterLuahostScriptClasses();
+}
 
 // A module name inside a chunk's single-quoted string.
 std::string Quoted(std::string_view name) {
@@ -36,10 +41,18 @@ std::string Quoted(std::string_view name) {
   return out;
 }
 
-// True while a call into the machine is running (a script called the host).
+// True while scripts may be running on the machine: a call into it (a script called the
+// host) or a coroutine being resumed.
 bool Running(engine::lua::Machine& machine) {
   lua_Debug ar;
-  return lua_getstack(machine.State(), 0, &ar) != 0;
+  return lua_getstack(machine.State(), 0, &ar) != 0 || CoroutineRunner::Resuming();
+}
+
+// Machines disposed while their scripts ran; process-wide, so that a host destroyed from
+// its own scripts leaves them to the next host.
+std::vector<std::unique_ptr<engine::lua::Machine>>& Retired() {
+  static std::vector<std::unique_ptr<engine::lua::Machine>> retired;
+  return retired;
 }
 
 }  // namespace
@@ -191,7 +204,7 @@ void LuaManager::DropMachine() {
   if (!luaEnv) return;
   if (Running(*luaEnv)) {
     // Its scripts called this: the machine goes once they returned.
-    retired_.push_back(std::move(luaEnv));
+    Retired().push_back(std::move(luaEnv));
     return;
   }
   luaEnv.reset();
@@ -200,9 +213,10 @@ void LuaManager::DropMachine() {
 
 void LuaManager::ReleaseRetired() {
   HOTFIX(ReleaseRetired);
-  const size_t before = retired_.size();
-  std::erase_if(retired_, [](const std::unique_ptr<engine::lua::Machine>& m) { return !Running(*m); });
-  if (retired_.size() != before) Messenger::RemoveClosedListeners();
+  auto& retired = Retired();
+  const size_t before = retired.size();
+  std::erase_if(retired, [](const std::unique_ptr<engine::lua::Machine>& m) { return !Running(*m); });
+  if (retired.size() != before) Messenger::RemoveClosedListeners();
 }
 
 void LuaManager::Update() {

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/MonoSingleton.h"
 #include "engine/core/Event.h"
@@ -79,6 +78,5 @@ class LuaManager final : public MonoSingleton<LuaManager> {
   engine::Ref<LuaUpdater> luaUpdater;
   bool hasGameStart_ = false;
   std::string assetBundleName_;
-  std::vector<std::unique_ptr<engine::lua::Machine>> retired_;
   engine::ListenerId sceneLoaded_ = 0;
 };

@@ -255,6 +255,24 @@ TEST_F(LuaHost, ARestartAskedByAScriptFinishesTheScriptOnTheOldMachine) {
   EXPECT_TRUE(Eval<bool>("stillHere == nil")) << "the rest of the chunk ran on the old machine";
   Step(2);  // the old machine closes once its chunk returned
   EXPECT_EQ(Eval<int>("frames.update"), 2);
+
+  // Also from a coroutine that a runner resumes, which the main thread's stack does not show.
+  LoadScriptsBundle();
+  Host().StartHotfix(false);
+  LoadScriptsBundle();
+  Run(R"lua(
+    local runner = Engine.GameObject('runner'):AddComponent(CoroutineRunner)
+    runner:YieldAndCallback(coroutine.create(function()
+      coroutine.yield()
+      LuaManager.Instance:Restart()
+      print('the coroutine went on')
+    end), function() print('the callback ran') end)
+  )lua");
+  old = &Machine();
+  Step(3);
+  EXPECT_NE(&Machine(), old);
+  EXPECT_TRUE(log_.Contains("the coroutine went on"));
+  EXPECT_TRUE(log_.Contains("the callback ran"));
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 

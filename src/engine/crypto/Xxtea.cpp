@@ -1,7 +1,10 @@
 #include "engine/crypto/Xxtea.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::Xxtea {
@@ -12,17 +15,26 @@ constexpr uint32_t kDelta = 0x9E3779B9u;
 
 using Key = std::array<uint32_t, 4>;
 
+// Little-endian words; on little-endian hosts (all the host runs on) a plain copy.
 std::vector<uint32_t> ToWords(std::string_view bytes, bool appendLength) {
   const size_t n = (bytes.size() + 3) / 4;
   std::vector<uint32_t> words(n + (appendLength ? 1 : 0), 0);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    words[i / 4] |= uint32_t(uint8_t(bytes[i])) << (8 * (i % 4));
+  if constexpr (std::endian::native == std::endian::little) {
+    // min(): never past the words, and the compiler can see so.
+    std::memcpy(words.data(), bytes.data(), std::min(bytes.size(), words.size() * sizeof(uint32_t)));
+  } else {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      words[i / 4] |= uint32_t(uint8_t(bytes[i])) << (8 * (i % 4));
+    }
   }
   if (appendLength) words[n] = uint32_t(bytes.size());
   return words;
 }
 
 std::string ToBytes(const std::vector<uint32_t>& words, size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::string(reinterpret_cast<const char*>(words.data()), count);
+  }
   std::string out(count, '\0');
   for (size_t i = 0; i < count; ++i) out[i] = char(uint8_t(words[i / 4] >> (8 * (i % 4))));
   return out;
