@@ -3,6 +3,7 @@
 // Space, and the views of host containers (Engine.List, Map, ByteArray, Event, Callable).
 // Engine.Types holds the built-in type descriptors (registered by the registry itself).
 
+#include "engine/ScriptClasses.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -92,6 +93,7 @@ void RegisterEngineClasses() {
   });
   Register<Touch>();
   Register<ScriptInput>();
+  RegisterEngineScriptClasses();
 }
 
 }  // namespace engine::lua
