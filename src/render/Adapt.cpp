@@ -112,7 +112,7 @@ void Write(T v) {
 
 void Adapt::Bind(engine::reflect::ClassBuilder<Adapt>& c) {
   c.Doc("The design resolution (750 x 1334) and the screen's ratio values, read from the screen at first use. "
-        "Every value is writable.");
+        "All but DevRate and WidthBlackAdapt are writable.");
   c.StaticProperty("DevWidth", &Read<&Adapt::DevWidth>, &Write<&Adapt::DevWidth, float>);
   c.StaticProperty("DevHeight", &Read<&Adapt::DevHeight>, &Write<&Adapt::DevHeight, float>);
   c.StaticProperty("ScreenWidth", &Read<&Adapt::ScreenWidth>, &Write<&Adapt::ScreenWidth, int32_t>);
