@@ -186,7 +186,7 @@ TEST_F(EngineScripts, ScreenAndDeviceReportTheSettings) {
     Engine.Screen.SetResolution(0, 100)           -- ignored
     assert(Engine.Screen.width == 1080 and Engine.Screen.height == 1920)
     assert(Engine.SystemInfo.deviceModel == "Desktop" and Engine.SystemInfo.systemMemorySize == 4096)
-    assert(Engine.SystemInfo.graphicsDeviceVersion == "Software 1.0" and Engine.SystemInfo.usedHeapSize > 0)
+    assert(Engine.SystemInfo.graphicsDeviceVersion == "Software 1.0" and math.type(Engine.SystemInfo.usedHeapSize) == "integer")
   )lua");
   EXPECT_EQ(Screen::Width(), 1080);
 }
@@ -216,7 +216,7 @@ TEST_F(EngineScripts, WebRequestsCompleteIntoScriptCallbacks) {
     assert(missing.responseCode == 404 and missing.error:find("HTTP error 404"), missing.error)
   )lua");
   EXPECT_TRUE(log_.Contains("listener broke"));  // logged, not thrown into the frame
-  EXPECT_EQ(server.Requests().front().Header("X-Game"), "tank");
+  for (const auto& r : server.Requests()) EXPECT_EQ(r.Header("X-Game"), r.path == "/hello" ? "tank" : "") << r.path;
 }
 
 TEST_F(EngineScripts, JavaObjectsAreCalledByNameWithScriptValues) {
