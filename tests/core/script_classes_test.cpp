@@ -11,6 +11,7 @@
 #include "core/ScriptClasses.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "support/ScriptFixture.h"
 
@@ -22,6 +23,21 @@ class CoreScripts : public testsupport::ScriptTest {
  protected:
   CoreScripts() : ScriptTest(&RegisterCoreScriptClasses) {}
 };
+
+TEST_F(CoreScripts, EveryClassIsAGlobalOfItsOwnName) {
+  auto material = std::make_shared<Material>("Standard");
+  M().SetGlobal<std::shared_ptr<Material>>("shared", material);
+  Run(R"lua(
+    local names = {"GameUtility", "TimeUtil", "DateTime", "ColorUtil", "MathUtil", "BezierMaker", "SceneObjectTool",
+                   "AudioMixerScript", "EngineObjectExtention", "GetRenders"}
+    for _, name in ipairs(names) do assert(tostring(_G[name]) == "class " .. name, name) end
+    assert(Singleton == nil and MonoSingleton == nil)
+    local go = Engine.GameObject("Diagnosed")
+    go:AddComponent(Engine.MeshRenderer).sharedMaterial = shared
+    go:AddComponent(GetRenders)
+    assert(go:GetComponent(Engine.Renderer).material.renderQueue == GetRenders.RenderQueue)
+  )lua");
+}
 
 TEST_F(CoreScripts, CrossPointComesBackAfterItsFlag) {
   // Columns: segments p1-p2 and p3-p4, whether they meet, the point.

@@ -11,6 +11,7 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RawImage.h"
@@ -24,6 +25,24 @@ using namespace engine;
 namespace {
 
 class EngineScripts : public testsupport::ScriptTest {};
+
+TEST_F(EngineScripts, EveryClassIsReachableByItsEngineName) {
+  Run(R"lua(
+    local names = {"RectTransform", "Canvas", "CanvasScaler", "Text", "Button", "Image", "Slider", "CanvasGroup",
+                   "RawImage", "Camera", "Graphics", "Texture", "Material", "Renderer", "MeshRenderer",
+                   "ParticleSystemRenderer", "ParticleSystem", "AudioMixer", "WebRequest", "Screen", "SystemInfo",
+                   "AndroidJavaObject", "AndroidJavaClass"}
+    for _, name in ipairs(names) do
+      assert(tostring(Engine[name]) == "class Engine." .. name, name)
+    end
+    local fx = Engine.GameObject("Fx")
+    local r = fx:AddComponent(Engine.ParticleSystemRenderer)
+    assert(fx:GetComponent(Engine.Renderer) == r and r.sharedMaterial == nil and r.material == nil)
+    Engine.Graphics.ClearRenderTarget(false, true, Engine.Color(0, 0, 0, 1))
+  )lua");
+  ASSERT_EQ(E().System<RenderSystem>().FrameCommands().size(), 1u);
+  EXPECT_TRUE(E().System<RenderSystem>().FrameCommands()[0].clearColor);
+}
 
 TEST_F(EngineScripts, InterfaceObjectsAreBuiltAndLaidOutFromScripts) {
   Screen::SetResolution(1500, 2668);  // twice the reference resolution
