@@ -4,6 +4,7 @@
 
 #include "core/EngineObjectExtention.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/storage/BuiltinResources.h"
 
 namespace {
@@ -20,6 +21,7 @@ engine::GameObject* LoadBuiltinTemplate(const std::filesystem::path& file) {
 }  // namespace
 
 engine::GameObject* SceneObjectTool::Instantiate(std::string_view url) {
+  HOTFIX_STATIC(Instantiate, url);
   std::optional<std::filesystem::path> file = engine::BuiltinResources::Locate(url);
   if (!file) return nullptr;
   engine::GameObject* copy = LoadBuiltinTemplate(*file);
@@ -29,6 +31,7 @@ engine::GameObject* SceneObjectTool::Instantiate(std::string_view url) {
 }
 
 engine::GameObject* SceneObjectTool::Find(engine::Ref<engine::GameObject> parent, std::string_view url) {
+  HOTFIX_STATIC(Find, parent, url);
   if (EngineObjectExtention::IsNull(parent)) return nullptr;
   engine::Transform* node = &parent->GetTransform();
   size_t start = 0;
@@ -40,4 +43,14 @@ engine::GameObject* SceneObjectTool::Find(engine::Ref<engine::GameObject> parent
     if (slash == std::string_view::npos) return &node->GetGameObject();
     start = slash + 1;
   }
+}
+
+void SceneObjectTool::Bind(engine::reflect::ClassBuilder<SceneObjectTool>& c) {
+  c.Doc("Objects from the built-in resources, and lookups by a path of child names.");
+  c.Static("Instantiate", &SceneObjectTool::Instantiate)
+      .Params({"url"})
+      .Doc("a copy of the built-in template at `url`, kept across scene loads; nil when there is none");
+  c.Static("Find", &SceneObjectTool::Find)
+      .Params({"parent", "url"})
+      .Doc("walks from `parent` one direct child per \"/\"-separated name; nil for an absent parent or a missing step");
 }
