@@ -433,6 +433,7 @@ void Stack<const TypeInfo*>::Push(lua_State* L, const TypeInfo* t) {
 }
 
 bool Stack<const TypeInfo*>::Get(lua_State* L, int idx, const TypeInfo*& out, Failure& f) {
+  idx = lua_absindex(L, idx);  // a relative index would move with the pushes below
   if (lua_type(L, idx) == LUA_TTABLE) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, StateOf(L).typeTableRef);
     lua_pushvalue(L, idx);
