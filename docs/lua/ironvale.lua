@@ -73,6 +73,12 @@ function BezierMaker:Bezier(progress) end
 ---@return number
 function BezierMaker.Factorial(num) end
 
+---Raised when a broadcast's arguments do not match the signature of the event's listeners.
+---@class BroadcastException
+---@field Message string
+---@overload fun(msg: string): BroadcastException
+BroadcastException = {}
+
 ---On a camera: on a screen wider than the design, narrows the viewport to the design's ratio and paints the side bars black before each render.
 ---@class CameraAdapt : Engine.Component
 CameraAdapt = {}
@@ -94,6 +100,14 @@ function ColorUtil.ToColor(colorName) end
 ---@param htmlColor string
 ---@return Engine.Color
 function ColorUtil.TryParseHtmlString(htmlColor) end
+
+---Waits on a waitable or a Lua coroutine, then calls back.
+---@class CoroutineRunner : Engine.Component
+CoroutineRunner = {}
+
+---@param toYield any
+---@param callback (fun())?
+function CoroutineRunner:YieldAndCallback(toYield, callback) end
 
 ---A calendar date and time of day without a zone, in 100-nanosecond ticks since 0001-01-01. A copy.
 ---@class DateTime
@@ -127,6 +141,12 @@ function DateTime:AddSeconds(seconds) end
 
 ---@return string
 function DateTime:Format_yyyyMMddHHmmss() end
+
+---A callable of an action or bus callback type: call it like a function.
+---@class Delegate
+---@field Type table its Action or Callback type descriptor
+---@field Count integer the number of callables in its invocation list
+Delegate = {}
 
 ---The assumed processor of the platform.
 ---@class DeviceUtil
@@ -282,6 +302,152 @@ function HttpSender.PostTimeout(url, param, timeout, callback) end
 ---@param handle HttpHandle
 function HttpSender.Remove(handle) end
 
+---Raised when a listener is added to an event whose listeners have another signature.
+---@class ListenerException
+---@field Message string
+---@overload fun(msg: string): ListenerException
+ListenerException = {}
+
+---Typed host objects for scripts: components by type, typed lists and maps, composed types and bound callables.
+---@class LuaHelper
+LuaHelper = {}
+
+---@param go Engine.GameObject
+---@param cmpType table
+---@return Engine.Component?
+function LuaHelper.AddMissingComponent(go, cmpType) end
+
+---@param itemType table
+---@param itemCount integer
+---@return any
+function LuaHelper.CreateArrayInstance(itemType, itemCount) end
+
+---@param itemType table
+---@return any
+function LuaHelper.CreateListInstance(itemType) end
+
+---@param keyType table
+---@param valueType table
+---@return any
+function LuaHelper.CreateDictionaryInstance(keyType, valueType) end
+
+---@param itemType table
+---@return table
+function LuaHelper.MakeGenericListType(itemType) end
+
+---@param keyType table
+---@param valueType table
+---@return table
+function LuaHelper.MakeGenericDictionaryType(keyType, valueType) end
+
+---@param paramTypes Engine.List?
+---@return table
+function LuaHelper.MakeGenericActionType(paramTypes) end
+
+---@param paramTypes Engine.List?
+---@return table
+function LuaHelper.MakeGenericCallbackType(paramTypes) end
+
+---@param type table
+---@param methodName string
+---@param paramTypes Engine.List?
+---@param ... any
+---@return Delegate?
+---@overload fun(target: any, methodName: string, paramTypes: Engine.List?): Delegate?
+function LuaHelper.CreateActionDelegate(type, methodName, paramTypes, ...) end
+
+---@param type table
+---@param methodName string
+---@param paramTypes Engine.List?
+---@param ... any
+---@return Delegate?
+---@overload fun(target: any, methodName: string, paramTypes: Engine.List?): Delegate?
+function LuaHelper.CreateCallbackDelegate(type, methodName, paramTypes, ...) end
+
+---The Lua host: owns the machine, loads and decrypts modules, runs the entry points.
+---@class LuaManager : Engine.Component
+---@field Instance LuaManager?
+---@field HasGameStart boolean
+---@field AssetBundleName string
+---@field luaAssetBundleAssetName string
+---@field luaScriptsFolder string
+---@field commonMainScriptName string
+---@field gameMainScriptName string
+LuaManager = {}
+
+function LuaManager:Startup() end
+
+function LuaManager:DestroySelf() end
+
+function LuaManager:OnInit() end
+
+---@param restart boolean
+function LuaManager:StartHotfix(restart) end
+
+function LuaManager:StopHotfix() end
+
+function LuaManager:StartGame() end
+
+---stops the hotfix, disposes the machine and builds a new one
+function LuaManager:Restart() end
+
+---@param scriptName string
+function LuaManager:ReloadScript(scriptName) end
+
+---@param scriptContent string
+function LuaManager:SafeDoString(scriptContent) end
+
+function LuaManager:Dispose() end
+
+---the module's bytes (or nil) and the chunk name it runs under
+---@param filepath string
+---@return string?
+---@return string
+function LuaManager.CustomLoader(filepath) end
+
+---The scripts' door to the message bus: listeners of declared types, broadcasts with converted arguments.
+---@class LuaMessenger
+---@field MessageNameTypeMap Engine.Map event name to its callable type (a Callback type descriptor)
+LuaMessenger = {}
+
+---@param eventType string
+---@param func (fun())?
+---@return Delegate?
+function LuaMessenger.CreateDelegate(eventType, func) end
+
+---@param eventType string
+---@param handler Delegate?
+function LuaMessenger.AddListener(eventType, handler) end
+
+---@param eventType string
+---@param handler Delegate?
+function LuaMessenger.RemoveListener(eventType, handler) end
+
+---@param eventType string
+---@param arg1 any
+---@overload fun(eventType: string, arg1: any, arg2: any)
+---@overload fun(eventType: string, arg1: any, arg2: any, arg3: any)
+function LuaMessenger.Broadcast(eventType, arg1) end
+
+---@param type table
+---@param valueObj any
+---@return any
+function LuaMessenger.CastType(type, valueObj) end
+
+---Forwards frame, late-frame and physics-step calls to the globals Update, LateUpdate and FixedUpdate.
+---@class LuaUpdater : Engine.Component
+LuaUpdater = {}
+
+---reads the globals of the calling machine
+---@param ... any
+function LuaUpdater:OnInit(...) end
+
+---reads the globals of the calling machine again
+---@param ... any
+function LuaUpdater:Restart(...) end
+
+function LuaUpdater:OnDispose() end
+
 ---Plane geometry helpers.
 ---@class MathUtil
 MathUtil = {}
@@ -298,6 +464,62 @@ MathUtil = {}
 ---@return boolean
 ---@return Engine.Vector2
 function MathUtil.getCrossPoint(p1_x, p1_y, p2_x, p2_y, p3_x, p3_y, p4_x, p4_y) end
+
+---Names of the message bus's events.
+---@class MessageName
+---@field MN_TEST_MSG string
+MessageName = {}
+
+---The process-wide message bus: listeners by event name, one signature per event.
+---@class Messenger
+---@field eventTable Engine.Map event name to its combined listener (read-only: change it with AddListener and RemoveListener)
+---@field permanentMessages Engine.List
+---@field messengerHelper MessengerHelper?
+Messenger = {}
+
+---@param eventType string
+function Messenger.MarkAsPermanent(eventType) end
+
+function Messenger.Cleanup() end
+
+function Messenger.PrintEventTable() end
+
+---@param eventType string
+---@param listenerBeingAdded Delegate?
+function Messenger.OnListenerAdding(eventType, listenerBeingAdded) end
+
+---@param eventType string
+---@param listenerBeingRemoved Delegate?
+function Messenger.OnListenerRemoving(eventType, listenerBeingRemoved) end
+
+---@param eventType string
+function Messenger.OnListenerRemoved(eventType) end
+
+---@param eventType string
+function Messenger.OnBroadcasting(eventType) end
+
+---@param eventType string
+function Messenger.RemovedUIMgrOnBroad(eventType) end
+
+---@param eventType string
+---@return BroadcastException?
+function Messenger.CreateBroadcastSignatureException(eventType) end
+
+---@param eventType string
+---@param handler Delegate?
+function Messenger.AddListener(eventType, handler) end
+
+---@param eventType string
+---@param handler Delegate?
+function Messenger.RemoveListener(eventType, handler) end
+
+---to listeners without parameters; LuaMessenger.Broadcast carries arguments
+---@param eventType string
+function Messenger.Broadcast(eventType) end
+
+---The message bus's scene object: forgets non-permanent events after each scene load.
+---@class MessengerHelper : Engine.Component
+MessengerHelper = {}
 
 ---The parameters of an HTTP call: a host map (Engine.Map) that keeps its keys in the order they were first set. `local d = ParamDictionary()` makes an empty one; `d.level = 3` or `d["level"] = 3` adds a key at the end, setting a key again replaces its value and keeps its place, `d.level = nil` removes it; pairs(d) walks it in insertion order; d.Count, d:ContainsKey(k), d:Remove(k), d:Clear(), and d:Get(k) / d:Set(k, v) for keys named like these members. Values are strings, integers, floats or booleans and keep their Lua kind (math.type of a value read back is what was set). Passed to GameHttpTool.GamePost, HttpSender.Post and the like, the dictionary itself goes to the host, so "cmd" and "sig" appear in it after the call. A plain Lua table is accepted too and copied, but a table has no order of its own: its pairs are sent in Lua's traversal order. Text form of the values, the same in the signed text and in the request body: strings as they are (no escaping), integers in decimal (3 gives "3", math.maxinteger "9223372036854775807"), floats in the shortest form that reads back to the same value (0.5 gives "0.5", 1/3 "0.3333333333333333", 1e16 "1e+16", inf "inf"), so a float with an integral value such as 3.0 is sent as "3" like the integer 3, though it stays a float in the dictionary; booleans "True" and "False". Inside a hotfix replacement of the dictionary's own methods (Set, Remove, Clear, ContainsKey, IndexOf, Count, Empty), self is the dictionary as the same kind of map.
 ---@class ParamDictionary

@@ -2,6 +2,7 @@
 
 #include "engine/reflect/EngineClasses.h"
 #include "core/ScriptClasses.h"
+#include "luahost/ScriptClasses.h"
 #include "net/ScriptClasses.h"
 #include "render/ScriptClasses.h"
 
@@ -12,6 +13,7 @@ void RegisterScriptClasses() {
   RegisterCoreScriptClasses();
   RegisterRenderScriptClasses();
   RegisterNetScriptClasses();
+  RegisterLuahostScriptClasses();
 }
 
 }  // namespace app
