@@ -5,17 +5,30 @@
 #include "core/EngineObjectExtention.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/BuiltinResources.h"
+#include "services/Logger.h"
 
 namespace {
 
-// Makes the object tree of the template file `file`.
-// Object templates (JSON object trees instantiated through the component field
-// registry) are not built yet: until they are, no template can be made and this gives
-// nothing. The template loader replaces this body.
+// Makes the object tree of the template file `file` (the JSON form of engine/assets/
+// ObjectTemplate.h); nothing, with a logged reason, when the file is unreadable or not a
+// template.
 engine::GameObject* LoadBuiltinTemplate(const std::filesystem::path& file) {
-  (void)file;
-  return nullptr;
+  std::string text;
+  if (!engine::ReadWholeFile(file, text)) {
+    Logger::LogError("SceneObjectTool: cannot read the built-in template {0}", file.string());
+    return nullptr;
+  }
+  nlohmann::json tree = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::string why = tree.is_discarded() ? std::string("not valid JSON") : engine::ObjectTemplate::Validate(tree);
+  if (!why.empty()) {
+    Logger::LogError("SceneObjectTool: the built-in template {0} is not a template: {1}", file.string(), why);
+    return nullptr;
+  }
+  engine::ObjectTemplate objectTemplate(file.string(), std::move(tree));
+  return engine::Instantiate(objectTemplate);
 }
 
 }  // namespace
