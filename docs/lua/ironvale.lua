@@ -23,11 +23,83 @@ function hotfix.clear(class, method) end
 ---@return any
 function hotfix.original(class, method, ...) end
 
+---The design resolution (750 x 1334) and the screen's ratio values, read from the screen at first use. All but DevRate and WidthBlackAdapt are writable.
+---@class Adapt
+---@field DevWidth number
+---@field DevHeight number
+---@field ScreenWidth integer
+---@field ScreenHeight integer
+---@field ScreenRate number screen height / width
+---@field CameraRectHeightRate number DevHeight / (DevWidth / width * height)
+---@field CameraRectWidthRate number DevWidth / (DevHeight / height * width)
+---@field DevRate number DevHeight / DevWidth
+---@field WidthBlackAdapt boolean the screen is wider than the design in proportion
+Adapt = {}
+
+---reads the screen again and recomputes the values
+function Adapt.Refresh() end
+
+---the centred full-height rectangle of the design's ratio
+---@return Engine.Rect
+function Adapt.NarrowedRect() end
+
+---The music and sound switches of the scene's mixer (-2 dB on, -80 dB off).
+---@class AudioMixerScript : Engine.Component
+---@field mixer Engine.AudioMixer? the mixer asset set in the scene
+AudioMixerScript = {}
+
+function AudioMixerScript:Init() end
+
+---"BGMVolume"
+---@param on boolean
+function AudioMixerScript:SetBGMOn(on) end
+
+---"AudioVolume"
+---@param on boolean
+function AudioMixerScript:SetAudioOn(on) end
+
+---A Bezier curve of any degree through its control points, evaluated in single precision.
+---@class BezierMaker
+---@overload fun(ctrlNodes: Engine.List): BezierMaker
+BezierMaker = {}
+
+---the first point at 0 or less, the last at 1 or more, the Bernstein sum between
+---@param progress number
+---@return Engine.Vector3
+function BezierMaker:Bezier(progress) end
+
+---1 for 1 or less, else num times Factorial(num - 1)
+---@param num number
+---@return number
+function BezierMaker.Factorial(num) end
+
 ---Raised when a broadcast's arguments do not match the signature of the event's listeners.
 ---@class BroadcastException
 ---@field Message string
 ---@overload fun(msg: string): BroadcastException
 BroadcastException = {}
+
+---On a camera: on a screen wider than the design, narrows the viewport to the design's ratio and paints the side bars black before each render.
+---@class CameraAdapt : Engine.Component
+CameraAdapt = {}
+
+---the viewport was narrowed (and the bars are painted)
+---@return boolean
+function CameraAdapt:Adapted() end
+
+---Colours from hexadecimal and HTML text.
+---@class ColorUtil
+ColorUtil = {}
+
+---AARRGGBB or RRGGBB ("#"s ignored); opaque black for text shorter than 6; nil when not hexadecimal
+---@param colorName string
+---@return Engine.Color?
+function ColorUtil.ToColor(colorName) end
+
+---#RGB, #RRGGBB, #RGBA, #RRGGBBAA or a colour name; (0, 0, 0, 0) when it cannot be parsed
+---@param htmlColor string
+---@return Engine.Color
+function ColorUtil.TryParseHtmlString(htmlColor) end
 
 ---Waits on a waitable or a Lua coroutine, then calls back.
 ---@class CoroutineRunner : Engine.Component
@@ -37,11 +109,61 @@ CoroutineRunner = {}
 ---@param callback (fun())?
 function CoroutineRunner:YieldAndCallback(toYield, callback) end
 
+---A calendar date and time of day without a zone, in 100-nanosecond ticks since 0001-01-01. A copy.
+---@class DateTime
+---@field UtcNow DateTime
+---@field Now DateTime the local wall clock
+---@field Ticks integer
+---@field Year integer
+---@field Month integer
+---@field Day integer
+---@field Hour integer
+---@field Minute integer
+---@field Second integer
+---@field Millisecond integer
+---@field TicksPerSecond integer
+---@field UnixEpochTicks integer
+---@overload fun(year: integer, month: integer, day: integer, hour: integer?, minute: integer?, second: integer?, millisecond: integer?): DateTime
+---@overload fun(): DateTime
+DateTime = {}
+
+---@param ticks integer
+---@return DateTime
+function DateTime.FromTicks(ticks) end
+
+---@param ticks integer
+---@return DateTime
+function DateTime:AddTicks(ticks) end
+
+---@param seconds number
+---@return DateTime
+function DateTime:AddSeconds(seconds) end
+
+---@return string
+function DateTime:Format_yyyyMMddHHmmss() end
+
 ---A callable of an action or bus callback type: call it like a function.
 ---@class Delegate
 ---@field Type table its Action or Callback type descriptor
 ---@field Count integer the number of callables in its invocation list
 Delegate = {}
+
+---The assumed processor of the platform.
+---@class DeviceUtil
+DeviceUtil = {}
+
+---the maximum processor frequency in kHz: 1600000
+---@return integer
+function DeviceUtil.PlugingetMaxCpuFreq() end
+
+---The destroyed-aware null test of engine objects.
+---@class EngineObjectExtention
+EngineObjectExtention = {}
+
+---true for nil and for an object whose destruction was asked for (its own or an ancestor's)
+---@param o Engine.Object?
+---@return boolean
+function EngineObjectExtention.IsNull(o) end
 
 ---Signed calls to the game server. A call posts to the base URL, "/" and the command; its parameters (a ParamDictionary, or nil for none) get "cmd" set to the command and then "sig" to the signature: the pairs "key=value" of every other parameter, keys in the culture-aware order of the configured locale ("en-US" unless set), joined by "&", followed by the game key, signed with HMAC-SHA256 under the game key and written as 64 lower-case hex digits. Values are written in their text form (see ParamDictionary). The body holds the pairs in insertion order, so the caller's keys come first, then cmd and sig. The callback is a function(status, content) (see HttpHandle).
 ---@class GameHttpTool
@@ -66,6 +188,87 @@ function GameHttpTool.GamePost(cmd, param, callback) end
 ---@param callback (fun(a1: integer, a2: string))?
 ---@return HttpHandle?
 function GameHttpTool.GamePostTimeout(cmd, param, timeout, callback) end
+
+---Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result (false or nil), never as an error. Paths are absolute.
+---@class GameUtility
+GameUtility = {}
+
+---@param outFile string
+---@param outBytes Engine.ByteArray
+---@return boolean
+function GameUtility.SafeWriteAllBytes(outFile, outBytes) end
+
+---@param outFile string
+---@param outLines Engine.List
+---@return boolean
+function GameUtility.SafeWriteAllLines(outFile, outLines) end
+
+---@param outFile string
+---@param text string
+---@return boolean
+function GameUtility.SafeWriteAllText(outFile, text) end
+
+---nil for a missing file (not logged)
+---@param inFile string
+---@return Engine.ByteArray?
+function GameUtility.SafeReadAllBytes(inFile) end
+
+---nil for a missing file (not logged)
+---@param inFile string
+---@return Engine.List?
+function GameUtility.SafeReadAllLines(inFile) end
+
+---nil for a missing file (not logged)
+---@param inFile string
+---@return string?
+function GameUtility.SafeReadAllText(inFile) end
+
+---@param folderPath string
+---@return boolean
+function GameUtility.SafeClearDir(folderPath) end
+
+---@param folderPath string
+---@return boolean
+function GameUtility.SafeDeleteDir(folderPath) end
+
+---@param filePath string
+---@return boolean
+function GameUtility.SafeDeleteFile(filePath) end
+
+---@param sourceFileName string
+---@param destFileName string
+---@return boolean
+function GameUtility.SafeRenameFile(sourceFileName, destFileName) end
+
+---@param fromFile string
+---@param toFile string
+---@return boolean
+function GameUtility.SafeCopyFile(fromFile, toFile) end
+
+---depth first; a failure is an error
+---@param dirPath string
+function GameUtility.DeleteDirectory(dirPath) end
+
+---@param filePath string
+function GameUtility.CheckFileAndCreateDirWhenNeeded(filePath) end
+
+---@param folderPath string
+function GameUtility.CheckDirAndCreateWhenNeeded(folderPath) end
+
+---every \ becomes /
+---@param path string
+---@return string
+function GameUtility.NormalizePath(path) end
+
+---with its dot, in lower case
+---@param path string
+---@return string
+function GameUtility.GetFileExtension(path) end
+
+---A diagnostic aid: when created, lists the renderers on its object and below (inactive ones too) on the console and moves their own material instances to the render queue 8000.
+---@class GetRenders : Engine.Component
+---@field RenderQueue integer
+GetRenders = {}
 
 ---One HTTP call, as GameHttpTool.GamePost and HttpSender.Post answer it; it runs by itself. Its callback (HttpHandle.Callback) is a function(status, content): status 0 with the response text when the server answered with an HTTP status below 400; 1 with empty text for any failure (no connection, time-out, HTTP 400 and above, whatever the body); -1 with empty text, at once and without a handle, when GameHttpTool has no server. The callback runs on the main thread; an error in it is logged and the call still ends.
 ---@class HttpHandle
@@ -245,6 +448,23 @@ function LuaUpdater:Restart(...) end
 
 function LuaUpdater:OnDispose() end
 
+---Plane geometry helpers.
+---@class MathUtil
+MathUtil = {}
+
+---`local ok, point = MathUtil.getCrossPoint(...)`: whether the segments p1-p2 and p3-p4 meet, and where; (0, 0) when not
+---@param p1_x number
+---@param p1_y number
+---@param p2_x number
+---@param p2_y number
+---@param p3_x number
+---@param p3_y number
+---@param p4_x number
+---@param p4_y number
+---@return boolean
+---@return Engine.Vector2
+function MathUtil.getCrossPoint(p1_x, p1_y, p2_x, p2_y, p3_x, p3_y, p4_x, p4_y) end
+
 ---Names of the message bus's events.
 ---@class MessageName
 ---@field MN_TEST_MSG string
@@ -305,6 +525,66 @@ MessengerHelper = {}
 ---@class ParamDictionary
 ---@overload fun(): ParamDictionary
 ParamDictionary = {}
+
+---On an effect: divides the local scale of every particle system on its object and below by CameraRectWidthRate.
+---@class ParticleScaleAdapt : Engine.Component
+ParticleScaleAdapt = {}
+
+---On a raw image: on a screen wider than the design, shows the centred section of its texture.
+---@class RawImageAdapt : Engine.Component
+RawImageAdapt = {}
+
+---Objects from the built-in resources, and lookups by a path of child names.
+---@class SceneObjectTool
+SceneObjectTool = {}
+
+---a copy of the built-in template at `url`, kept across scene loads; nil when there is none
+---@param url string
+---@return Engine.GameObject?
+function SceneObjectTool.Instantiate(url) end
+
+---walks from `parent` one direct child per "/"-separated name; nil for an absent parent or a missing step
+---@param parent Engine.GameObject?
+---@param url string
+---@return Engine.GameObject?
+function SceneObjectTool.Find(parent, url) end
+
+---Unix time stamps (32-bit seconds; fractions round to the nearest, ties to even) and date texts.
+---@class TimeUtil
+TimeUtil = {}
+
+---seconds from 1970-01-01 00:00:00 to `time`, read as it is
+---@param time DateTime
+---@return integer
+---@overload fun(): integer
+function TimeUtil.GetTimestamp(time) end
+
+---the local time now read as if it were UTC
+---@return integer
+function TimeUtil.GetLocalTimestamp() end
+
+---plus the local offset from UTC
+---@param timestamp integer
+---@return integer
+function TimeUtil.TimestampToLocal(timestamp) end
+
+---the local time now, "yyyy-MM-dd HH:mm:ss"
+---@return string
+function TimeUtil.GetyyyyMMddHHmmss() end
+
+---the Unix time in the fixed zone UTC+8, "yyyy-MM-dd HH:mm:ss"
+---@param timestamp integer
+---@return string
+function TimeUtil.GetyyyyMMddHHmmssByTimestamp(timestamp) end
+
+---to the nearest, ties to even, clamped to 32 bits
+---@param seconds number
+---@return integer
+function TimeUtil.RoundToInt32(seconds) end
+
+---On the interface camera: the same viewport narrowing, without painting the bars.
+---@class UICameraAdapt : Engine.Component
+UICameraAdapt = {}
 
 ---Writes values in the standard binary encoding (see BinaryWriterExtensions).
 ---@class CustomDataStruct.BinaryWriter
@@ -473,6 +753,38 @@ function CustomDataStruct.StreamBufferPool.DeepCopy(arg1) end
 ---@param arg1 CustomDataStruct.ByteArray?
 function CustomDataStruct.StreamBufferPool.RecycleBuffer(arg1) end
 
+---A reference to a Java class, for its static methods and fields.
+---@class Engine.AndroidJavaClass : Engine.AndroidJavaObject
+---@overload fun(className: string): Engine.AndroidJavaClass
+Engine.AndroidJavaClass = {}
+
+---A reference to a Java object. Java null is nil; booleans, numbers and strings are Lua's own; other objects are AndroidJavaObjects. Main thread only.
+---@class Engine.AndroidJavaObject
+---@field className string
+---@field isNull boolean neither an object nor a class
+---@overload fun(className: string, ...: any): Engine.AndroidJavaObject
+Engine.AndroidJavaObject = {}
+
+---calls a method of the object; its result (nil for void)
+---@param method string
+---@param ... any
+---@return any
+function Engine.AndroidJavaObject:Call(method, ...) end
+
+---calls a static method of the object's class
+---@param method string
+---@param ... any
+---@return any
+function Engine.AndroidJavaObject:CallStatic(method, ...) end
+
+---@param field string
+---@return any
+function Engine.AndroidJavaObject:GetStatic(field) end
+
+---@param field string
+---@param value any
+function Engine.AndroidJavaObject:SetStatic(field, value) end
+
 ---The application: quitting, the frame rate asked for, focus and data folders.
 ---@class Engine.Application
 ---@field targetFrameRate integer
@@ -484,6 +796,41 @@ Engine.Application = {}
 ---asks the host to quit after the current frame
 function Engine.Application.Quit() end
 
+---A mixer asset whose exposed float parameters are read and set by name.
+---@class Engine.AudioMixer : Engine.Object
+Engine.AudioMixer = {}
+
+---@param parameter string
+---@param defaultValue number
+function Engine.AudioMixer:ExposeParameter(parameter, defaultValue) end
+
+---false when the parameter is not exposed
+---@param parameter string
+---@param value number
+---@return boolean
+function Engine.AudioMixer:SetFloat(parameter, value) end
+
+---found, value: `local ok, v = mixer:GetFloat(name)`; false, 0 when not exposed
+---@param parameter string
+---@return boolean
+---@return number
+function Engine.AudioMixer:GetFloat(parameter) end
+
+---back to the default; false when not exposed
+---@param parameter string
+---@return boolean
+function Engine.AudioMixer:ClearFloat(parameter) end
+
+---A clickable button.
+---@class Engine.Button : Engine.Component
+---@field onClick Engine.Event raised by a press of an interactable, active button
+---@field interactable boolean
+Engine.Button = {}
+
+---what a tap does; false when it was ignored (inactive or not interactable)
+---@return boolean
+function Engine.Button:Press() end
+
 ---Host bytes: bytes.Length, bytes[i] from 0 (0..255), bytes:ToString() gives a Lua string; Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(s) the bytes of a string.
 ---@class Engine.ByteArray
 Engine.ByteArray = {}
@@ -491,6 +838,55 @@ Engine.ByteArray = {}
 ---A host callable: call it like a function.
 ---@class Engine.Callable
 Engine.Callable = {}
+
+---Draws to a viewport of the screen after clearing it by its clear flags.
+---@class Engine.Camera : Engine.Component
+---@field current Engine.Camera? the camera rendering right now (in its pre- and post-render hooks), else nil
+---@field rect Engine.Rect the viewport normalised to the screen, clipped to 0..1
+---@field pixelRect Engine.Rect the viewport in pixels
+---@field clearFlags Engine.CameraClearFlags
+---@field backgroundColor Engine.Color
+---@field depth number lower depths render first
+---@field cullingMask integer the layers it draws, one bit per layer
+---@field orthographic boolean
+---@field orthographicSize number
+---@field fieldOfView number degrees
+---@field nearClipPlane number
+---@field farClipPlane number
+Engine.Camera = {}
+
+---What a camera clears of its viewport before drawing.
+---@enum Engine.CameraClearFlags
+Engine.CameraClearFlags = {
+  Skybox = 0,
+  SolidColor = 1,
+  Depth = 2,
+  Nothing = 3,
+}
+
+---The root of an interface tree; its size is the screen's over its scale factor.
+---@class Engine.Canvas : Engine.Component
+---@field renderMode Engine.RenderMode
+---@field sortingOrder integer
+---@field isRootCanvas boolean no canvas above it in the hierarchy
+---@field scaleFactor number the root canvas's scaler factor (1 without a scaler)
+---@field size Engine.Vector2 the canvas size in canvas units
+Engine.Canvas = {}
+
+---The transparency and interaction switch of an interface subtree.
+---@class Engine.CanvasGroup : Engine.Component
+---@field alpha number
+---@field interactable boolean
+---@field blocksRaycasts boolean
+Engine.CanvasGroup = {}
+
+---Scales a canvas with the screen against a reference resolution.
+---@class Engine.CanvasScaler : Engine.Component
+---@field uiScaleMode Engine.CanvasScaler.ScaleMode
+---@field referenceResolution Engine.Vector2
+---@field matchWidthOrHeight number 0 follows the width, 1 the height; clamped to 0..1
+---@field scaleFactor number
+Engine.CanvasScaler = {}
 
 ---An RGBA colour of floats, each normally 0..1. A copy.
 ---@class Engine.Color
@@ -633,6 +1029,24 @@ function Engine.GameObject:GetComponentInChildren(type, includeInactive) end
 ---@return Engine.Component?
 function Engine.GameObject:GetComponentInParent(type, includeInactive) end
 
+---Immediate drawing calls in the render phase.
+---@class Engine.Graphics
+Engine.Graphics = {}
+
+---clears the whole current target (in a pre-render hook: before the camera's own clear)
+---@param clearDepth boolean
+---@param clearColor boolean
+---@param backgroundColor Engine.Color
+function Engine.Graphics.ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
+
+---An interface image with a fill amount.
+---@class Engine.Image : Engine.Component
+---@field fillAmount number 0..1, clamped
+---@field fillMethod Engine.Image.FillMethod
+---@field spriteName string
+---@field color Engine.Color
+Engine.Image = {}
+
 ---Touches, mouse buttons and keys as the current frame sees them.
 ---@class Engine.Input
 ---@field touchCount integer
@@ -735,6 +1149,75 @@ Engine.List = {}
 ---@class Engine.Map
 Engine.Map = {}
 
+---A shader by name, a render queue and named shader properties; an asset the host owns.
+---@class Engine.Material : Engine.Object
+---@field shaderName string
+---@field renderQueue integer
+---@field DefaultRenderQueue integer
+Engine.Material = {}
+
+---@param name string
+---@return boolean
+function Engine.Material:HasProperty(name) end
+
+---@param name string
+---@param value number
+function Engine.Material:SetFloat(name, value) end
+
+---0 when absent or not a float
+---@param name string
+---@return number
+function Engine.Material:GetFloat(name) end
+
+---@param name string
+---@param value integer
+function Engine.Material:SetInt(name, value) end
+
+---@param name string
+---@return integer
+function Engine.Material:GetInt(name) end
+
+---@param name string
+---@param value Engine.Color
+function Engine.Material:SetColor(name, value) end
+
+---clear (0, 0, 0, 0) when absent
+---@param name string
+---@return Engine.Color
+function Engine.Material:GetColor(name) end
+
+---@param name string
+---@param value Engine.Vector4
+function Engine.Material:SetVector(name, value) end
+
+---a colour reads as its (r, g, b, a)
+---@param name string
+---@return Engine.Vector4
+function Engine.Material:GetVector(name) end
+
+---@param name string
+---@param value Engine.Texture?
+function Engine.Material:SetTexture(name, value) end
+
+---nil when absent
+---@param name string
+---@return Engine.Texture?
+function Engine.Material:GetTexture(name) end
+
+---@param keyword string
+function Engine.Material:EnableKeyword(keyword) end
+
+---@param keyword string
+function Engine.Material:DisableKeyword(keyword) end
+
+---@param keyword string
+---@return boolean
+function Engine.Material:IsKeywordEnabled(keyword) end
+
+---The renderer of a mesh.
+---@class Engine.MeshRenderer : Engine.Renderer
+Engine.MeshRenderer = {}
+
 ---The base of every engine object: a name and an identity that ends when it is destroyed.
 ---@class Engine.Object
 ---@field name string
@@ -761,6 +1244,33 @@ function Engine.Object.DontDestroyOnLoad(obj) end
 ---@param obj Engine.Object?
 ---@return boolean
 function Engine.Object.IsNull(obj) end
+
+---A particle effect.
+---@class Engine.ParticleSystem : Engine.Component
+---@field scalingMode Engine.ParticleSystemScalingMode how the transform's scale reaches the particles
+---@field playOnAwake boolean
+---@field isPlaying boolean
+---@field particleCount integer
+Engine.ParticleSystem = {}
+
+function Engine.ParticleSystem:Play() end
+
+function Engine.ParticleSystem:Stop() end
+
+---removes the particles alive
+function Engine.ParticleSystem:Clear() end
+
+---The renderer of a particle system's particles.
+---@class Engine.ParticleSystemRenderer : Engine.Renderer
+Engine.ParticleSystemRenderer = {}
+
+---How a transform's scale reaches its particles.
+---@enum Engine.ParticleSystemScalingMode
+Engine.ParticleSystemScalingMode = {
+  Hierarchy = 0,
+  Local = 1,
+  Shape = 2,
+}
 
 ---The stored preferences: integers, floats and strings by key, kept in the persistent folder. A getter answers its default (0, 0.0 or an empty string when not given) for an absent key or one of another type.
 ---@class Engine.Prefs
@@ -873,6 +1383,13 @@ function Engine.Quaternion.Inverse(rotation) end
 ---@return number
 function Engine.Quaternion.Dot(a, b) end
 
+---An interface image showing a section of a texture.
+---@class Engine.RawImage : Engine.Component
+---@field texture Engine.Texture?
+---@field uvRect Engine.Rect the texture section, normalised to the texture
+---@field color Engine.Color
+Engine.RawImage = {}
+
 ---An axis-aligned rectangle by its minimum corner and size. A copy.
 ---@class Engine.Rect
 ---@field x number
@@ -909,12 +1426,110 @@ function Engine.Rect:Contains(point) end
 ---@return boolean
 function Engine.Rect:Overlaps(other) end
 
+---The rectangle layout of an interface object, beside its Transform.
+---@class Engine.RectTransform : Engine.Component
+---@field anchorMin Engine.Vector2 0..1 of the parent's rectangle
+---@field anchorMax Engine.Vector2
+---@field pivot Engine.Vector2
+---@field anchoredPosition Engine.Vector2 the pivot's offset from the anchors' reference point
+---@field sizeDelta Engine.Vector2 the size beyond the anchors' span
+---@field offsetMin Engine.Vector2 the lower-left corner from the lower-left anchor; setting it keeps the upper-right corner
+---@field offsetMax Engine.Vector2 the upper-right corner from the upper-right anchor; setting it keeps the lower-left corner
+---@field rect Engine.Rect the rectangle in the parent's space, from the parent's pivot
+Engine.RectTransform = {}
+
+---the parent rectangle's size, else the enclosing canvas's
+---@return Engine.Vector2
+function Engine.RectTransform:ParentSize() end
+
+---Where a canvas draws.
+---@enum Engine.RenderMode
+Engine.RenderMode = {
+  ScreenSpaceOverlay = 0,
+  ScreenSpaceCamera = 1,
+  WorldSpace = 2,
+}
+
+---Draws its object with materials, shared until it asks for its own instance.
+---@class Engine.Renderer : Engine.Component
+---@field sharedMaterial Engine.Material? the first slot's material, shared
+---@field sharedMaterials Engine.List a copy of the slots' materials
+---@field material Engine.Material? this renderer's own instance of its first material, made on first use
+---@field materials Engine.List own instances of every slot
+---@field sortingOrder integer
+Engine.Renderer = {}
+
+---@param slot integer?
+---@return boolean
+function Engine.Renderer:HasMaterialInstance(slot) end
+
+---The screen: its size in pixels and its density.
+---@class Engine.Screen
+---@field width integer
+---@field height integer
+---@field dpi number
+Engine.Screen = {}
+
+---sizes of 0 or less are ignored
+---@param width integer
+---@param height integer
+function Engine.Screen.SetResolution(width, height) end
+
+---A slider between a minimum and a maximum.
+---@class Engine.Slider : Engine.Component
+---@field value number clamped to minValue..maxValue
+---@field minValue number
+---@field maxValue number
+---@field normalizedValue number 0..1 across the range
+---@field onValueChanged Engine.Event raised with the new value when it changes
+Engine.Slider = {}
+
+---@param min number
+---@param max number
+function Engine.Slider:SetRange(min, max) end
+
 ---The frame a transform operation is given in.
 ---@enum Engine.Space
 Engine.Space = {
   World = 0,
   Self = 1,
 }
+
+---What the device and its graphics hardware report.
+---@class Engine.SystemInfo
+---@field deviceModel string
+---@field deviceName string
+---@field deviceType string
+---@field deviceUniqueIdentifier string
+---@field operatingSystem string
+---@field systemMemorySize integer MB
+---@field graphicsDeviceID integer
+---@field graphicsDeviceName string
+---@field graphicsDeviceVendor string
+---@field graphicsDeviceVendorID integer
+---@field graphicsDeviceVersion string
+---@field graphicsMemorySize integer MB
+---@field usedHeapSize integer bytes of the heap in use by the process now
+Engine.SystemInfo = {}
+
+---A text label; with rich text on, markup tags are part of the text.
+---@class Engine.Text : Engine.Component
+---@field text string
+---@field supportRichText boolean
+---@field color Engine.Color
+---@field fontSize integer
+---@field onTextChanged Engine.Event raised with the new text whenever it changes
+Engine.Text = {}
+
+---the text without its markup tags (when rich text is on)
+---@return string
+function Engine.Text:PlainText() end
+
+---A named image of a given size; an asset the host owns.
+---@class Engine.Texture : Engine.Object
+---@field width integer
+---@field height integer
+Engine.Texture = {}
 
 ---The engine's clocks, in seconds: scaled game time unless named unscaled.
 ---@class Engine.Time
@@ -1214,6 +1829,91 @@ function Engine.Vector4.Dot(a, b) end
 ---@param t number
 ---@return Engine.Vector4
 function Engine.Vector4.Lerp(a, b, t) end
+
+---One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). Keep a reference until it is done: a request that scripts drop is aborted.
+---@class Engine.WebRequest
+---@field timeout integer whole-request limit in seconds; 0: none
+---@field body string
+---@field chunkedTransfer boolean
+---@field downloadFile string write the body to this file (replaced only on success) instead of memory
+---@field method string
+---@field url string
+---@field kind Engine.WebRequestKind
+---@field isSent boolean
+---@field isDone boolean
+---@field isAborted boolean
+---@field error string empty while running and after success
+---@field hasError boolean
+---@field responseCode integer 0 before a response and for files
+---@field downloadProgress number 0..1; 1 once it succeeded
+---@field downloadedBytes integer
+---@field text string the body held in memory
+---@field bytes Engine.ByteArray a copy of the body held in memory, as bytes
+---@overload fun(method: string, url: string, kind: Engine.WebRequestKind?): Engine.WebRequest
+Engine.WebRequest = {}
+
+---@param url string
+---@return Engine.WebRequest?
+function Engine.WebRequest.Get(url) end
+
+---@param url string
+---@return Engine.WebRequest?
+function Engine.WebRequest.GetAssetBundle(url) end
+
+---@param url string
+---@param body string?
+---@return Engine.WebRequest?
+function Engine.WebRequest.Post(url, body) end
+
+---the file:// URL of a local file
+---@param file string
+---@return string
+function Engine.WebRequest.FileUrl(file) end
+
+---false, nothing set, for an empty name or one with ':' or a line break, or a value with a line break
+---@param name string
+---@param value string
+---@return boolean
+function Engine.WebRequest:SetRequestHeader(name, value) end
+
+---called once with the request when it completes (not after Abort); nil removes it
+---@param callback (fun())?
+function Engine.WebRequest:SetCompleted(callback) end
+
+---false when sent or aborted before, or when no engine runs
+---@return boolean
+function Engine.WebRequest:Send() end
+
+---done with the error "Request aborted", no callback
+function Engine.WebRequest:Abort() end
+
+---moves the body out, leaving the request's copy empty
+---@return string
+function Engine.WebRequest:TakeData() end
+
+---What a web request fetches.
+---@enum Engine.WebRequestKind
+Engine.WebRequestKind = {
+  Data = 0,
+  AssetBundle = 1,
+}
+
+---How a canvas scaler scales.
+---@enum Engine.CanvasScaler.ScaleMode
+Engine.CanvasScaler.ScaleMode = {
+  ConstantPixelSize = 0,
+  ScaleWithScreenSize = 1,
+}
+
+---How an image fills.
+---@enum Engine.Image.FillMethod
+Engine.Image.FillMethod = {
+  Horizontal = 0,
+  Vertical = 1,
+  Radial90 = 2,
+  Radial180 = 3,
+  Radial360 = 4,
+}
 
 ---built-in type descriptor
 ---@class Engine.Types.Boolean

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ScriptClasses.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/crypto/Xxtea.h"
@@ -14,6 +15,7 @@
 #include "luahost/ScriptClasses.h"
 #include "luahost/ScriptFailure.h"
 #include "net/ScriptClasses.h"
+#include "render/ScriptClasses.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
@@ -23,6 +25,8 @@ namespace {
 // Every library's script classes, before a machine is made (the engine's own register
 // themselves with every machine).
 void RegisterScriptClasses() {
+  RegisterCoreScriptClasses();
+  RegisterRenderScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
 }

@@ -32,22 +32,34 @@
 //     ...                              // see engine/reflect/ClassBuilder.h
 //   }
 //
-// and once per library: engine::reflect::Register<BulletScript>() in the library's
-// registration function, called before a Lua machine is created.
+// and once per library, a registration function that app::RegisterScriptClasses() calls
+// (src/app/ScriptClasses.cpp), before any Lua machine starts:
+//
+//   void weapons::RegisterScriptClasses() { engine::reflect::Register<BulletScript>(); ... }
+//
+// A header that checks slots in inline methods includes engine/hotfix/Hotfix.h itself.
 //
 // Rules:
 // - The check is the method's first statement and names every parameter, in order (a
 //   parameter needs a name to be passed on). Overloads of one name share one slot; the
 //   replacement receives the arguments of whichever overload was called. Private methods
-//   get slots the same way, bound to Lua or not.
+//   get slots the same way, bound to Lua or not, and hotfix.original reaches them too.
 // - HOTFIX for instance methods (const ones too), HOTFIX_STATIC for static ones,
 //   HOTFIX_CTOR for constructors: a replacement runs on the constructed object in place
 //   of the constructor's body, so keep what the object needs to be valid in member
-//   initialisers. Not in coroutine bodies (a `return` cannot leave them): check in the
-//   function that starts the sequence.
+//   initialisers (and copy, do not move, the parameters the body passes on). Not in
+//   coroutine bodies (a `return` cannot leave them): check in the function that starts
+//   the sequence.
+// - A slot is named after the C++ method. Bind methods under the same name so that the
+//   Lua name and the slot agree. Properties are replaced through their getter and setter
+//   methods (hotfix.set("Engine.Transform", "SetPosition", fn)).
+// - A member bound from a lambda (a wrapper for scripts) gets a slot of its Lua name,
+//   checked by the binding: it replaces calls from Lua only.
 // - Value records (plain data copied into Lua) use SCRIPT_VALUE(Name) instead and get no
 //   slots; so do the generic singleton bases.
-//
+// - A library's tests can assert EXPECT_EQ(engine::hotfix::MissingSlots(), {}) after
+//   registering its classes: it lists every bound member function without a check.
+
 // ---- What scripts do ----
 //
 //   hotfix.set("BulletScript", "Stop", function(self) ... end)    -- fills the slot

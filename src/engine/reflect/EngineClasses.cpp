@@ -5,6 +5,7 @@
 
 #include "engine/reflect/EngineClasses.h"
 
+#include "engine/ScriptClasses.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -97,6 +98,7 @@ void RegisterEngineClasses() {
   });
   Register<Touch>();
   Register<ScriptInput>();
+  RegisterEngineScriptClasses();
 }
 
 }  // namespace engine::reflect

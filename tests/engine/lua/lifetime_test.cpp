@@ -54,6 +54,15 @@ TEST_F(Lifetime, FunctionsStillHeldAtCloseBecomeInert) {
   turret_.handler = nullptr;  // dropping them later is harmless
 }
 
+TEST_F(Lifetime, ListenersOfAClosedMachineStaySilent) {
+  Run("t.onFire:Add(function(n) error('never') end)");
+  lua_.reset();
+  log_.Clear();
+  turret_.Fire(1);
+  EXPECT_TRUE(log_.Messages(engine::LogType::Error).empty());
+  turret_.onFire.Clear();
+}
+
 TEST_F(Lifetime, TheTickReleasesHostObjectsTheScriptsDropped) {
   int before = Inventory::live;
   Run("local dropped = Inventory(2); kept = Inventory(3)");

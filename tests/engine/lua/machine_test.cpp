@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LuaFixture.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
@@ -76,6 +77,21 @@ TEST_F(Machine, PrintAndWarnGoToTheEngineLog) {
   EXPECT_EQ(log_.Messages(engine::LogType::Log).back(), "hello\t3\tnil\ttrue\t(1.00, 0.00, 0.00)");
   Run("warn('@on'); warn('careful ', 'now')");
   EXPECT_EQ(log_.Messages(engine::LogType::Warning).back(), "careful now");
+}
+
+class LateClass {
+  SCRIPT_CLASS(LateClass)
+
+ public:
+  static int Answer() { return 42; }
+};
+void LateClass::Bind(engine::reflect::ClassBuilder<LateClass>& c) { c.Static("Answer", &LateClass::Answer); }
+
+TEST_F(Machine, ClassesRegisteredLaterAppearAtTheNextTick) {
+  EXPECT_NE(Fails("return LateClass.Answer()").find("attempt to index a nil value (global 'LateClass')"), std::string::npos);
+  engine::reflect::Register<LateClass>();
+  M().Tick();
+  EXPECT_EQ(Eval<int>("LateClass.Answer()"), 42);
 }
 
 TEST_F(Machine, CoroutinesCallHostMethods) {
