@@ -5,15 +5,18 @@
 //                       the length word checked), compiled here
 //   BM_XxteaHost        the same module through engine::Xxtea::Decrypt, the host's one
 //                       implementation
+//   BM_PlainLuaLoad     the baseline of start-up: a bare Lua state that compiles and runs
+//                       the same 300 module sources, held in memory as plain text
 //   BM_HostStartup      a new machine on a scripts bundle of 300 modules of 8 KB made by
 //                       the packer: each module mapped, taken from the asset cache,
 //                       decrypted and run on its first require (the modules are put back
 //                       into the cache from the loaded bundle before each pass)
 //
-// The run ends with the host's decryption throughput as a ratio to the reference's (aim:
-// at least 1.0) and the start-up time per module.
+// The run ends with the ratios to the baselines (the host's decryption throughput to the
+// reference's, aim: at least 1.0) and the start-up time per module.
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Xxtea.h"
@@ -113,6 +117,7 @@ BENCHMARK(BM_XxteaHost);
 // 300 modules of about 8 KB of Lua each, packed into the scripts' bundle.
 struct Scripts {
   fs::path root;
+  std::vector<std::string> sources;
   Scripts() {
     std::string pattern = (fs::temp_directory_path() / "ironvale-luahost-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
@@ -127,6 +132,7 @@ struct Scripts {
       }
       src += "return M\n";
       std::ofstream(lua / "Mods" / ("M" + std::to_string(i) + ".lua")) << src;
+      sources.push_back(std::move(src));
     }
     fs::create_directories(lua / "Common");
     std::ofstream(lua / "Common/Main.lua") << "function Update() end\nHotfixMain = { Stop = function() end }\n";
@@ -145,10 +151,30 @@ struct Scripts {
   }
 };
 
+Scripts& TheScripts() {
+  static Scripts scripts;
+  return scripts;
+}
+
+void BM_PlainLuaLoad(benchmark::State& state) {
+  const Scripts& scripts = TheScripts();
+  for (auto _ : state) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    for (const std::string& src : scripts.sources) {
+      if (luaL_loadbuffer(L, src.data(), src.size(), "module") != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) std::abort();
+      lua_pop(L, 1);
+    }
+    lua_close(L);
+  }
+  state.counters["modules"] = kModules;
+}
+BENCHMARK(BM_PlainLuaLoad)->Unit(benchmark::kMillisecond);
+
 class Host final : public engine::Component {};
 
 void BM_HostStartup(benchmark::State& state) {
-  static Scripts scripts;
+  Scripts& scripts = TheScripts();
   engine::Log::SetConsoleEcho(false);
   engine::EngineConfig config;
   config.usePrefsFile = false;
@@ -185,34 +211,34 @@ void BM_HostStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_HostStartup)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// The ratios to the baselines, and the time per run of start-up.
+class Reporter : public benchsupport::RatioReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median") ms[r.benchmark_name()] = r.GetAdjustedRealTime();
       auto it = r.counters.find("bytes_per_second");
       if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
-      if (r.benchmark_name() == "BM_HostStartup") msPerRun = r.GetAdjustedRealTime();
     }
-    ConsoleReporter::ReportRuns(runs);
+    RatioReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> rates;
-  double msPerRun = 0;
+  std::map<std::string, double> ms, rates;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  Reporter reporter;
+  reporter.AddPair("BM_XxteaHost", "BM_XxteaReference");
+  reporter.AddPair("BM_HostStartup", "BM_PlainLuaLoad");
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ref = reporter.rates["BM_XxteaReference"], host = reporter.rates["BM_XxteaHost"];
-  if (ref > 0 && host > 0) {
-    std::printf("XXTEA decryption of 64 KB modules: host %.1f MB/s, reference %.1f MB/s, ratio %.2f\n", host / 1e6, ref / 1e6,
-                host / ref);
+  if (double ref = reporter.rates["BM_XxteaReference"], host = reporter.rates["BM_XxteaHost"]; ref > 0 && host > 0) {
+    std::printf("XXTEA decryption of 64 KB modules: host %.0f MB/s, reference %.0f MB/s\n", host / 1e6, ref / 1e6);
   }
-  if (reporter.msPerRun > 0) {
-    std::printf("Lua host start-up: %.1f us per module (%d modules of 8 KB)\n", reporter.msPerRun * 1000.0 / kModules,
-                kModules);
+  if (double host = reporter.ms["BM_HostStartup"], plain = reporter.ms["BM_PlainLuaLoad"]; host > 0) {
+    std::printf("Lua host start-up: %.0f us per module (plain Lua compile and run: %.0f us per module), %d modules of 8 KB\n",
+                host * 1000.0 / kModules, plain * 1000.0 / kModules, kModules);
   }
   benchmark::Shutdown();
   return 0;
