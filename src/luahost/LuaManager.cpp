@@ -1,6 +1,8 @@
 #include "luahost/LuaManager.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 

@@ -213,13 +213,19 @@ TEST_F(LuaHost, AFailingGameStartIsLoggedAndTheCallerGoesOn) {
 
 TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
   Launch();
+  Host().StartGame();
   Host().Dispose();
   EXPECT_EQ(Host().GetLuaEnv(), nullptr);
+  LoadScriptsBundle();
   Host().StartGame();
   Host().SafeDoString("error('not run')");
-  EXPECT_FALSE(Host().HasGameStart());
+  EXPECT_TRUE(Host().HasGameStart()) << "kept until the next machine";
+  EXPECT_TRUE(Manager().IsAssetLoaded("Lua/GameMain.lua.bytes")) << "nothing was loaded";
   EXPECT_TRUE(Errors().empty());
   Step(2);  // no machine to tick, no globals to forward
+  E().RequestQuit();
+  E().Run();
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(LuaHost, RestartStopsTheHotfixThenBuildsANewMachineOnTheReloadedBundle) {
