@@ -1,5 +1,7 @@
 // ironvale: the native host of the tank game. Verbs:
 //   ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]
+//   ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]
+//   ironvale lua-docs [--check] DOCS_DIR
 
 #include <charconv>
 #include <cstdio>
@@ -10,8 +12,11 @@
 #include <fmt/format.h>
 
 #include "app/DemoScene.h"
+#include "app/LuaDocs.h"
+#include "app/ScriptClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "packer/Packer.h"
 #include "services/ThreadUtil.h"
 
 namespace {
@@ -21,11 +26,17 @@ constexpr int kExitUsage = 2;
 void Usage(FILE* out) {
   fmt::print(out,
              "usage: ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]\n"
+             "       ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]\n"
+             "       ironvale lua-docs [--check] DOCS_DIR\n"
+             "run:\n"
              "  --settings FILE  settings file (default: config/ironvale.json)\n"
              "  --package DIR    the package's read-only data folder\n"
              "  --data DIR       the persistent folder\n"
              "  --frames N       stop after N frames (default: 120)\n"
-             "  --realtime       run on the wall clock instead of 1/60 s simulated frames\n");
+             "  --realtime       run on the wall clock instead of 1/60 s simulated frames\n"
+             "pack: makes OUT_DIR/AssetBundles from CONTENT_DIR/AssetsPackage, encrypting the Lua\n"
+             "  modules with the setting \"lua_key\" of the settings file (default as for run)\n"
+             "lua-docs: writes the Lua reference (lua-api.md, lua/ironvale.lua); --check reports stale files\n");
 }
 
 struct RunOptions {
@@ -93,11 +104,59 @@ int Run(const RunOptions& o) {
   engine::Engine engine(std::move(config));
   // The guarded Java bridge factories need to know the main thread before any use.
   ThreadUtil::InitMainThread();
+  app::RegisterScriptClasses();
   app::RegisterDemoScene(engine);
   engine.LoadScene("Demo");
   engine::Log::Infof("ironvale: running the built-in scene for {} frames{}", o.frames, o.realtime ? " in real time" : "");
   engine.Run(o.frames);
   fmt::print("{}", app::DemoSummary(engine));
+  return 0;
+}
+
+struct PackOptions {
+  std::string settings = "config/ironvale.json";
+  std::vector<std::string> folders;
+};
+
+bool ParsePack(const std::vector<std::string_view>& args, PackOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (a == "--settings") {
+      if (i + 1 >= args.size()) {
+        fmt::print(stderr, "ironvale: --settings needs a value\n");
+        return false;
+      }
+      o.settings = std::string(args[++i]);
+    } else if (a.starts_with("--")) {
+      fmt::print(stderr, "ironvale: unknown option '{}'\n", a);
+      return false;
+    } else {
+      o.folders.emplace_back(a);
+    }
+  }
+  if (o.folders.size() != 2) {
+    fmt::print(stderr, "ironvale: pack takes a content folder and an output folder\n");
+    return false;
+  }
+  return true;
+}
+
+int Pack(const PackOptions& o) {
+  packer::PackRequest request;
+  request.contentDir = o.folders[0];
+  request.outDir = o.folders[1];
+  try {
+    request.luaKey = engine::Settings::Load(o.settings).GetString("lua_key");
+  } catch (const engine::SettingsError& e) {
+    fmt::print(stderr, "ironvale: {}\n", e.what());
+    return kExitUsage;
+  }
+  packer::PackResult result = packer::Pack(request);
+  if (!result.Ok()) {
+    fmt::print(stderr, "ironvale pack: {}\n", result.error);
+    return kExitUsage;
+  }
+  fmt::print("packed {} assets into {} bundles in {}\n", result.assetCount, result.bundleNames.size(), result.folder.string());
   return 0;
 }
 
@@ -116,6 +175,18 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     return Run(options);
+  }
+  if (args[0] == "lua-docs") {
+    app::RegisterScriptClasses();
+    return app::LuaDocsVerb({args.begin() + 1, args.end()});
+  }
+  if (args[0] == "pack") {
+    PackOptions options;
+    if (!ParsePack({args.begin() + 1, args.end()}, options)) {
+      Usage(stderr);
+      return kExitUsage;
+    }
+    return Pack(options);
   }
   fmt::print(stderr, "ironvale: unknown verb '{}'\n", args[0]);
   Usage(stderr);

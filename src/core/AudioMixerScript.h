@@ -9,13 +9,16 @@
 #include "engine/scene/Component.h"
 
 class AudioMixerScript : public engine::Component {
+  SCRIPT_CLASS(AudioMixerScript)
+
  public:
+  AudioMixerScript();
   std::string_view TypeName() const override { return "AudioMixerScript"; }
 
   // The mixer asset set in the scene.
   std::shared_ptr<engine::AudioMixer> mixer;
 
-  void Init() {}
+  void Init() { HOTFIX(Init); }
   void SetBGMOn(bool on);
   void SetAudioOn(bool on);
 

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/reflect/Script.h"
 
 class BezierMaker {
+  SCRIPT_CLASS(BezierMaker)
+
  public:
-  explicit BezierMaker(std::vector<engine::Vector3> ctrlNodes) : _ctrlNodes(std::move(ctrlNodes)) {}
+  explicit BezierMaker(std::vector<engine::Vector3> ctrlNodes);
 
   // The first point at progress 0 or less, the last at 1 or more; the zero vector for a
   // curve without points.

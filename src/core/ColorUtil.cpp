@@ -4,6 +4,9 @@
 #include <cctype>
 #include <string>
 
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
+
 namespace {
 
 int HexDigit(char c) {
@@ -45,6 +48,7 @@ engine::Color FromBytes(int r, int g, int b, int a) { return {r / 255.0f, g / 25
 }  // namespace
 
 std::optional<engine::Color> ColorUtil::ToColor(std::string_view colorName) {
+  HOTFIX_STATIC(ToColor, colorName);
   std::string_view trimmed = Trim(colorName);
   if (trimmed.size() < 6) return engine::Color(0, 0, 0, 1);
   std::string hex;
@@ -63,6 +67,7 @@ std::optional<engine::Color> ColorUtil::ToColor(std::string_view colorName) {
 }
 
 engine::Color ColorUtil::TryParseHtmlString(std::string_view htmlColor) {
+  HOTFIX_STATIC(TryParseHtmlString, htmlColor);
   std::string_view s = Trim(htmlColor);
   if (!s.empty() && s.front() == '#') {
     s.remove_prefix(1);
@@ -92,4 +97,14 @@ engine::Color ColorUtil::TryParseHtmlString(std::string_view htmlColor) {
     }
   }
   return engine::Color::Clear();
+}
+
+void ColorUtil::Bind(engine::reflect::ClassBuilder<ColorUtil>& c) {
+  c.Doc("Colours from hexadecimal and HTML text.");
+  c.Static("ToColor", &ColorUtil::ToColor)
+      .Params({"colorName"})
+      .Doc("AARRGGBB or RRGGBB (\"#\"s ignored); opaque black for text shorter than 6; nil when not hexadecimal");
+  c.Static("TryParseHtmlString", &ColorUtil::TryParseHtmlString)
+      .Params({"htmlColor"})
+      .Doc("#RGB, #RRGGBB, #RGBA, #RRGGBBAA or a colour name; (0, 0, 0, 0) when it cannot be parsed");
 }

@@ -5,8 +5,11 @@
 #include <string_view>
 
 #include "engine/math/Color.h"
+#include "engine/reflect/Script.h"
 
 class ColorUtil {
+  SCRIPT_CLASS(ColorUtil)
+
  public:
   // Trimmed text shorter than 6 characters: opaque black. Otherwise every "#" is
   // removed, 6 characters get "FF" (opaque) in front, and the first 8 are read as

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <optional>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "engine/core/LocalTime.h"
+#include "engine/reflect/ClassBuilder.h"
 
 namespace {
 using namespace std::chrono;
@@ -54,4 +57,49 @@ std::string DateTime::Format_yyyyMMddHHmmss() const {
   year_month_day ymd = CivilOf(ticks_);
   return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()), Hour(),
                      Minute(), Second());
+}
+
+namespace {
+
+// The fields of a calendar date and time, checked before a DateTime is made of them.
+DateTime Checked(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+  const year_month_day date{std::chrono::year(year), std::chrono::month(unsigned(month)), std::chrono::day(unsigned(day))};
+  if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) {
+    throw std::invalid_argument(fmt::format("{:04}-{:02}-{:02} is not a date of the years 1 to 9999", year, month, day));
+  }
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999) {
+    throw std::invalid_argument(fmt::format("{:02}:{:02}:{:02}.{:03} is not a time of day", hour, minute, second, millisecond));
+  }
+  return DateTime(year, month, day, hour, minute, second, millisecond);
+}
+
+}  // namespace
+
+void DateTime::Bind(engine::reflect::ClassBuilder<DateTime>& c) {
+  c.Doc("A calendar date and time of day without a zone, in 100-nanosecond ticks since 0001-01-01. A copy.");
+  c.Constructor([](int year, int month, int day, std::optional<int> hour, std::optional<int> minute, std::optional<int> second,
+                   std::optional<int> millisecond) {
+     return Checked(year, month, day, hour.value_or(0), minute.value_or(0), second.value_or(0), millisecond.value_or(0));
+   }).Params({"year", "month", "day", "hour", "minute", "second", "millisecond"});
+  c.Constructor([] { return DateTime(); }).Doc("0001-01-01 00:00:00");
+  c.Constant("TicksPerSecond", kTicksPerSecond);
+  c.Constant("UnixEpochTicks", kUnixEpochTicks);
+  c.Static("FromTicks", [](int64_t ticks) { return DateTime::FromTicks(ticks); }).Params({"ticks"});
+  c.StaticProperty("UtcNow", &DateTime::UtcNow);
+  c.StaticProperty("Now", &DateTime::Now).Doc("the local wall clock");
+  c.Property("Ticks", [](const DateTime& d) { return d.Ticks(); });
+  c.Property("Year", &DateTime::Year);
+  c.Property("Month", &DateTime::Month);
+  c.Property("Day", &DateTime::Day);
+  c.Property("Hour", &DateTime::Hour);
+  c.Property("Minute", &DateTime::Minute);
+  c.Property("Second", &DateTime::Second);
+  c.Property("Millisecond", &DateTime::Millisecond);
+  c.Method("AddTicks", [](const DateTime& d, int64_t ticks) { return d.AddTicks(ticks); }).Params({"ticks"});
+  c.Method("AddSeconds", &DateTime::AddSeconds).Params({"seconds"});
+  c.Method("Format_yyyyMMddHHmmss", &DateTime::Format_yyyyMMddHHmmss);
+  c.Meta("__eq", [](const DateTime& a, const DateTime& b) { return a == b; });
+  c.Meta("__lt", [](const DateTime& a, const DateTime& b) { return a.Ticks() < b.Ticks(); });
+  c.Meta("__le", [](const DateTime& a, const DateTime& b) { return a.Ticks() <= b.Ticks(); });
+  c.Meta("__tostring", [](const DateTime& d) { return d.Format_yyyyMMddHHmmss(); });
 }

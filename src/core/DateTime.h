@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 class DateTime {
- public:
+  SCRIPT_VALUE(DateTime)
+
   static constexpr int64_t kTicksPerSecond = 10'000'000;
   // The ticks of 1970-01-01 00:00:00.
   static constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;

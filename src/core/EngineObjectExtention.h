@@ -5,17 +5,22 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/hotfix/Hotfix.h"
 #include "engine/scene/GameObject.h"
 
 class EngineObjectExtention {
+  SCRIPT_CLASS(EngineObjectExtention)
+
  public:
   // True when `o` is absent or refers to an engine object that has been destroyed.
   template <class T>
   static bool IsNull(const engine::Ref<T>& o) {
+    HOTFIX_STATIC(IsNull, o);
     return IsDestroyed(o.Get());
   }
   // For a pointer that is known to be live or destroying (never a freed one).
   static bool IsDestroyed(const engine::Object* o) {
+    HOTFIX_STATIC(IsDestroyed, o);
     if (!o || o->IsDestroying()) return true;
     const engine::GameObject* go = dynamic_cast<const engine::GameObject*>(o);
     if (!go) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/storage/AtomicFile.h"
 #include "services/Logger.h"
 
@@ -221,6 +223,7 @@ void Move(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 bool GameUtility::SafeWriteAllBytes(const std::string& outFile, const std::vector<uint8_t>& outBytes) {
+  HOTFIX_STATIC(SafeWriteAllBytes, outFile, outBytes);
   if (outFile.empty()) return false;
   return Guard(
       [&] {
@@ -234,6 +237,7 @@ bool GameUtility::SafeWriteAllBytes(const std::string& outFile, const std::vecto
 }
 
 bool GameUtility::SafeWriteAllLines(const std::string& outFile, const std::vector<std::string>& outLines) {
+  HOTFIX_STATIC(SafeWriteAllLines, outFile, outLines);
   if (outFile.empty()) return false;
   return Guard(
       [&] {
@@ -252,6 +256,7 @@ bool GameUtility::SafeWriteAllLines(const std::string& outFile, const std::vecto
 }
 
 bool GameUtility::SafeWriteAllText(const std::string& outFile, std::string_view text) {
+  HOTFIX_STATIC(SafeWriteAllText, outFile, text);
   if (outFile.empty()) return false;
   return Guard(
       [&] {
@@ -265,6 +270,7 @@ bool GameUtility::SafeWriteAllText(const std::string& outFile, std::string_view 
 }
 
 std::optional<std::vector<uint8_t>> GameUtility::SafeReadAllBytes(const std::string& inFile) {
+  HOTFIX_STATIC(SafeReadAllBytes, inFile);
   if (Missing(inFile)) return std::nullopt;
   return Guard(
       [&]() -> std::optional<std::vector<uint8_t>> {
@@ -278,6 +284,7 @@ std::optional<std::vector<uint8_t>> GameUtility::SafeReadAllBytes(const std::str
 }
 
 std::optional<std::vector<std::string>> GameUtility::SafeReadAllLines(const std::string& inFile) {
+  HOTFIX_STATIC(SafeReadAllLines, inFile);
   if (Missing(inFile)) return std::nullopt;
   return Guard([&]() -> std::optional<std::vector<std::string>> { return SplitLines(StripBom(Read(inFile))); },
                [&](const std::string& err) -> std::optional<std::vector<std::string>> {
@@ -287,6 +294,7 @@ std::optional<std::vector<std::string>> GameUtility::SafeReadAllLines(const std:
 }
 
 std::optional<std::string> GameUtility::SafeReadAllText(const std::string& inFile) {
+  HOTFIX_STATIC(SafeReadAllText, inFile);
   if (Missing(inFile)) return std::nullopt;
   return Guard([&]() -> std::optional<std::string> { return StripBom(Read(inFile)); },
                [&](const std::string& err) -> std::optional<std::string> {
@@ -296,6 +304,7 @@ std::optional<std::string> GameUtility::SafeReadAllText(const std::string& inFil
 }
 
 bool GameUtility::SafeClearDir(const std::string& folderPath) {
+  HOTFIX_STATIC(SafeClearDir, folderPath);
   if (folderPath.empty()) return true;
   return Guard(
       [&] {
@@ -310,6 +319,7 @@ bool GameUtility::SafeClearDir(const std::string& folderPath) {
 }
 
 bool GameUtility::SafeDeleteDir(const std::string& folderPath) {
+  HOTFIX_STATIC(SafeDeleteDir, folderPath);
   if (folderPath.empty()) return true;
   return Guard(
       [&] {
@@ -327,6 +337,7 @@ bool GameUtility::SafeDeleteDir(const std::string& folderPath) {
 }
 
 bool GameUtility::SafeDeleteFile(const std::string& filePath) {
+  HOTFIX_STATIC(SafeDeleteFile, filePath);
   if (filePath.empty()) return true;
   return Guard(
       [&] {
@@ -340,6 +351,7 @@ bool GameUtility::SafeDeleteFile(const std::string& filePath) {
 }
 
 bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::string& destFileName) {
+  HOTFIX_STATIC(SafeRenameFile, sourceFileName, destFileName);
   if (sourceFileName.empty()) return false;
   return Guard(
       [&] {
@@ -356,6 +368,7 @@ bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::s
 }
 
 bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& toFile) {
+  HOTFIX_STATIC(SafeCopyFile, fromFile, toFile);
   if (fromFile.empty() || !IsFile(fromFile)) return false;
   return Guard(
       [&] {
@@ -370,20 +383,26 @@ bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& t
       });
 }
 
-void GameUtility::DeleteDirectory(const std::string& dirPath) { DeleteTree(dirPath); }
+void GameUtility::DeleteDirectory(const std::string& dirPath) {
+  HOTFIX_STATIC(DeleteDirectory, dirPath);
+  DeleteTree(dirPath);
+}
 
 void GameUtility::CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
+  HOTFIX_STATIC(CheckFileAndCreateDirWhenNeeded, filePath);
   if (filePath.empty()) return;
   fs::path parent = fs::path(filePath).parent_path();
   if (!parent.empty() && !fs::is_directory(parent)) fs::create_directories(parent);
 }
 
 void GameUtility::CheckDirAndCreateWhenNeeded(const std::string& folderPath) {
+  HOTFIX_STATIC(CheckDirAndCreateWhenNeeded, folderPath);
   if (folderPath.empty()) return;
   if (!fs::is_directory(folderPath)) fs::create_directories(folderPath);
 }
 
 std::string GameUtility::NormalizePath(std::string path) {
+  HOTFIX_STATIC(NormalizePath, path);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
@@ -391,10 +410,32 @@ std::string GameUtility::NormalizePath(std::string path) {
 }
 
 std::string GameUtility::GetFileExtension(std::string_view path) {
+  HOTFIX_STATIC(GetFileExtension, path);
   size_t sep = path.find_last_of("/\\");
   size_t dot = path.rfind('.');
   if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep) || dot + 1 == path.size()) return {};
   std::string ext(path.substr(dot));
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   return ext;
+}
+
+void GameUtility::Bind(engine::reflect::ClassBuilder<GameUtility>& c) {
+  c.Doc("Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result "
+        "(false or nil), never as an error. Paths are absolute.");
+  c.Static("SafeWriteAllBytes", &GameUtility::SafeWriteAllBytes).Params({"outFile", "outBytes"});
+  c.Static("SafeWriteAllLines", &GameUtility::SafeWriteAllLines).Params({"outFile", "outLines"});
+  c.Static("SafeWriteAllText", &GameUtility::SafeWriteAllText).Params({"outFile", "text"});
+  c.Static("SafeReadAllBytes", &GameUtility::SafeReadAllBytes).Params({"inFile"}).Doc("nil for a missing file (not logged)");
+  c.Static("SafeReadAllLines", &GameUtility::SafeReadAllLines).Params({"inFile"}).Doc("nil for a missing file (not logged)");
+  c.Static("SafeReadAllText", &GameUtility::SafeReadAllText).Params({"inFile"}).Doc("nil for a missing file (not logged)");
+  c.Static("SafeClearDir", &GameUtility::SafeClearDir).Params({"folderPath"});
+  c.Static("SafeDeleteDir", &GameUtility::SafeDeleteDir).Params({"folderPath"});
+  c.Static("SafeDeleteFile", &GameUtility::SafeDeleteFile).Params({"filePath"});
+  c.Static("SafeRenameFile", &GameUtility::SafeRenameFile).Params({"sourceFileName", "destFileName"});
+  c.Static("SafeCopyFile", &GameUtility::SafeCopyFile).Params({"fromFile", "toFile"});
+  c.Static("DeleteDirectory", &GameUtility::DeleteDirectory).Params({"dirPath"}).Doc("depth first; a failure is an error");
+  c.Static("CheckFileAndCreateDirWhenNeeded", &GameUtility::CheckFileAndCreateDirWhenNeeded).Params({"filePath"});
+  c.Static("CheckDirAndCreateWhenNeeded", &GameUtility::CheckDirAndCreateWhenNeeded).Params({"folderPath"});
+  c.Static("NormalizePath", &GameUtility::NormalizePath).Params({"path"}).Doc("every \\ becomes /");
+  c.Static("GetFileExtension", &GameUtility::GetFileExtension).Params({"path"}).Doc("with its dot, in lower case");
 }

@@ -15,7 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/Script.h"
+
 class GameUtility {
+  SCRIPT_CLASS(GameUtility)
+
  public:
   static bool SafeWriteAllBytes(const std::string& outFile, const std::vector<uint8_t>& outBytes);
   static bool SafeWriteAllLines(const std::string& outFile, const std::vector<std::string>& outLines);

@@ -8,7 +8,10 @@
 #include "engine/scene/Component.h"
 
 class GetRenders : public engine::Component {
+  SCRIPT_CLASS(GetRenders)
+
  public:
+  GetRenders();
   std::string_view TypeName() const override { return "GetRenders"; }
   static constexpr int kRenderQueue = 8000;
   void Awake() override;

@@ -2,8 +2,11 @@
 // Plane geometry helpers.
 
 #include "engine/math/Math.h"
+#include "engine/reflect/Script.h"
 
 class MathUtil {
+  SCRIPT_CLASS(MathUtil)
+
  public:
   // True, with the intersection point, when the segments p1-p2 and p3-p4 intersect;
   // false with (0, 0) when they do not (parallel or degenerate segments included).

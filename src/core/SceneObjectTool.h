@@ -8,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 
 class SceneObjectTool {
+  SCRIPT_CLASS(SceneObjectTool)
+
  public:
   // A copy of the built-in template at `url`, kept across scene loads; nothing when the
   // template or the copy is missing.

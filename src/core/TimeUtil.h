@@ -7,8 +7,11 @@
 #include <string>
 
 #include "core/DateTime.h"
+#include "engine/reflect/Script.h"
 
 class TimeUtil {
+  SCRIPT_CLASS(TimeUtil)
+
  public:
   // Seconds from 1970-01-01 00:00:00 to `time`, read as it is (no zone conversion).
   static int32_t GetTimestamp(const DateTime& time);

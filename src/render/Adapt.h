@@ -7,8 +7,11 @@
 #include <cstdint>
 
 #include "engine/math/Rect.h"
+#include "engine/reflect/Script.h"
 
 class Adapt {
+  SCRIPT_CLASS(Adapt)
+
  public:
   static float& DevWidth();                // 750
   static float& DevHeight();               // 1334
@@ -31,7 +34,9 @@ class Adapt {
 
 // The assumed processor of the platform.
 class DeviceUtil {
+  SCRIPT_CLASS(DeviceUtil)
+
  public:
   // The maximum processor frequency in kHz.
-  static int32_t PlugingetMaxCpuFreq() { return 1600000; }
+  static int32_t PlugingetMaxCpuFreq();
 };

@@ -13,30 +13,45 @@
 #include "engine/scene/Component.h"
 
 class CameraAdapt : public engine::Component {
+  SCRIPT_CLASS(CameraAdapt)
+
  public:
+  CameraAdapt();
   std::string_view TypeName() const override { return "CameraAdapt"; }
   void Awake() override;
   void OnPreRender() override;
-  bool Adapted() const { return _adapt; }
+  bool Adapted() const {
+    HOTFIX(Adapted);
+    return _adapt;
+  }
 
  private:
   bool _adapt = false;
 };
 
 class UICameraAdapt : public engine::Component {
+  SCRIPT_CLASS(UICameraAdapt)
+
  public:
+  UICameraAdapt();
   std::string_view TypeName() const override { return "UICameraAdapt"; }
   void Awake() override;
 };
 
 class RawImageAdapt : public engine::Component {
+  SCRIPT_CLASS(RawImageAdapt)
+
  public:
+  RawImageAdapt();
   std::string_view TypeName() const override { return "RawImageAdapt"; }
   void Awake() override;
 };
 
 class ParticleScaleAdapt : public engine::Component {
+  SCRIPT_CLASS(ParticleScaleAdapt)
+
  public:
+  ParticleScaleAdapt();
   std::string_view TypeName() const override { return "ParticleScaleAdapt"; }
   void Awake() override;
 };

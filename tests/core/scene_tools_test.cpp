@@ -45,8 +45,23 @@ TEST_F(SceneToolsTest, BuiltinResourcesAreLookedUpInsideTheirFolder) {
     EXPECT_EQ(BuiltinResources::Locate(bad), std::nullopt) << bad;
     EXPECT_EQ(SceneObjectTool::Instantiate(bad), nullptr) << bad;
   }
-  // Object templates are not instantiable yet: the lookup succeeds, the copy is nothing.
+  // "{}" has no name, so it is no template: found, but nothing is made.
   EXPECT_EQ(SceneObjectTool::Instantiate("UI/Loading"), nullptr);
+}
+
+TEST_F(SceneToolsTest, InstantiateMakesABuiltinTemplateThatSurvivesSceneLoads) {
+  E().MutableSettings().Set("builtin_resources_dir", (dir_.Path() / "builtin").string());
+  dir_.Write("builtin/UI/Root.json",
+             R"({"name": "UIRoot", "children": [{"name": "LaunchLayer", "layer": 5}]})");
+  GameObject* copy = SceneObjectTool::Instantiate("UI/Root");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), "UIRoot");
+  ASSERT_NE(SceneObjectTool::Find(copy, "LaunchLayer"), nullptr);
+  EXPECT_EQ(SceneObjectTool::Find(copy, "LaunchLayer")->Layer(), 5);
+  Ref<GameObject> ref(copy);
+  E().RegisterScene("Next", [](Scene&) {});
+  E().LoadScene("Next");
+  EXPECT_TRUE(ref) << "kept across scene loads";
 }
 
 TEST_F(SceneToolsTest, IsNullSeesDestroyedObjectsAtOnce) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 
+#include "ReferenceHmac.h"
 #include "engine/scene/GameObject.h"
 #include "net/http/GameHttpTool.h"
 #include "net/http/HttpSender.h"
@@ -10,6 +10,7 @@
 #include "support/LoopbackServer.h"
 #include "support/StepUntil.h"
 
+using nettest::ReferenceHmacHex;
 using testsupport::LoopbackServer;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
@@ -17,18 +18,6 @@ using testsupport::Reply;
 namespace {
 
 constexpr const char* kKey = "abcdefghij0123456789";
-
-// HMAC-SHA256 through the library's one-shot call, apart from the code under test.
-std::string ReferenceHmacHex(const std::string& key, const std::string& text) {
-  unsigned char out[32];
-  size_t length = 0;
-  EXPECT_NE(EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, key.data(), key.size(),
-                      reinterpret_cast<const unsigned char*>(text.data()), text.size(), out, sizeof out, &length),
-            nullptr);
-  std::string hex;
-  for (size_t i = 0; i < length; ++i) hex += fmt::format("{:02x}", out[i]);
-  return hex;
-}
 
 struct Result {
   int calls = 0;

@@ -1,19 +1,24 @@
 #pragma once
 // An audio mixer asset: groups of sound with parameters that the game changes at run
 // time. Only exposed parameters (floats, volumes in decibels and the like) can be read
-// and set by name.
+// and set by name. Shared by the host (std::shared_ptr); scripts see it by handle.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Object.h"
+#include "engine/core/SharedObjectStack.h"
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine {
 
-class AudioMixer final : public Object {
+class AudioMixer final : public Object, public std::enable_shared_from_this<AudioMixer> {
+  SCRIPT_CLASS(AudioMixer)
+
  public:
-  explicit AudioMixer(std::string name) : Object(std::move(name)) {}
+  explicit AudioMixer(std::string name);
   std::string_view TypeName() const override { return "AudioMixer"; }
 
   // Makes `parameter` settable by name, starting at `defaultValue`.
@@ -34,3 +39,8 @@ class AudioMixer final : public Object {
 };
 
 }  // namespace engine
+
+namespace engine::lua {
+template <>
+struct Stack<std::shared_ptr<AudioMixer>> : SharedObjectStack<AudioMixer> {};
+}  // namespace engine::lua

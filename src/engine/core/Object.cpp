@@ -12,24 +12,9 @@ namespace engine {
 
 namespace {
 
-// The handle table: slot i holds the object whose id has index i and the slot's current
-// generation. Freed slots bump their generation and are reused last-freed first.
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
-
-struct HandleTable {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so index 0 means null
-  std::vector<uint32_t> freeSlots;
-  size_t live = 0;
-  int nextInstanceId = 1;
-};
-
-HandleTable& Table() {
-  static HandleTable table;
-  return table;
-}
+using Slot = detail::HandleSlot;
+using HandleTable = detail::HandleTable;
+HandleTable& Table() { return detail::Handles(); }
 
 ObjectId Register(Object* obj) {
   HandleTable& t = Table();
@@ -65,13 +50,6 @@ Object::Object(std::string name) : id_(Register(this)), instanceId_(Table().next
 }
 
 Object::~Object() { Unregister(id_); }
-
-Object* Object::Resolve(ObjectId id) {
-  const HandleTable& t = Table();
-  if (id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
-}
 
 size_t Object::LiveCount() { return Table().live; }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/reflect/Script.h"
 
@@ -45,7 +46,8 @@ class Object {
   // True once destruction was requested; the object still resolves until it is freed.
   bool IsDestroying() const { return destroying_; }
 
-  // Resolves a handle; null when the object was freed or the id is null.
+  // Resolves a handle; null when the object was freed or the id is null. Inline: every
+  // call of a script on an engine object resolves one.
   static Object* Resolve(ObjectId id);
   // Number of live objects (for leak checks in tests).
   static size_t LiveCount();
@@ -69,6 +71,34 @@ class Object {
   bool destroying_ = false;
   std::string name_;
 };
+
+namespace detail {
+
+// The handle table: slot i holds the object whose id has index i and the slot's current
+// generation. Freed slots bump their generation and are reused last-freed first.
+struct HandleSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+struct HandleTable {
+  std::vector<HandleSlot> slots{HandleSlot{}};  // slot 0 is never used, so index 0 means null
+  std::vector<uint32_t> freeSlots;
+  size_t live = 0;
+  int nextInstanceId = 1;
+};
+inline HandleTable& Handles() {
+  static HandleTable table;
+  return table;
+}
+
+}  // namespace detail
+
+inline Object* Object::Resolve(ObjectId id) {
+  const detail::HandleTable& t = detail::Handles();
+  if (id.index >= t.slots.size()) return nullptr;
+  const detail::HandleSlot& s = t.slots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
 
 // True when `obj` is null or its object is being destroyed.
 inline bool IsNullOrDestroying(const Object* obj) { return obj == nullptr || obj->IsDestroying(); }

@@ -2,9 +2,13 @@
 // The screen of the current engine: its size in pixels (from the settings on a desktop,
 // changed by resolution requests) and its density.
 
+#include "engine/reflect/Script.h"
+
 namespace engine {
 
 class Screen {
+  SCRIPT_CLASS(Screen)
+
  public:
   static int Width();
   static int Height();

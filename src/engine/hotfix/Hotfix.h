@@ -32,22 +32,34 @@
 //     ...                              // see engine/reflect/ClassBuilder.h
 //   }
 //
-// and once per library: engine::reflect::Register<BulletScript>() in the library's
-// registration function, called before a Lua machine is created.
+// and once per library, a registration function that app::RegisterScriptClasses() calls
+// (src/app/ScriptClasses.cpp), before any Lua machine starts:
+//
+//   void weapons::RegisterScriptClasses() { engine::reflect::Register<BulletScript>(); ... }
+//
+// A header that checks slots in inline methods includes engine/hotfix/Hotfix.h itself.
 //
 // Rules:
 // - The check is the method's first statement and names every parameter, in order (a
 //   parameter needs a name to be passed on). Overloads of one name share one slot; the
 //   replacement receives the arguments of whichever overload was called. Private methods
-//   get slots the same way, bound to Lua or not.
+//   get slots the same way, bound to Lua or not, and hotfix.original reaches them too.
 // - HOTFIX for instance methods (const ones too), HOTFIX_STATIC for static ones,
 //   HOTFIX_CTOR for constructors: a replacement runs on the constructed object in place
 //   of the constructor's body, so keep what the object needs to be valid in member
-//   initialisers. Not in coroutine bodies (a `return` cannot leave them): check in the
-//   function that starts the sequence.
+//   initialisers (and copy, do not move, the parameters the body passes on). Not in
+//   coroutine bodies (a `return` cannot leave them): check in the function that starts
+//   the sequence.
+// - A slot is named after the C++ method. Bind methods under the same name so that the
+//   Lua name and the slot agree. Properties are replaced through their getter and setter
+//   methods (hotfix.set("Engine.Transform", "SetPosition", fn)).
+// - A member bound from a lambda (a wrapper for scripts) gets a slot of its Lua name,
+//   checked by the binding: it replaces calls from Lua only.
 // - Value records (plain data copied into Lua) use SCRIPT_VALUE(Name) instead and get no
 //   slots; so do the generic singleton bases.
-//
+// - A library's tests can assert EXPECT_EQ(engine::hotfix::MissingSlots(), {}) after
+//   registering its classes: it lists every bound member function without a check.
+
 // ---- What scripts do ----
 //
 //   hotfix.set("BulletScript", "Stop", function(self) ... end)    -- fills the slot
@@ -184,36 +196,34 @@ class Running {
 void LogFailure(const Slot& slot, const lua::CallError& e);
 void LogBadResult(const Slot& slot, const lua::Failure& f);
 
+// What a replacement gave: small enough to come back in registers for scalar results.
 template <class R>
-class Outcome {
- public:
+struct Outcome {
   using D = std::remove_cvref_t<R>;
-  static constexpr bool kReference = std::is_reference_v<R>;
+  D value{};
+  bool handled = true;
+  R Take() { return std::move(value); }
+};
+template <class R>
+  requires std::is_reference_v<R>
+struct Outcome<R> {
+  using D = std::remove_cvref_t<R>;
+  D* ptr = nullptr;
   // False: the replacement could not give a value of R; the original body runs.
   bool handled = true;
-
-  R Take() {
-    if constexpr (std::is_void_v<R>) {
-      return;
-    } else if constexpr (kReference) {
-      return static_cast<R>(*ptr_);
-    } else {
-      return value_ ? std::move(*value_) : D{};
-    }
-  }
-  void SetPointer(D* p) { ptr_ = p; }
-  void SetValue(D v) { value_ = std::move(v); }
-
- private:
-  std::conditional_t<kReference || std::is_void_v<R>, D*, std::optional<D>> value_{};
-  D* ptr_ = nullptr;
+  R Take() { return static_cast<R>(*ptr); }
 };
 template <>
-class Outcome<void> {
- public:
+struct Outcome<void> {
   bool handled = true;
   void Take() {}
 };
+
+// How a method's parameter reaches the replacement call: as declared when that costs
+// nothing (references, small trivially copyable values), else by const reference.
+template <class P>
+using PassAs = std::conditional_t<std::is_reference_v<P> || (std::is_trivially_copyable_v<P> && sizeof(P) <= 16), P,
+                                  const std::remove_cvref_t<P>&>;
 
 template <class P, class A>
 void PushArgument(lua_State* L, A& arg, std::vector<std::shared_ptr<void>>& loans) {
@@ -250,14 +260,14 @@ bool ReadOut(lua_State* L, int idx, A& arg, lua::Failure& f) {
   }
 }
 
-template <class R, class ParamList, class Self, class... A>
+template <class R, class ParamList, class Self>
 struct Invoker;
 
-template <class R, class... P, class Self, class... A>
-struct Invoker<R, Params<P...>, Self, A...> {
-  static_assert(sizeof...(P) == sizeof...(A), "name every parameter of the method in its hotfix check");
-
-  static Outcome<R> Run(Slot& slot, Self* self, A&... args) {
+template <class R, class... P, class Self>
+struct Invoker<R, Params<P...>, Self> {
+  // Out of line and cold, so that a method's own code pays nothing for it: no saved
+  // registers, no spilled arguments, just the test of its slot.
+  [[gnu::noinline, gnu::cold]] static Outcome<R> Run(Slot& slot, Self* self, PassAs<P>... args) {
     Outcome<R> out;
     Running run(slot);
     const Replacement* rep = run.Get();
@@ -305,7 +315,7 @@ struct Invoker<R, Params<P...>, Self, A...> {
           out.handled = false;
           return out;
         }
-        out.SetPointer(p);
+        out.ptr = p;
       } else if constexpr (std::is_reference_v<R>) {
         // A reference to a value: kept until the next replacement call of this method.
         static thread_local D storage{};
@@ -314,14 +324,14 @@ struct Invoker<R, Params<P...>, Self, A...> {
           out.handled = false;
           return out;
         }
-        out.SetPointer(&storage);
+        out.ptr = &storage;
       } else {
         D v{};
         if (!lua::Stack<D>::Get(L, at, v, f)) {
           LogBadResult(slot, f);
           return out;
         }
-        out.SetValue(std::move(v));
+        out.value = std::move(v);
       }
       ++at;
     }
@@ -337,15 +347,6 @@ struct Invoker<R, Params<P...>, Self, A...> {
     return out;
   }
 };
-
-template <class R, class ParamList, class Self, class... A>
-Outcome<R> Invoke(Slot& slot, Self* self, A&... args) {
-  return Invoker<R, ParamList, Self, A...>::Run(slot, self, args...);
-}
-template <class R, class ParamList, class... A>
-Outcome<R> InvokeStatic(Slot& slot, A&... args) {
-  return Invoker<R, ParamList, NoSelf, A...>::Run(slot, nullptr, args...);
-}
 
 // Every bound method of the registered host classes whose body has no hotfix check (it
 // can then be replaced only where scripts call it), as "Class.Method".
@@ -378,7 +379,8 @@ std::vector<std::string> MissingSlots();
                                              }),                                                                    \
                                              HOTFIX_PARAMS_(__VA_ARGS__)>>();                                       \
       hotfixSlot_.active) [[unlikely]]                                                                              \
-    if (auto hotfixRun_ = ::engine::hotfix::Invoke<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__)>(     \
+    if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),       \
+                                                    std::remove_reference_t<decltype(*this)>>::Run(                 \
             hotfixSlot_, this __VA_OPT__(, ) __VA_ARGS__);                                                          \
         hotfixRun_.handled)                                                                                         \
   return hotfixRun_.Take()
@@ -393,8 +395,9 @@ std::vector<std::string> MissingSlots();
                                              }),                                                                \
                                              HOTFIX_PARAMS_(__VA_ARGS__)>>();                                   \
       hotfixSlot_.active) [[unlikely]]                                                                          \
-    if (auto hotfixRun_ = ::engine::hotfix::InvokeStatic<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__)>( \
-            hotfixSlot_ __VA_OPT__(, ) __VA_ARGS__);                                                            \
+    if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),   \
+                                                    ::engine::hotfix::NoSelf>::Run(hotfixSlot_,                 \
+                                                                                   nullptr __VA_OPT__(, ) __VA_ARGS__); \
         hotfixRun_.handled)                                                                                     \
   return hotfixRun_.Take()
 
@@ -405,7 +408,8 @@ std::vector<std::string> MissingSlots();
   if (::engine::hotfix::Slot& hotfixSlot_ =                                                                    \
           ::engine::hotfix::SlotOf<HotfixSelf, "ctor", ::engine::hotfix::detail::NoOriginal>();                \
       hotfixSlot_.active) [[unlikely]] {                                                                       \
-    ::engine::hotfix::Invoke<void, HOTFIX_PARAMS_(__VA_ARGS__)>(hotfixSlot_, this __VA_OPT__(, ) __VA_ARGS__); \
+    ::engine::hotfix::Invoker<void, HOTFIX_PARAMS_(__VA_ARGS__), HotfixSelf>::Run(hotfixSlot_,                 \
+                                                                                this __VA_OPT__(, ) __VA_ARGS__); \
     return;                                                                                                    \
   }                                                                                                            \
   static_assert(true)

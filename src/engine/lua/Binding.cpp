@@ -148,6 +148,37 @@ void FinishValueBox(lua_State* L, TypeId type) {
   lua_setmetatable(L, -2);
 }
 
+void* ResolveSelf(lua_State* L, int idx, const TypeInfo& decl) {
+  void* p = lua_touserdata(L, idx);
+  if (!p) return nullptr;
+  const uint64_t header = HeaderOf(p);
+  if (header != BoxWord(decl.id)) {
+    // A derived class's object: the box is ours when the magic word matches.
+    if (uint32_t(header >> 32) != kBoxMagic || !IsA(reflect::TypeId(header), decl.id) || lua_type(L, idx) != LUA_TUSERDATA) {
+      return nullptr;
+    }
+  }
+  Box* b = static_cast<Box*>(p);
+  switch (decl.holding) {
+    case reflect::Holding::Handle: {
+      Object* o = Object::Resolve(static_cast<HandleBox*>(b)->id);
+      return o ? decl.fromObject(o) : nullptr;
+    }
+    case reflect::Holding::Value:
+      return b->type == decl.id ? reinterpret_cast<char*>(b) + sizeof(Box) : nullptr;
+    case reflect::Holding::Shared:
+    case reflect::Holding::Unowned:
+    case reflect::Holding::Static: {
+      void* ptr = static_cast<PointerBox*>(b)->ptr;
+      if (b->type == decl.id) return ptr;
+      const Registry& r = Registry::Get();
+      return r.Upcast(ptr, *r.ById(b->type), decl);
+    }
+    default:
+      return nullptr;
+  }
+}
+
 void* SelfFor(lua_State* L, int idx, const TypeInfo& decl, Failure& f) {
   Box* b = ToBox(L, idx);
   if (!b || !IsA(b->type, decl.id)) {
@@ -229,7 +260,7 @@ void LogScriptError(const CallError& e) {
 
 // ---- protected calls ----
 
-static int Traceback(lua_State* L) {
+int Traceback(lua_State* L) {
   if (lua_type(L, 1) != LUA_TSTRING) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
       lua_replace(L, 1);
@@ -247,22 +278,23 @@ static int Traceback(lua_State* L) {
   return 1;
 }
 
-int ProtectedCall(lua_State* L, int nargs, int nresults, CallError* error) {
+void TakeError(lua_State* L, std::optional<CallError>* error) {
+  if (error) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    *error = CallError{s ? std::string(s, n) : std::string("(error object is not a string)"), std::move(StateOf(L).traceback)};
+  }
+  StateOf(L).traceback.clear();
+  lua_pop(L, 1);
+}
+
+int ProtectedCallElsewhere(lua_State* L, int nargs, int nresults, std::optional<CallError>* error) {
   int base = lua_gettop(L) - nargs;
   lua_pushcfunction(L, Traceback);
   lua_insert(L, base);
-  StateOf(L).traceback.clear();
   int status = lua_pcall(L, nargs, nresults, base);
   lua_remove(L, base);
-  if (status != LUA_OK) {
-    if (error) {
-      size_t n = 0;
-      const char* s = lua_tolstring(L, -1, &n);
-      error->message = s ? std::string(s, n) : std::string("(error object is not a string)");
-      error->traceback = std::move(StateOf(L).traceback);
-    }
-    lua_pop(L, 1);
-  }
+  if (status != LUA_OK) TakeError(L, error);
   return status;
 }
 
@@ -389,17 +421,6 @@ Function Function::FromStack(lua_State* L, int idx) {
   return f;
 }
 
-bool Function::Alive() const { return ref_ && ref_->link && ref_->link->L; }
-
-lua_State* Function::State() const { return Alive() ? ref_->link->L : nullptr; }
-
-void Function::Push(lua_State* L) const {
-  if (!Alive()) {
-    lua_pushnil(L);
-    return;
-  }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref);
-}
 
 // ---- type descriptors and dynamic values ----
 
@@ -412,6 +433,7 @@ void Stack<const TypeInfo*>::Push(lua_State* L, const TypeInfo* t) {
 }
 
 bool Stack<const TypeInfo*>::Get(lua_State* L, int idx, const TypeInfo*& out, Failure& f) {
+  idx = lua_absindex(L, idx);  // a relative index would move with the pushes below
   if (lua_type(L, idx) == LUA_TTABLE) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, StateOf(L).typeTableRef);
     lua_pushvalue(L, idx);

@@ -89,6 +89,8 @@ std::string DestroyedMessage(reflect::TypeId type);
 // The object at `idx` as a pointer to `decl` (its class or a base of it), or null with
 // `f` set: not an object of that class, or destroyed.
 void* SelfFor(lua_State* L, int idx, const reflect::TypeInfo& decl, Failure& f);
+// The same without a message (the fast path of field access); SelfFor tells why.
+void* ResolveSelf(lua_State* L, int idx, const reflect::TypeInfo& decl);
 
 // True when the object's class is `base` or derives from it.
 bool IsA(reflect::TypeId type, reflect::TypeId base);

@@ -53,52 +53,55 @@ void PushMember(lua_State* L, const Member& m) {
 
 // ---- instances ----
 
-int InstanceIndexImpl(lua_State* L) {
-  lua_pushvalue(L, 2);
+// Raises the error of a failed read or write of `a` on the object at 1.
+[[gnu::noinline]] int AccessError(lua_State* L, const Accessor& a, const char* verb) {
+  {
+    Failure f;
+    std::string text;
+    if (!SelfFor(L, 1, *a.owner, f)) {
+      text = fmt::format("{} ({} '{}')", f.message, verb, a.name);
+    } else {
+      text = fmt::format("{} '{}' of {}: {}", verb, a.name, a.owner->name, lua_tostring(L, -1));
+    }
+    PushError(L, text);
+  }
+  return lua_error(L);
+}
+
+// __index(obj, key) of classes with fields or properties: a method is returned, an
+// accessor read at once.
+int InstanceIndex(lua_State* L) {
+  // The key is on top: the lookup replaces it.
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;  // a method, or nil
   const auto* a = static_cast<const Accessor*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  Failure f;
-  void* self = SelfFor(L, 1, *a->owner, f);
-  if (!self) return PushError(L, fmt::format("{} (reading '{}')", f.message, a->name));
-  if (a->luaGet(L, *a, self, 1) < 0) {
-    std::string message = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return PushError(L, fmt::format("reading '{}' of {}: {}", a->name, a->owner->name, message));
-  }
+  void* self = ResolveSelf(L, 1, *a->owner);
+  if (!self || a->luaGet(L, *a, self, 1) < 0) [[unlikely]] return AccessError(L, *a, "reading");
   return 1;
 }
 
-int InstanceIndex(lua_State* L) {
-  int r = InstanceIndexImpl(L);
-  return r < 0 ? lua_error(L) : r;
-}
-
-int InstanceNewIndexImpl(lua_State* L) {
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) {
+[[gnu::noinline]] int UnknownField(lua_State* L) {
+  {
     lua_pushvalue(L, lua_upvalueindex(2));
     const char* cls = lua_tostring(L, -1);
     const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
-    return PushError(L, fmt::format("cannot set '{}': {} has no field or property of that name", key, cls));
+    PushError(L, fmt::format("cannot set '{}': {} has no field or property of that name", key, cls));
   }
-  const auto* a = static_cast<const Accessor*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  if (!a->writable || !a->luaSet) return PushError(L, fmt::format("'{}' of {} is read-only", a->name, a->owner->name));
-  Failure f;
-  void* self = SelfFor(L, 1, *a->owner, f);
-  if (!self) return PushError(L, fmt::format("{} (setting '{}')", f.message, a->name));
-  if (a->luaSet(L, *a, self, 3) < 0) {
-    std::string message = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return PushError(L, fmt::format("setting '{}' of {}: {}", a->name, a->owner->name, message));
-  }
-  return 0;
+  return lua_error(L);
+}
+
+[[gnu::noinline]] int ReadOnly(lua_State* L, const Accessor& a) {
+  PushError(L, fmt::format("'{}' of {} is read-only", a.name, a.owner->name));
+  return lua_error(L);
 }
 
 int InstanceNewIndex(lua_State* L) {
-  int r = InstanceNewIndexImpl(L);
-  return r < 0 ? lua_error(L) : r;
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) [[unlikely]] return UnknownField(L);
+  const auto* a = static_cast<const Accessor*>(lua_touserdata(L, -1));
+  if (!a->luaSet) [[unlikely]] return ReadOnly(L, *a);
+  void* self = ResolveSelf(L, 1, *a->owner);
+  if (!self || a->luaSet(L, *a, self, 3) < 0) [[unlikely]] return AccessError(L, *a, "setting");
+  return 0;
 }
 
 int PointerGc(lua_State* L) {

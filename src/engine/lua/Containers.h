@@ -443,6 +443,7 @@ struct EventOpsFor {
         const void* key = fn.Identity();
         static_cast<E*>(ev)->Add(
             [fn = std::move(fn)](A... args) {
+              if (!fn.Alive()) return;  // its machine closed (a restart): nobody listens any more
               CallResult<void> r = fn.TryCall<void>(args...);
               if (r.error) LogScriptError(*r.error);
             },

@@ -62,10 +62,34 @@ struct CallResult<void> {
 // "Lua exception : <message>\n <traceback>".
 void LogScriptError(const CallError& e);
 
+// The message handler that records the traceback; a machine keeps it at the bottom of
+// its main thread's stack, which is index 1 whenever no C function runs (host calls from
+// outside Lua); nested calls put it below the function for the call.
+int Traceback(lua_State* L);
+inline lua_CFunction TracebackHandler() { return Traceback; }
+
+// Fills `error` after a failed lua_pcall (the error object on top is popped).
+void TakeError(lua_State* L, std::optional<CallError>* error);
+// ProtectedCall where the handler is not at index 1 (coroutines).
+int ProtectedCallElsewhere(lua_State* L, int nargs, int nresults, std::optional<CallError>* error);
+
 // Calls the function below `nargs` arguments with a traceback handler. LUA_OK leaves
 // `nresults` results; otherwise the stack is back where it was without the function and
-// arguments, and `error` holds the message and traceback.
-int ProtectedCall(lua_State* L, int nargs, int nresults, CallError* error);
+// arguments, and `error` (when given) holds the message and traceback.
+inline int ProtectedCall(lua_State* L, int nargs, int nresults, std::optional<CallError>* error) {
+  if (lua_tocfunction(L, 1) == Traceback) [[likely]] {
+    int status = lua_pcall(L, nargs, nresults, 1);
+    if (status != LUA_OK) [[unlikely]] TakeError(L, error);
+    return status;
+  }
+  return ProtectedCallElsewhere(L, nargs, nresults, error);
+}
+inline int ProtectedCall(lua_State* L, int nargs, int nresults, CallError* error) {
+  std::optional<CallError> e;
+  int status = ProtectedCall(L, nargs, nresults, &e);
+  if (e && error) *error = std::move(*e);
+  return status;
+}
 
 // What a machine shares with the Functions it handed out (Machine.cpp fills it).
 struct MachineLink {
@@ -94,11 +118,17 @@ class Function {
 
   explicit operator bool() const { return ref_ != nullptr; }
   // Its machine is still open.
-  bool Alive() const;
+  bool Alive() const { return ref_ && ref_->link->L; }
   // The state to call it on, or null when the machine closed.
-  lua_State* State() const;
+  lua_State* State() const { return ref_ ? ref_->link->L : nullptr; }
   // Pushes the function (nil when its machine closed); `L` must belong to its machine.
-  void Push(lua_State* L) const;
+  void Push(lua_State* L) const {
+    if (Alive()) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref);
+    } else {
+      lua_pushnil(L);
+    }
+  }
   // The Lua function's identity while it lives (for removal by identity).
   const void* Identity() const { return ref_ ? ref_->identity : nullptr; }
   friend bool operator==(const Function& a, const Function& b) { return a.Identity() == b.Identity(); }
@@ -130,27 +160,35 @@ template <class R, class... A>
 CallResult<R> Function::TryCall(const A&... args) const {
   CallResult<R> out;
   lua_State* L = State();
-  if (!L) {
+  if (!L) [[unlikely]] {
     out.error = CallError{ref_ ? "the Lua machine that owned this function was closed" : "no function to call", ""};
     return out;
   }
-  StackGuard guard(L);
-  if (!lua_checkstack(L, int(sizeof...(A)) + 4)) {
+  if (!lua_checkstack(L, int(sizeof...(A)) + 4)) [[unlikely]] {
     out.error = CallError{"Lua stack overflow", ""};
     return out;
   }
-  Push(L);
-  (PushAs<const A&>(L, args), ...);
-  CallError e;
-  constexpr int n = std::is_void_v<R> ? 0 : 1;
-  if (ProtectedCall(L, int(sizeof...(A)), n, &e) != LUA_OK) {
-    out.error = std::move(e);
-    return out;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref);
+  if constexpr (sizeof...(A) > 0 && !(std::is_arithmetic_v<A> && ...)) {
+    // Pushing a container or record may throw; leave the stack as it was.
+    const int top = lua_gettop(L) - 1;
+    try {
+      (PushAs<const A&>(L, args), ...);
+    } catch (...) {
+      lua_settop(L, top);
+      throw;
+    }
+  } else {
+    (PushAs<const A&>(L, args), ...);
   }
+  constexpr int n = std::is_void_v<R> ? 0 : 1;
+  if (ProtectedCall(L, int(sizeof...(A)), n, &out.error) != LUA_OK) [[unlikely]] return out;
   if constexpr (!std::is_void_v<R>) {
     std::remove_cvref_t<R> v{};
     Failure f;
-    if (!Stack<std::remove_cvref_t<R>>::Get(L, -1, v, f)) {
+    bool ok = Stack<std::remove_cvref_t<R>>::Get(L, -1, v, f);
+    lua_pop(L, 1);
+    if (!ok) {
       out.error = CallError{"bad result: " + f.message, ""};
       return out;
     }

@@ -268,12 +268,15 @@ struct Bound {
 
   // Runs the call; see reflect::Overload::run.
   static int Run(lua_State* L, const reflect::Overload& ov, int first) { return RunWith(L, ov, first, typename Sig::Params{}); }
+  [[gnu::always_inline]] static inline int RunInline(lua_State* L, const reflect::Overload& ov, int first) {
+    return RunWith(L, ov, first, typename Sig::Params{});
+  }
   static int Score(lua_State* L, const reflect::Overload& ov, int first, int count) {
     return ScoreWith(L, !kMember && ov.instance, first, count, typename Sig::Params{});
   }
 
   template <class... P>
-  static int RunWith(lua_State* L, const reflect::Overload& ov, int first, TypeList<P...>) {
+  [[gnu::always_inline]] static inline int RunWith(lua_State* L, const reflect::Overload& ov, int first, TypeList<P...>) {
     Fn fn;
     std::memcpy(&fn, ov.fn, sizeof fn);
     // A replacement of this member runs instead, with the call's own arguments.
@@ -459,7 +462,7 @@ struct Bound {
 template <class Fn>
 int DirectThunk(lua_State* L) {
   const auto* ov = static_cast<const reflect::Overload*>(lua_touserdata(L, lua_upvalueindex(1)));
-  int n = Bound<Fn>::Run(L, *ov, ov->firstArg);
+  int n = Bound<Fn>::RunInline(L, *ov, ov->firstArg);
   if (n < 0) return lua_error(L);
   return n;
 }

@@ -9,6 +9,7 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/BindingState.h"
 #include "engine/lua/HotfixLibrary.h"
+#include "engine/reflect/EngineClasses.h"
 
 namespace engine::lua {
 
@@ -58,7 +59,7 @@ std::string& WarnBuffer() {
 }  // namespace
 
 Machine::Machine() : state_(std::make_unique<BindingState>()) {
-  RegisterEngineClasses();
+  reflect::RegisterEngineClasses();
   L_ = luaL_newstate();
   assert(L_ && "cannot allocate a Lua state");
   *static_cast<BindingState**>(lua_getextraspace(L_)) = state_.get();
@@ -68,6 +69,8 @@ Machine::Machine() : state_(std::make_unique<BindingState>()) {
   state_->link->L = L_;
   state_->link->thread = std::this_thread::get_id();
 
+  // Index 1 of the main thread holds the traceback handler for every protected call.
+  lua_pushcfunction(L_, TracebackHandler());
   luaL_openlibs(L_);
   lua_setwarnf(L_, Warn, &WarnBuffer());
   lua_pushcfunction(L_, Print);

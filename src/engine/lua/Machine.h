@@ -11,7 +11,9 @@
 //   if (update) update.TryCall(dt, unscaled);
 //   m.Tick();   // once per frame: frees the host objects scripts dropped
 //
-// Used from the thread that created it. Disposing the machine releases every Lua function
+// Used from the thread that created it. The bottom of State()'s stack holds the binding's
+// traceback handler: code that works on the state directly leaves it (never settop to 0).
+// Disposing the machine releases every Lua function
 // the host still holds (they become inert) and every host object the scripts held.
 
 #include <lua.hpp>
@@ -33,9 +35,6 @@ struct Slot;
 namespace engine::lua {
 
 struct BindingState;
-
-// Registers the engine's own classes (Engine.*); called by every machine, idempotent.
-void RegisterEngineClasses();
 
 class Machine {
  public:

@@ -82,23 +82,34 @@ struct Stack<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
     lua_pushinteger(L, lua_Integer(v));
   }
 
+  // As Lua's own functions do, a numeric string converts.
   static bool Get(lua_State* L, int idx, I& out, Failure& f) {
-    if (lua_type(L, idx) != LUA_TNUMBER) {
-      f.message = Expected(L, idx, IntegerName<I>());
-      return false;
-    }
-    if (lua_isinteger(L, idx)) {
-      lua_Integer v = lua_tointeger(L, idx);
+    int isnum = 0;
+    lua_Integer v = lua_tointegerx(L, idx, &isnum);
+    if (isnum) [[likely]] {
       bool fits;
-      if constexpr (std::is_signed_v<I>) {
+      if constexpr (std::is_signed_v<I> && sizeof(I) == sizeof(lua_Integer)) {
+        fits = true;
+      } else if constexpr (std::is_signed_v<I>) {
         fits = v >= lua_Integer(std::numeric_limits<I>::min()) && v <= lua_Integer(std::numeric_limits<I>::max());
       } else {
         fits = v >= 0 && uint64_t(v) <= uint64_t(std::numeric_limits<I>::max());
       }
-      if (!fits) return OutOfRange(fmt::format("{}", v), f);
-      out = I(v);
-      return true;
+      if (fits) [[likely]] {
+        out = I(v);
+        return true;
+      }
     }
+    return Slow(L, idx, out, f);
+  }
+
+  // Not a Lua integer in range: a float (exact in range, for UInt64), or an error.
+  [[gnu::noinline]] static bool Slow(lua_State* L, int idx, I& out, Failure& f) {
+    if (lua_type(L, idx) != LUA_TNUMBER && !lua_isnumber(L, idx)) {
+      f.message = Expected(L, idx, IntegerName<I>());
+      return false;
+    }
+    if (lua_isinteger(L, idx)) return OutOfRange(fmt::format("{}", lua_tointeger(L, idx)), f);
     lua_Number d = lua_tonumber(L, idx);
     if (!std::isfinite(d) || std::floor(d) != d) {
       f.message = fmt::format("number {} has no integer representation ({} expected)", d, IntegerName<I>());
@@ -135,20 +146,26 @@ template <class F>
 struct Stack<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static constexpr std::string_view kName = sizeof(F) == 4 ? "Single" : "Double";
   static void Push(lua_State* L, F v) { lua_pushnumber(L, lua_Number(v)); }
+  // As Lua's own functions do, a numeric string converts.
   static bool Get(lua_State* L, int idx, F& out, Failure& f) {
-    if (lua_type(L, idx) != LUA_TNUMBER) {
-      f.message = Expected(L, idx, kName);
-      return false;
-    }
-    lua_Number d = lua_tonumber(L, idx);
+    int isnum = 0;
+    lua_Number d = lua_tonumberx(L, idx, &isnum);
     if constexpr (sizeof(F) < sizeof(lua_Number)) {
-      if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<F>::max())) {
-        f.message = fmt::format("number {} is out of range for {}", d, kName);
-        return false;
+      if (isnum && !(std::fabs(d) > double(std::numeric_limits<F>::max()) && std::isfinite(d))) [[likely]] {
+        out = F(d);
+        return true;
+      }
+    } else {
+      if (isnum) [[likely]] {
+        out = F(d);
+        return true;
       }
     }
-    out = F(d);
-    return true;
+    return Fail(L, idx, isnum, d, f);
+  }
+  [[gnu::noinline]] static bool Fail(lua_State* L, int idx, int isnum, lua_Number d, Failure& f) {
+    f.message = isnum ? fmt::format("number {} is out of range for {}", d, kName) : Expected(L, idx, kName);
+    return false;
   }
   static int Score(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TNUMBER) return 0;
@@ -278,7 +295,36 @@ std::string ClassName() {
 
 // Reads a pointer to T from the box at `idx`. `nullable`: nil gives null.
 template <class T>
-bool GetClassPointer(lua_State* L, int idx, T*& out, Failure& f, bool nullable) {
+bool GetClassPointerSlow(lua_State* L, int idx, T*& out, Failure& f, bool nullable);
+
+// Reads a pointer to T from the box at `idx`. `nullable`: nil gives null. The fast path
+// (a box of exactly T) reads the header without asking Lua for the value's type: only
+// the binding's own full userdata and light userdata pointing into its own structures
+// reach scripts, and both have at least a header's worth of readable bytes.
+template <class T>
+inline bool GetClassPointer(lua_State* L, int idx, T*& out, Failure& f, bool nullable) {
+  using U = std::remove_cv_t<T>;
+  void* p = lua_touserdata(L, idx);
+  if (p && HeaderOf(p) == BoxWord(reflect::TypeTag<U>::id)) [[likely]] {
+    constexpr reflect::Holding h = kHolding<U>;
+    if constexpr (h == reflect::Holding::Handle) {
+      if (Object* o = Object::Resolve(static_cast<HandleBox*>(p)->id)) [[likely]] {
+        out = static_cast<U*>(o);
+        return true;
+      }
+    } else if constexpr (h == reflect::Holding::Value) {
+      out = &static_cast<ValueBox<U>*>(p)->value;
+      return true;
+    } else {
+      out = static_cast<U*>(static_cast<PointerBox*>(p)->ptr);
+      return true;
+    }
+  }
+  return GetClassPointerSlow<T>(L, idx, out, f, nullable);
+}
+
+template <class T>
+[[gnu::noinline]] bool GetClassPointerSlow(lua_State* L, int idx, T*& out, Failure& f, bool nullable) {
   using U = std::remove_cv_t<T>;
   const reflect::TypeId want = reflect::TypeTag<U>::id;
   void* p = lua_touserdata(L, idx);
@@ -290,8 +336,8 @@ bool GetClassPointer(lua_State* L, int idx, T*& out, Failure& f, bool nullable) 
     f.message = Expected(L, idx, ClassName<U>());
     return false;
   }
-  Box* b = static_cast<Box*>(p);
-  if (HeaderOf(b) != BoxWord(want) && !(b->magic == kBoxMagic && want != 0 && IsA(b->type, want))) {
+  Box* b = ToBox(L, idx);
+  if (!b || want == 0 || !IsA(b->type, want)) {
     f.message = Expected(L, idx, ClassName<U>());
     return false;
   }
@@ -304,6 +350,10 @@ bool GetClassPointer(lua_State* L, int idx, T*& out, Failure& f, bool nullable) 
     }
     out = static_cast<U*>(o);
   } else if constexpr (h == reflect::Holding::Value) {
+    if (b->type != want) {
+      f.message = Expected(L, idx, ClassName<U>());
+      return false;
+    }
     out = &static_cast<ValueBox<U>*>(b)->value;
   } else {
     void* ptr = static_cast<PointerBox*>(b)->ptr;

@@ -329,8 +329,6 @@ int MapIndexImpl(lua_State* L) {
   return 1;
 }
 
-int MapGetImpl(lua_State* L) { return MapIndexImpl(L) < 0 ? -1 : 1; }
-
 int MapNewIndexImpl(lua_State* L) {
   ViewBox* v;
   void* c;
@@ -616,7 +614,6 @@ void BuildViewMetatable(lua_State* L, TypeId type) {
     lua_pushcfunction(L, CallableToString);
     lua_setfield(L, -2, "__tostring");
   }
-  (void)MapGetImpl;
 }
 
 // The constructor of Engine.ByteArray (used by the view type's registration).

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <limits>
 #include <mutex>
 #include <utility>
 
 #include "engine/core/Threads.h"
+#include "engine/reflect/ClassBuilder.h"
 
 namespace engine {
 
@@ -256,6 +258,7 @@ void WrongResult(std::string_view what, std::string_view expected, const JavaVal
 // ---- AndroidJavaObject ----
 
 AndroidJavaObject::AndroidJavaObject(std::string_view className, std::vector<JavaValue> args) : className_(className) {
+  HOTFIX_CTOR(className, args);
   if (!IsMainThread()) JavaBridge::CheckThread(fmt::format("AndroidJavaObject({})", className));
   class_ = JavaBridge::FindClass(className);
   if (!class_) Fail(fmt::format("java.lang.ClassNotFoundException: {}", className));
@@ -278,12 +281,14 @@ AndroidJavaObject::AndroidJavaObject(ClassOnly, std::string_view className) : cl
 }
 
 JavaValue AndroidJavaObject::CallValue(std::string_view method, std::vector<JavaValue> args) {
+  HOTFIX(CallValue, method, args);
   if (!IsMainThread()) JavaBridge::CheckThread(fmt::format("{}({}).Call({})", BridgeTypeName(), className_, method));
   if (!instance_) Fail(fmt::format("{}: {} called on a null object", BridgeTypeName(), method));
   return instance_->Call(method, args);
 }
 
 JavaValue AndroidJavaObject::CallStaticValue(std::string_view method, std::vector<JavaValue> args) {
+  HOTFIX(CallStaticValue, method, args);
   if (!IsMainThread()) JavaBridge::CheckThread(fmt::format("{}({}).CallStatic({})", BridgeTypeName(), className_, method));
   if (!class_) Fail(fmt::format("{}: {} called on a null object", BridgeTypeName(), method));
   auto it = class_->staticMethods.find(method);
@@ -292,6 +297,7 @@ JavaValue AndroidJavaObject::CallStaticValue(std::string_view method, std::vecto
 }
 
 JavaValue AndroidJavaObject::GetStaticValue(std::string_view field) {
+  HOTFIX(GetStaticValue, field);
   if (!IsMainThread()) JavaBridge::CheckThread(fmt::format("{}({}).GetStatic({})", BridgeTypeName(), className_, field));
   if (!class_) Fail(fmt::format("{}: {} read on a null object", BridgeTypeName(), field));
   auto it = class_->staticFields.find(field);
@@ -300,6 +306,7 @@ JavaValue AndroidJavaObject::GetStaticValue(std::string_view field) {
 }
 
 void AndroidJavaObject::SetStaticValue(std::string_view field, JavaValue value) {
+  HOTFIX(SetStaticValue, field, value);
   if (!IsMainThread()) JavaBridge::CheckThread(fmt::format("{}({}).SetStatic({})", BridgeTypeName(), className_, field));
   if (!class_) Fail(fmt::format("{}: {} written on a null object", BridgeTypeName(), field));
   auto it = class_->staticFields.find(field);
@@ -307,6 +314,126 @@ void AndroidJavaObject::SetStaticValue(std::string_view field, JavaValue value) 
   it->second = std::move(value);
 }
 
-AndroidJavaClass::AndroidJavaClass(std::string_view className) : AndroidJavaObject(ClassOnly{}, className) {}
+AndroidJavaClass::AndroidJavaClass(std::string_view className) : AndroidJavaObject(ClassOnly{}, className) {
+  HOTFIX_CTOR(className);
+}
+
+// ---- scripts ----
+
+namespace {
+
+// The script arguments from `first` on, as Java values.
+std::vector<JavaValue> JavaArguments(lua_State* L, int first) {
+  std::vector<JavaValue> args;
+  for (int i = first, top = lua_gettop(L); i <= top; ++i) {
+    JavaValue v;
+    lua::Failure f;
+    if (!lua::Stack<JavaValue>::Get(L, i, v, f)) throw AndroidJavaException(fmt::format("argument {}: {}", i - first + 1, f.message));
+    args.push_back(std::move(v));
+  }
+  return args;
+}
+
+// Scripts call `obj:Call(method, ...)`, `cls:CallStatic(method, ...)` and construct with
+// `Engine.AndroidJavaObject(className, ...)`: the Java arguments follow at this index.
+constexpr int kFirstJavaArgument = 3;
+
+}  // namespace
+
+void AndroidJavaObject::Bind(reflect::ClassBuilder<AndroidJavaObject>& c) {
+  c.Namespace("Engine").Doc(
+      "A reference to a Java object. Java null is nil; booleans, numbers and strings are Lua's own; other objects "
+      "are AndroidJavaObjects. Main thread only.");
+  c.Constructor([](std::string_view className, lua_State* L) {
+     return std::make_shared<AndroidJavaObject>(className, JavaArguments(L, kFirstJavaArgument));
+   }).Params({"className", "..."}).Doc("constructs a Java object of the class with the given arguments");
+  c.Method("Call", [](AndroidJavaObject& o, std::string_view method, lua_State* L) {
+     return o.CallValue(method, JavaArguments(L, kFirstJavaArgument));
+   }).Params({"method", "..."}).Doc("calls a method of the object; its result (nil for void)");
+  c.Method("CallStatic", [](AndroidJavaObject& o, std::string_view method, lua_State* L) {
+     return o.CallStaticValue(method, JavaArguments(L, kFirstJavaArgument));
+   }).Params({"method", "..."}).Doc("calls a static method of the object's class");
+  c.Method("GetStatic", [](AndroidJavaObject& o, std::string_view field) { return o.GetStaticValue(field); }).Params({"field"});
+  c.Method("SetStatic", [](AndroidJavaObject& o, std::string_view field, JavaValue value) {
+     o.SetStaticValue(field, std::move(value));
+   }).Params({"field", "value"});
+  c.Property("className", &AndroidJavaObject::ClassName);
+  c.Property("isNull", &AndroidJavaObject::IsNull).Doc("neither an object nor a class");
+}
+
+void AndroidJavaClass::Bind(reflect::ClassBuilder<AndroidJavaClass>& c) {
+  c.Namespace("Engine").Base<AndroidJavaObject>().Doc("A reference to a Java class, for its static methods and fields.");
+  c.Constructor([](std::string_view className) { return std::make_shared<AndroidJavaClass>(className); }).Params({"className"});
+}
 
 }  // namespace engine
+
+namespace engine::lua {
+
+void Stack<JavaValue>::Push(lua_State* L, const JavaValue& v) {
+  struct Visit {
+    lua_State* L;
+    void operator()(std::monostate) const { lua_pushnil(L); }
+    void operator()(bool b) const { lua_pushboolean(L, b); }
+    void operator()(int32_t i) const { lua_pushinteger(L, i); }
+    void operator()(int64_t l) const { lua_pushinteger(L, l); }
+    void operator()(float f) const { lua_pushnumber(L, f); }
+    void operator()(double d) const { lua_pushnumber(L, d); }
+    void operator()(const std::string& s) const { lua_pushlstring(L, s.data(), s.size()); }
+    void operator()(const std::shared_ptr<JavaInstance>& p) const {
+      if (!p) {
+        lua_pushnil(L);
+        return;
+      }
+      Stack<std::shared_ptr<AndroidJavaObject>>::Push(L, std::make_shared<AndroidJavaObject>(p));
+    }
+  };
+  std::visit(Visit{L}, v);
+}
+
+bool Stack<JavaValue>::Get(lua_State* L, int idx, JavaValue& out, Failure& f) {
+  switch (lua_type(L, idx)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      out = std::monostate{};
+      return true;
+    case LUA_TBOOLEAN:
+      out = bool(lua_toboolean(L, idx));
+      return true;
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, idx)) {
+        lua_Integer i = lua_tointeger(L, idx);
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) {
+          out = int32_t(i);
+        } else {
+          out = int64_t(i);
+        }
+      } else {
+        out = double(lua_tonumber(L, idx));
+      }
+      return true;
+    case LUA_TSTRING: {
+      size_t n;
+      const char* s = lua_tolstring(L, idx, &n);
+      out = std::string(s, n);
+      return true;
+    }
+    default: {
+      AndroidJavaObject* o = nullptr;
+      if (!GetClassPointer<AndroidJavaObject>(L, idx, o, f, false)) {
+        f.message = Expected(L, idx, "a Java value (nil, boolean, number, string or AndroidJavaObject)");
+        return false;
+      }
+      out = o->Instance() ? JavaValue(o->Instance()) : JavaValue(std::monostate{});
+      return true;
+    }
+  }
+}
+
+int Stack<JavaValue>::Score(lua_State* L, int idx) {
+  int t = lua_type(L, idx);
+  if (t != LUA_TUSERDATA) return t == LUA_TTABLE || t == LUA_TFUNCTION || t == LUA_TTHREAD ? 0 : 1;
+  return ScoreClass<AndroidJavaObject>(L, idx, false) ? 1 : 0;
+}
+
+}  // namespace engine::lua

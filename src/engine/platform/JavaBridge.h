@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/hotfix/Hotfix.h"
+
 namespace engine {
 
 class JavaInstance;
@@ -82,6 +84,8 @@ R FromJava(JavaValue v, std::string_view what);
 
 // A reference to a Java object (or, for AndroidJavaClass, to a class).
 class AndroidJavaObject {
+  SCRIPT_CLASS(AndroidJavaObject)
+
  public:
   // Constructs an object of `className` with the given constructor arguments.
   template <class... A>
@@ -118,10 +122,16 @@ class AndroidJavaObject {
   JavaValue GetStaticValue(std::string_view field);
   void SetStaticValue(std::string_view field, JavaValue value);
 
-  const std::string& ClassName() const { return className_; }
+  const std::string& ClassName() const {
+    HOTFIX(ClassName);
+    return className_;
+  }
   // Null for a class reference and for a null object.
   const std::shared_ptr<JavaInstance>& Instance() const { return instance_; }
-  bool IsNull() const { return !instance_ && !class_; }
+  bool IsNull() const {
+    HOTFIX(IsNull);
+    return !instance_ && !class_;
+  }
 
  protected:
   struct ClassOnly {};
@@ -136,6 +146,8 @@ class AndroidJavaObject {
 
 // A reference to a Java class, for its static methods and fields.
 class AndroidJavaClass final : public AndroidJavaObject {
+  SCRIPT_CLASS(AndroidJavaClass)
+
  public:
   explicit AndroidJavaClass(std::string_view className);
   // A null class reference.
@@ -210,3 +222,16 @@ R FromJava(JavaValue v, std::string_view what) {
 
 }  // namespace detail
 }  // namespace engine
+
+// Java values in scripts: null is nil, booleans, numbers (a Lua integer becomes an int, or
+// a long when it does not fit; a Lua float a double) and strings are Lua's own, and any
+// other object is an Engine.AndroidJavaObject.
+namespace engine::lua {
+template <>
+struct Stack<JavaValue> {
+  static void Push(lua_State* L, const JavaValue& v);
+  static bool Get(lua_State* L, int idx, JavaValue& out, Failure& f);
+  static int Score(lua_State* L, int idx);
+  static TypeDesc Describe() { return {TypeDesc::Kind::Any, "Any", nullptr}; }
+};
+}  // namespace engine::lua

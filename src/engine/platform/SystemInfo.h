@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 namespace engine {
 
 class SystemInfo {
+  SCRIPT_CLASS(SystemInfo)
+
  public:
   static std::string DeviceModel();
   static std::string DeviceName();

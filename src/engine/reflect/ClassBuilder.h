@@ -687,7 +687,6 @@ const TypeInfo& Register(void (*bind)(ClassBuilder<T>&)) {
     }
   }
   if constexpr (kIsValueType<T>) {
-    t.pushValue = [](lua_State* L, const void* v) { lua::Stack<T>::Push(L, *static_cast<const T*>(v)); };
     if constexpr (!std::is_trivially_destructible_v<T>) t.valueGc = &lua::ValueBoxGc<T>;
   }
   ClassBuilder<T> builder(t);

@@ -137,8 +137,6 @@ struct TypeInfo {
   // Built-in kinds (Engine.Types): the kind and script name.
   TypeDesc::Kind builtinKind = TypeDesc::Kind::Void;
 
-  // Value types: copies a value into a new script value (set by the binding's builder).
-  void (*pushValue)(lua_State* L, const void* value) = nullptr;
   // Value types that need destroying: the __gc of their Lua values.
   int (*valueGc)(lua_State* L) = nullptr;
 

@@ -15,34 +15,94 @@ namespace engine {
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public Component {
+  SCRIPT_CLASS(Camera)
+
  public:
+  Camera();
   std::string_view TypeName() const override { return "Camera"; }
 
   // The normalised viewport; set values are clipped to the screen (0..1).
-  Rect GetRect() const { return rect_; }
+  Rect GetRect() const {
+    HOTFIX(GetRect);
+    return rect_;
+  }
   void SetRect(Rect rect);
   // The viewport in pixels of the current screen.
   Rect PixelRect() const;
 
-  CameraClearFlags ClearFlags() const { return clearFlags_; }
-  void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
-  Color BackgroundColor() const { return background_; }
-  void SetBackgroundColor(Color c) { background_ = c; }
-  float Depth() const { return depth_; }
-  void SetDepth(float depth) { depth_ = depth; }
-  int CullingMask() const { return cullingMask_; }
-  void SetCullingMask(int mask) { cullingMask_ = mask; }
+  CameraClearFlags ClearFlags() const {
+    HOTFIX(ClearFlags);
+    return clearFlags_;
+  }
+  void SetClearFlags(CameraClearFlags flags) {
+    HOTFIX(SetClearFlags, flags);
+    clearFlags_ = flags;
+  }
+  Color BackgroundColor() const {
+    HOTFIX(BackgroundColor);
+    return background_;
+  }
+  void SetBackgroundColor(Color c) {
+    HOTFIX(SetBackgroundColor, c);
+    background_ = c;
+  }
+  float Depth() const {
+    HOTFIX(Depth);
+    return depth_;
+  }
+  void SetDepth(float depth) {
+    HOTFIX(SetDepth, depth);
+    depth_ = depth;
+  }
+  int CullingMask() const {
+    HOTFIX(CullingMask);
+    return cullingMask_;
+  }
+  void SetCullingMask(int mask) {
+    HOTFIX(SetCullingMask, mask);
+    cullingMask_ = mask;
+  }
 
-  bool Orthographic() const { return orthographic_; }
-  void SetOrthographic(bool on) { orthographic_ = on; }
-  float OrthographicSize() const { return orthographicSize_; }
-  void SetOrthographicSize(float size) { orthographicSize_ = size; }
-  float FieldOfView() const { return fieldOfView_; }
-  void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
-  float NearClipPlane() const { return near_; }
-  void SetNearClipPlane(float d) { near_ = d; }
-  float FarClipPlane() const { return far_; }
-  void SetFarClipPlane(float d) { far_ = d; }
+  bool Orthographic() const {
+    HOTFIX(Orthographic);
+    return orthographic_;
+  }
+  void SetOrthographic(bool on) {
+    HOTFIX(SetOrthographic, on);
+    orthographic_ = on;
+  }
+  float OrthographicSize() const {
+    HOTFIX(OrthographicSize);
+    return orthographicSize_;
+  }
+  void SetOrthographicSize(float size) {
+    HOTFIX(SetOrthographicSize, size);
+    orthographicSize_ = size;
+  }
+  float FieldOfView() const {
+    HOTFIX(FieldOfView);
+    return fieldOfView_;
+  }
+  void SetFieldOfView(float degrees) {
+    HOTFIX(SetFieldOfView, degrees);
+    fieldOfView_ = degrees;
+  }
+  float NearClipPlane() const {
+    HOTFIX(NearClipPlane);
+    return near_;
+  }
+  void SetNearClipPlane(float d) {
+    HOTFIX(SetNearClipPlane, d);
+    near_ = d;
+  }
+  float FarClipPlane() const {
+    HOTFIX(FarClipPlane);
+    return far_;
+  }
+  void SetFarClipPlane(float d) {
+    HOTFIX(SetFarClipPlane, d);
+    far_ = d;
+  }
 
   // The camera rendering right now (between its pre-render and post-render hooks).
   static Camera* Current();

@@ -12,21 +12,54 @@ namespace engine {
 enum class ParticleSystemScalingMode { Hierarchy, Local, Shape };
 
 class ParticleSystem final : public Component {
+  SCRIPT_CLASS(ParticleSystem)
+
  public:
+  ParticleSystem();
   std::string_view TypeName() const override { return "ParticleSystem"; }
 
-  ParticleSystemScalingMode ScalingMode() const { return scalingMode_; }
-  void SetScalingMode(ParticleSystemScalingMode mode) { scalingMode_ = mode; }
-  bool PlayOnAwake() const { return playOnAwake_; }
-  void SetPlayOnAwake(bool on) { playOnAwake_ = on; }
+  ParticleSystemScalingMode ScalingMode() const {
+    HOTFIX(ScalingMode);
+    return scalingMode_;
+  }
+  void SetScalingMode(ParticleSystemScalingMode mode) {
+    HOTFIX(SetScalingMode, mode);
+    scalingMode_ = mode;
+  }
+  bool PlayOnAwake() const {
+    HOTFIX(PlayOnAwake);
+    return playOnAwake_;
+  }
+  void SetPlayOnAwake(bool on) {
+    HOTFIX(SetPlayOnAwake, on);
+    playOnAwake_ = on;
+  }
 
-  void Play() { playing_ = true; }
-  void Stop() { playing_ = false; }
-  void Clear() { particleCount_ = 0; }
-  bool IsPlaying() const { return playing_; }
-  int ParticleCount() const { return particleCount_; }
+  void Play() {
+    HOTFIX(Play);
+    playing_ = true;
+  }
+  void Stop() {
+    HOTFIX(Stop);
+    playing_ = false;
+  }
+  void Clear() {
+    HOTFIX(Clear);
+    particleCount_ = 0;
+  }
+  bool IsPlaying() const {
+    HOTFIX(IsPlaying);
+    return playing_;
+  }
+  int ParticleCount() const {
+    HOTFIX(ParticleCount);
+    return particleCount_;
+  }
 
-  void Awake() override { playing_ = playOnAwake_; }
+  void Awake() override {
+    HOTFIX(Awake);
+    playing_ = playOnAwake_;
+  }
 
  private:
   ParticleSystemScalingMode scalingMode_ = ParticleSystemScalingMode::Local;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -78,7 +79,15 @@ void RenderSystem::OnRender() {
 }
 
 void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor) {
+  HOTFIX_STATIC(ClearRenderTarget, clearDepth, clearColor, backgroundColor);
   Engine::Current().System<RenderSystem>().Clear(clearDepth, clearColor, backgroundColor);
+}
+
+void Graphics::Bind(reflect::ClassBuilder<Graphics>& c) {
+  c.Namespace("Engine").Doc("Immediate drawing calls in the render phase.");
+  c.Static("ClearRenderTarget", &Graphics::ClearRenderTarget)
+      .Params({"clearDepth", "clearColor", "backgroundColor"})
+      .Doc("clears the whole current target (in a pre-render hook: before the camera's own clear)");
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/reflect/Script.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -51,6 +52,8 @@ class RenderSystem final : public EngineSystem {
 
 // Immediate drawing calls on the current engine's render phase.
 class Graphics {
+  SCRIPT_CLASS(Graphics)
+
  public:
   static void ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor);
 };

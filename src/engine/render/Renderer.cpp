@@ -1,13 +1,19 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/reflect/ClassBuilder.h"
+
 namespace engine {
 
+Renderer::Renderer() { HOTFIX_CTOR(); }
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  HOTFIX(SetSharedMaterial, material);
   if (materials_.empty()) materials_.emplace_back();
   materials_[0] = {std::move(material), false};
 }
 
 std::vector<std::shared_ptr<Material>> Renderer::SharedMaterials() const {
+  HOTFIX(SharedMaterials);
   std::vector<std::shared_ptr<Material>> out;
   out.reserve(materials_.size());
   for (const Slot& s : materials_) out.push_back(s.material);
@@ -15,6 +21,7 @@ std::vector<std::shared_ptr<Material>> Renderer::SharedMaterials() const {
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  HOTFIX(SetSharedMaterials, materials);
   materials_.clear();
   for (auto& m : materials) materials_.push_back({std::move(m), false});
 }
@@ -28,13 +35,41 @@ Material* Renderer::Own(Slot& slot) {
   return slot.material.get();
 }
 
-Material* Renderer::GetMaterial() { return materials_.empty() ? nullptr : Own(materials_[0]); }
+Material* Renderer::GetMaterial() {
+  HOTFIX(GetMaterial);
+  return materials_.empty() ? nullptr : Own(materials_[0]);
+}
 
 std::vector<Material*> Renderer::GetMaterials() {
+  HOTFIX(GetMaterials);
   std::vector<Material*> out;
   out.reserve(materials_.size());
   for (Slot& s : materials_) out.push_back(Own(s));
   return out;
+}
+
+MeshRenderer::MeshRenderer() { HOTFIX_CTOR(); }
+
+ParticleSystemRenderer::ParticleSystemRenderer() { HOTFIX_CTOR(); }
+
+void Renderer::Bind(reflect::ClassBuilder<Renderer>& c) {
+  c.Namespace("Engine").Base<Component>().Doc("Draws its object with materials, shared until it asks for its own instance.");
+  c.Property("sharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial).Doc("the first slot's material, shared");
+  c.Property("sharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials).Doc("a copy of the slots' materials");
+  c.Property("material", &Renderer::GetMaterial).Doc("this renderer's own instance of its first material, made on first use");
+  c.Property("materials", &Renderer::GetMaterials).Doc("own instances of every slot");
+  c.Property("sortingOrder", &Renderer::SortingOrder, &Renderer::SetSortingOrder);
+  c.Method("HasMaterialInstance", [](const Renderer& r, std::optional<int64_t> slot) {
+     return slot.value_or(0) >= 0 && r.HasMaterialInstance(size_t(slot.value_or(0)));
+   }).Params({"slot"});
+}
+
+void MeshRenderer::Bind(reflect::ClassBuilder<MeshRenderer>& c) {
+  c.Namespace("Engine").Base<Renderer>().Doc("The renderer of a mesh.");
+}
+
+void ParticleSystemRenderer::Bind(reflect::ClassBuilder<ParticleSystemRenderer>& c) {
+  c.Namespace("Engine").Base<Renderer>().Doc("The renderer of a particle system's particles.");
 }
 
 }  // namespace engine

@@ -14,11 +14,17 @@
 namespace engine {
 
 class Renderer : public Component {
+  SCRIPT_CLASS(Renderer)
+
  public:
+  Renderer();
   std::string_view TypeName() const override { return "Renderer"; }
 
   // The first material slot; null when the renderer has none.
-  std::shared_ptr<Material> SharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].material; }
+  std::shared_ptr<Material> SharedMaterial() const {
+    HOTFIX(SharedMaterial);
+    return materials_.empty() ? nullptr : materials_[0].material;
+  }
   void SetSharedMaterial(std::shared_ptr<Material> material);
   std::vector<std::shared_ptr<Material>> SharedMaterials() const;
   void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
@@ -28,10 +34,19 @@ class Renderer : public Component {
   Material* GetMaterial();
   // Own instances of every slot.
   std::vector<Material*> GetMaterials();
-  bool HasMaterialInstance(size_t slot = 0) const { return slot < materials_.size() && materials_[slot].instance; }
+  bool HasMaterialInstance(size_t slot = 0) const {
+    HOTFIX(HasMaterialInstance, slot);
+    return slot < materials_.size() && materials_[slot].instance;
+  }
 
-  int SortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  int SortingOrder() const {
+    HOTFIX(SortingOrder);
+    return sortingOrder_;
+  }
+  void SetSortingOrder(int order) {
+    HOTFIX(SetSortingOrder, order);
+    sortingOrder_ = order;
+  }
 
  private:
   struct Slot {
@@ -45,13 +60,19 @@ class Renderer : public Component {
 };
 
 class MeshRenderer final : public Renderer {
+  SCRIPT_CLASS(MeshRenderer)
+
  public:
+  MeshRenderer();
   std::string_view TypeName() const override { return "MeshRenderer"; }
 };
 
 // The renderer of a particle system's particles.
 class ParticleSystemRenderer final : public Renderer {
+  SCRIPT_CLASS(ParticleSystemRenderer)
+
  public:
+  ParticleSystemRenderer();
   std::string_view TypeName() const override { return "ParticleSystemRenderer"; }
 };
 

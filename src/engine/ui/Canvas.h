@@ -12,13 +12,28 @@ namespace engine {
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
+  SCRIPT_CLASS(Canvas)
+
  public:
+  Canvas();
   std::string_view TypeName() const override { return "Canvas"; }
 
-  RenderMode GetRenderMode() const { return renderMode_; }
-  void SetRenderMode(RenderMode m) { renderMode_ = m; }
-  int SortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  RenderMode GetRenderMode() const {
+    HOTFIX(GetRenderMode);
+    return renderMode_;
+  }
+  void SetRenderMode(RenderMode m) {
+    HOTFIX(SetRenderMode, m);
+    renderMode_ = m;
+  }
+  int SortingOrder() const {
+    HOTFIX(SortingOrder);
+    return sortingOrder_;
+  }
+  void SetSortingOrder(int order) {
+    HOTFIX(SetSortingOrder, order);
+    sortingOrder_ = order;
+  }
 
   // No canvas above it in the hierarchy.
   bool IsRootCanvas() const;
@@ -37,14 +52,32 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // and height ratios to the reference resolution, logarithmically, by `match` (0: width,
 // 1: height).
 class CanvasScaler : public Component {
+  SCRIPT_CLASS(CanvasScaler)
+
  public:
+  CanvasScaler();
   std::string_view TypeName() const override { return "CanvasScaler"; }
 
-  ScaleMode UiScaleMode() const { return mode_; }
-  void SetUiScaleMode(ScaleMode m) { mode_ = m; }
-  Vector2 ReferenceResolution() const { return reference_; }
-  void SetReferenceResolution(Vector2 r) { reference_ = r; }
-  float MatchWidthOrHeight() const { return match_; }
+  ScaleMode UiScaleMode() const {
+    HOTFIX(UiScaleMode);
+    return mode_;
+  }
+  void SetUiScaleMode(ScaleMode m) {
+    HOTFIX(SetUiScaleMode, m);
+    mode_ = m;
+  }
+  Vector2 ReferenceResolution() const {
+    HOTFIX(ReferenceResolution);
+    return reference_;
+  }
+  void SetReferenceResolution(Vector2 r) {
+    HOTFIX(SetReferenceResolution, r);
+    reference_ = r;
+  }
+  float MatchWidthOrHeight() const {
+    HOTFIX(MatchWidthOrHeight);
+    return match_;
+  }
   void SetMatchWidthOrHeight(float m);
   float ScaleFactor() const;
 

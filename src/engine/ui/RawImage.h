@@ -14,15 +14,36 @@
 namespace engine {
 
 class RawImage final : public Component {
+  SCRIPT_CLASS(RawImage)
+
  public:
+  RawImage();
   std::string_view TypeName() const override { return "RawImage"; }
 
-  const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
-  void SetTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
-  Rect UvRect() const { return uvRect_; }
-  void SetUvRect(Rect rect) { uvRect_ = rect; }
-  Color GetColor() const { return color_; }
-  void SetColor(Color c) { color_ = c; }
+  const std::shared_ptr<Texture>& GetTexture() const {
+    HOTFIX(GetTexture);
+    return texture_;
+  }
+  void SetTexture(std::shared_ptr<Texture> texture) {
+    HOTFIX(SetTexture, texture);
+    texture_ = std::move(texture);
+  }
+  Rect UvRect() const {
+    HOTFIX(UvRect);
+    return uvRect_;
+  }
+  void SetUvRect(Rect rect) {
+    HOTFIX(SetUvRect, rect);
+    uvRect_ = rect;
+  }
+  Color GetColor() const {
+    HOTFIX(GetColor);
+    return color_;
+  }
+  void SetColor(Color c) {
+    HOTFIX(SetColor, c);
+    color_ = c;
+  }
 
  private:
   std::shared_ptr<Texture> texture_;

@@ -12,24 +12,63 @@
 namespace engine {
 
 class RectTransform : public Component {
+  SCRIPT_CLASS(RectTransform)
+
  public:
+  RectTransform();
   std::string_view TypeName() const override { return "RectTransform"; }
 
-  Vector2 AnchorMin() const { return anchorMin_; }
-  void SetAnchorMin(Vector2 v) { anchorMin_ = v; }
-  Vector2 AnchorMax() const { return anchorMax_; }
-  void SetAnchorMax(Vector2 v) { anchorMax_ = v; }
-  Vector2 Pivot() const { return pivot_; }
-  void SetPivot(Vector2 v) { pivot_ = v; }
-  Vector2 AnchoredPosition() const { return anchoredPosition_; }
-  void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
-  Vector2 SizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vector2 v) { sizeDelta_ = v; }
+  Vector2 AnchorMin() const {
+    HOTFIX(AnchorMin);
+    return anchorMin_;
+  }
+  void SetAnchorMin(Vector2 v) {
+    HOTFIX(SetAnchorMin, v);
+    anchorMin_ = v;
+  }
+  Vector2 AnchorMax() const {
+    HOTFIX(AnchorMax);
+    return anchorMax_;
+  }
+  void SetAnchorMax(Vector2 v) {
+    HOTFIX(SetAnchorMax, v);
+    anchorMax_ = v;
+  }
+  Vector2 Pivot() const {
+    HOTFIX(Pivot);
+    return pivot_;
+  }
+  void SetPivot(Vector2 v) {
+    HOTFIX(SetPivot, v);
+    pivot_ = v;
+  }
+  Vector2 AnchoredPosition() const {
+    HOTFIX(AnchoredPosition);
+    return anchoredPosition_;
+  }
+  void SetAnchoredPosition(Vector2 v) {
+    HOTFIX(SetAnchoredPosition, v);
+    anchoredPosition_ = v;
+  }
+  Vector2 SizeDelta() const {
+    HOTFIX(SizeDelta);
+    return sizeDelta_;
+  }
+  void SetSizeDelta(Vector2 v) {
+    HOTFIX(SetSizeDelta, v);
+    sizeDelta_ = v;
+  }
 
   // Offset of the lower-left corner from the lower-left anchor, and of the upper-right
   // corner from the upper-right anchor. Setting one keeps the other corner in place.
-  Vector2 OffsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
-  Vector2 OffsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vector2(1.0f) - pivot_); }
+  Vector2 OffsetMin() const {
+    HOTFIX(OffsetMin);
+    return anchoredPosition_ - sizeDelta_ * pivot_;
+  }
+  Vector2 OffsetMax() const {
+    HOTFIX(OffsetMax);
+    return anchoredPosition_ + sizeDelta_ * (Vector2(1.0f) - pivot_);
+  }
   void SetOffsetMin(Vector2 v);
   void SetOffsetMax(Vector2 v);
 

@@ -16,17 +16,41 @@ namespace engine {
 // A text label. With rich text on, markup tags such as <color=#ff0000>, <b> and <size=30>
 // are part of the text and are left out of PlainText().
 class Text : public Component {
+  SCRIPT_CLASS(Text)
+
  public:
+  Text();
   std::string_view TypeName() const override { return "Text"; }
-  const std::string& GetText() const { return text_; }
+  const std::string& GetText() const {
+    HOTFIX(GetText);
+    return text_;
+  }
   void SetText(std::string text);
-  bool SupportRichText() const { return richText_; }
-  void SetSupportRichText(bool on) { richText_ = on; }
+  bool SupportRichText() const {
+    HOTFIX(SupportRichText);
+    return richText_;
+  }
+  void SetSupportRichText(bool on) {
+    HOTFIX(SetSupportRichText, on);
+    richText_ = on;
+  }
   std::string PlainText() const;
-  Color GetColor() const { return color_; }
-  void SetColor(Color c) { color_ = c; }
-  int FontSize() const { return fontSize_; }
-  void SetFontSize(int size) { fontSize_ = size; }
+  Color GetColor() const {
+    HOTFIX(GetColor);
+    return color_;
+  }
+  void SetColor(Color c) {
+    HOTFIX(SetColor, c);
+    color_ = c;
+  }
+  int FontSize() const {
+    HOTFIX(FontSize);
+    return fontSize_;
+  }
+  void SetFontSize(int size) {
+    HOTFIX(SetFontSize, size);
+    fontSize_ = size;
+  }
   // Raised with the new text whenever it changes (presenters listen).
   Event<const std::string&> onTextChanged;
 
@@ -43,11 +67,20 @@ std::string StripRichText(std::string_view text);
 // A clickable button. Press() is what a tap on it does: when the button is interactable
 // and active in the hierarchy, it raises onClick.
 class Button : public Component {
+  SCRIPT_CLASS(Button)
+
  public:
+  Button();
   std::string_view TypeName() const override { return "Button"; }
   Event<> onClick;
-  bool Interactable() const { return interactable_; }
-  void SetInteractable(bool on) { interactable_ = on; }
+  bool Interactable() const {
+    HOTFIX(Interactable);
+    return interactable_;
+  }
+  void SetInteractable(bool on) {
+    HOTFIX(SetInteractable, on);
+    interactable_ = on;
+  }
   // False when the press was ignored (inactive or not interactable).
   bool Press();
 
@@ -58,16 +91,40 @@ class Button : public Component {
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Component {
+  SCRIPT_CLASS(Image)
+
  public:
+  Image();
   std::string_view TypeName() const override { return "Image"; }
-  float FillAmount() const { return fillAmount_; }
+  float FillAmount() const {
+    HOTFIX(FillAmount);
+    return fillAmount_;
+  }
   void SetFillAmount(float v);
-  FillMethod GetFillMethod() const { return fillMethod_; }
-  void SetFillMethod(FillMethod m) { fillMethod_ = m; }
-  const std::string& SpriteName() const { return sprite_; }
-  void SetSpriteName(std::string name) { sprite_ = std::move(name); }
-  Color GetColor() const { return color_; }
-  void SetColor(Color c) { color_ = c; }
+  FillMethod GetFillMethod() const {
+    HOTFIX(GetFillMethod);
+    return fillMethod_;
+  }
+  void SetFillMethod(FillMethod m) {
+    HOTFIX(SetFillMethod, m);
+    fillMethod_ = m;
+  }
+  const std::string& SpriteName() const {
+    HOTFIX(SpriteName);
+    return sprite_;
+  }
+  void SetSpriteName(std::string name) {
+    HOTFIX(SetSpriteName, name);
+    sprite_ = std::move(name);
+  }
+  Color GetColor() const {
+    HOTFIX(GetColor);
+    return color_;
+  }
+  void SetColor(Color c) {
+    HOTFIX(SetColor, c);
+    color_ = c;
+  }
 
  private:
   float fillAmount_ = 1;
@@ -79,14 +136,29 @@ class Image : public Component {
 // A slider between a minimum and a maximum; onValueChanged is raised when the value
 // changes.
 class Slider : public Component {
+  SCRIPT_CLASS(Slider)
+
  public:
+  Slider();
   std::string_view TypeName() const override { return "Slider"; }
-  float Value() const { return value_; }
+  float Value() const {
+    HOTFIX(Value);
+    return value_;
+  }
   void SetValue(float v);
-  float MinValue() const { return min_; }
-  float MaxValue() const { return max_; }
+  float MinValue() const {
+    HOTFIX(MinValue);
+    return min_;
+  }
+  float MaxValue() const {
+    HOTFIX(MaxValue);
+    return max_;
+  }
   void SetRange(float min, float max);
-  float NormalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+  float NormalizedValue() const {
+    HOTFIX(NormalizedValue);
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+  }
   Event<float> onValueChanged;
 
  private:
@@ -94,7 +166,10 @@ class Slider : public Component {
 };
 
 class CanvasGroup : public Component {
+  SCRIPT_CLASS(CanvasGroup)
+
  public:
+  CanvasGroup();
   std::string_view TypeName() const override { return "CanvasGroup"; }
   float alpha = 1;
   bool interactable = true;

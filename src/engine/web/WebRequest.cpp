@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/lua/Function.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/web/WebRequestSystem.h"
 
 namespace engine {
@@ -53,6 +55,17 @@ struct WebRequest::Transfer {
 
   // ---- transfer callbacks; they run inside the system's per-frame step ----
 
+  // Takes room for the announced length at the first piece of a body held in memory, so
+  // the body is copied once instead of at every doubling; a length beyond the cap is not
+  // trusted up front.
+  static void ReserveAnnounced(WebRequest& r) {
+    constexpr curl_off_t kMostReserved = curl_off_t(64) << 20;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(r.transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+      r.data_.reserve(size_t(std::min(length, kMostReserved)));
+    }
+  }
+
   static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto& r = *static_cast<WebRequest*>(user);
     Transfer& t = *r.transfer_;
@@ -63,6 +76,7 @@ struct WebRequest::Transfer {
         return 0;
       }
     } else {
+      if (r.data_.empty()) ReserveAnnounced(r);
       r.data_.append(data, n);
     }
     r.downloaded_ += n;
@@ -104,7 +118,9 @@ std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string body) 
 }
 
 WebRequest::WebRequest(std::string method, std::string url, WebRequestKind kind)
-    : method_(std::move(method)), url_(std::move(url)), kind_(kind) {}
+    : method_(method), url_(url), kind_(kind) {
+  HOTFIX_CTOR(method, url, kind);
+}
 
 WebRequest::~WebRequest() {
   if (system_) system_->Remove(*this);
@@ -129,6 +145,7 @@ std::string WebRequest::FileUrl(const std::filesystem::path& file) {
 }
 
 bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
+  HOTFIX(SetRequestHeader, name, value);
   if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string_view::npos) {
     return false;
   }
@@ -143,12 +160,14 @@ bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
 }
 
 float WebRequest::DownloadProgress() const {
+  HOTFIX(DownloadProgress);
   if (done_ && error_.empty()) return 1.0f;
   if (expected_ == 0) return 0.0f;
   return std::min(1.0f, float(double(downloaded_) / double(expected_)));
 }
 
 bool WebRequest::Send() {
+  HOTFIX(Send);
   if (sent_ || done_) return false;
   sent_ = true;
   Engine* engine = Engine::TryCurrent();
@@ -169,6 +188,7 @@ bool WebRequest::Send() {
 }
 
 bool WebRequest::Prepare(std::string& whyNot) {
+  HOTFIX(Prepare, whyNot);
   transfer_ = std::make_unique<Transfer>();
   Transfer& t = *transfer_;
   t.easy = curl_easy_init();
@@ -187,6 +207,8 @@ bool WebRequest::Prepare(std::string& whyNot) {
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, long(timeout_));
+  // Bundles and data files are read in a few large pieces rather than many 16 KB ones.
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
@@ -251,6 +273,7 @@ bool WebRequest::Prepare(std::string& whyNot) {
 void* WebRequest::EasyHandle() const { return transfer_ ? transfer_->easy : nullptr; }
 
 void WebRequest::Finish(int resultCode) {
+  HOTFIX(Finish, resultCode);
   Transfer& t = *transfer_;
   auto code = static_cast<CURLcode>(resultCode);
   long status = 0;
@@ -283,11 +306,13 @@ void WebRequest::Finish(int resultCode) {
 }
 
 void WebRequest::FailSetup(std::string why) {
+  HOTFIX(FailSetup, why);
   error_ = std::move(why);
   Complete();
 }
 
 void WebRequest::Complete() {
+  HOTFIX(Complete);
   ReleaseTransfer();
   system_ = nullptr;
   done_ = true;
@@ -297,6 +322,7 @@ void WebRequest::Complete() {
 }
 
 void WebRequest::Abort() {
+  HOTFIX(Abort);
   if (done_) return;
   if (system_) system_->Remove(*this);
   system_ = nullptr;
@@ -309,6 +335,7 @@ void WebRequest::Abort() {
 }
 
 void WebRequest::Detach(std::string_view reason) {
+  HOTFIX(Detach, reason);
   system_ = nullptr;
   ReleaseTransfer();
   done_ = true;
@@ -317,8 +344,76 @@ void WebRequest::Detach(std::string_view reason) {
 }
 
 void WebRequest::ReleaseTransfer() {
+  HOTFIX(ReleaseTransfer);
   assert(!joined_ && "a transfer was freed while the multi handle still held it");
   transfer_.reset();
+}
+
+namespace {
+
+// Requests that scripts make are theirs: shared with the Lua value that holds them. A
+// request that scripts drop before it is done is aborted, as any destroyed request is.
+std::shared_ptr<WebRequest> Shared(std::unique_ptr<WebRequest> r) { return std::shared_ptr<WebRequest>(std::move(r)); }
+
+}  // namespace
+
+void WebRequest::Bind(reflect::ClassBuilder<WebRequest>& c) {
+  c.Namespace("Engine").Doc(
+      "One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). "
+      "Keep a reference until it is done: a request that scripts drop is aborted.");
+  c.Constructor([](std::string method, std::string url, std::optional<WebRequestKind> kind) {
+     return std::make_shared<WebRequest>(std::move(method), std::move(url), kind.value_or(WebRequestKind::Data));
+   }).Params({"method", "url", "kind"});
+  c.Static("Get", [](std::string url) { return Shared(WebRequest::Get(std::move(url))); }).Params({"url"});
+  c.Static("GetAssetBundle", [](std::string url) { return Shared(WebRequest::GetAssetBundle(std::move(url))); }).Params({"url"});
+  c.Static("Post", [](std::string url, std::optional<std::string> body) {
+     return Shared(WebRequest::Post(std::move(url), body.value_or(std::string{})));
+   }).Params({"url", "body"});
+  c.Static("FileUrl", [](std::string_view file) { return WebRequest::FileUrl(std::filesystem::path(file)); })
+      .Params({"file"})
+      .Doc("the file:// URL of a local file");
+
+  c.Property("timeout", &WebRequest::Timeout, &WebRequest::SetTimeout).Doc("whole-request limit in seconds; 0: none");
+  c.Property("body", &WebRequest::Body, &WebRequest::SetBody);
+  c.Property("chunkedTransfer", &WebRequest::ChunkedTransfer, &WebRequest::SetChunkedTransfer);
+  c.Property(
+       "downloadFile", [](const WebRequest& r) { return r.DownloadFile().string(); },
+       [](WebRequest& r, std::string_view file) { r.SetDownloadFile(std::filesystem::path(file)); })
+      .Doc("write the body to this file (replaced only on success) instead of memory");
+  c.Method("SetRequestHeader", &WebRequest::SetRequestHeader)
+      .Params({"name", "value"})
+      .Doc("false, nothing set, for an empty name or one with ':' or a line break, or a value with a line break");
+  c.Method("SetCompleted", [](WebRequest& r, lua::Function fn) {
+     if (!fn) {
+       r.SetCompleted(nullptr);
+       return;
+     }
+     // A failing callback is logged like a failing chunk; it never reaches the engine's frame.
+     r.SetCompleted([fn = std::move(fn)](WebRequest& done) {
+       auto result = fn.TryCall<void>(&done);
+       if (!result.Ok()) lua::LogScriptError(*result.error);
+     });
+   }).Params({"callback"}).Doc("called once with the request when it completes (not after Abort); nil removes it");
+  c.Method("Send", &WebRequest::Send).Doc("false when sent or aborted before, or when no engine runs");
+  c.Method("Abort", &WebRequest::Abort).Doc("done with the error \"Request aborted\", no callback");
+  c.Method("TakeData", &WebRequest::TakeData).Doc("moves the body out, leaving the request's copy empty");
+
+  c.Property("method", &WebRequest::Method);
+  c.Property("url", &WebRequest::Url);
+  c.Property("kind", &WebRequest::Kind);
+  c.Property("isSent", &WebRequest::IsSent);
+  c.Property("isDone", &WebRequest::IsDone);
+  c.Property("isAborted", &WebRequest::IsAborted);
+  c.Property("error", &WebRequest::Error).Doc("empty while running and after success");
+  c.Property("hasError", &WebRequest::HasError);
+  c.Property("responseCode", [](const WebRequest& r) { return int64_t(r.ResponseCode()); }).Doc("0 before a response and for files");
+  c.Property("downloadProgress", &WebRequest::DownloadProgress).Doc("0..1; 1 once it succeeded");
+  c.Property("downloadedBytes", &WebRequest::DownloadedBytes);
+  c.Property("text", &WebRequest::Text).Doc("the body held in memory");
+  c.Property("bytes", [](const WebRequest& r) {
+     std::span<const uint8_t> b = r.Bytes();
+     return std::vector<uint8_t>(b.begin(), b.end());
+   }).Doc("a copy of the body held in memory, as bytes");
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/hotfix/Hotfix.h"
+
 namespace engine {
 
 class WebRequestSystem;
@@ -33,6 +35,8 @@ enum class WebRequestKind : uint8_t {
 };
 
 class WebRequest {
+  SCRIPT_CLASS(WebRequest)
+
  public:
   using Completed = std::function<void(WebRequest&)>;
 
@@ -53,26 +57,47 @@ class WebRequest {
   // ---- configuration, before Send ----
 
   // Whole-request time limit in seconds; 0 (the default) means none.
-  void SetTimeout(int seconds) { timeout_ = seconds < 0 ? 0 : seconds; }
-  int Timeout() const { return timeout_; }
+  void SetTimeout(int seconds) {
+    HOTFIX(SetTimeout, seconds);
+    timeout_ = seconds < 0 ? 0 : seconds;
+  }
+  int Timeout() const {
+    HOTFIX(Timeout);
+    return timeout_;
+  }
   // Sets a request header, replacing one of the same name (names compare without regard
   // to case). False, and nothing set, for an empty name or a name or value holding a
   // line break or a name holding ':', which would forge further header lines.
   bool SetRequestHeader(std::string_view name, std::string_view value);
   const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const { return headers_; }
   // The request body (POST, PUT). Without a Content-Type header none is sent.
-  void SetBody(std::string body) { body_ = std::move(body); }
-  const std::string& Body() const { return body_; }
+  void SetBody(std::string body) {
+    HOTFIX(SetBody, body);
+    body_ = std::move(body);
+  }
+  const std::string& Body() const {
+    HOTFIX(Body);
+    return body_;
+  }
   // Sends the body with chunked transfer encoding instead of a Content-Length.
-  void SetChunkedTransfer(bool on) { chunked_ = on; }
-  bool ChunkedTransfer() const { return chunked_; }
+  void SetChunkedTransfer(bool on) {
+    HOTFIX(SetChunkedTransfer, on);
+    chunked_ = on;
+  }
+  bool ChunkedTransfer() const {
+    HOTFIX(ChunkedTransfer);
+    return chunked_;
+  }
   // Writes the response body to `file` instead of memory. It arrives in a temporary file
   // beside the target and replaces the target only when the request succeeded, so a
   // failed download never leaves half a file. Missing folders are created.
   void SetDownloadFile(std::filesystem::path file) { downloadFile_ = std::move(file); }
   const std::filesystem::path& DownloadFile() const { return downloadFile_; }
   // Called once on the main thread when the request completes; not after Abort.
-  void SetCompleted(Completed callback) { completed_ = std::move(callback); }
+  void SetCompleted(Completed callback) {
+    HOTFIX(SetCompleted, callback);
+    completed_ = std::move(callback);
+  }
 
   // Hands the request to the current engine's web requests. False when it was sent or
   // aborted before, or when no engine is running (the request is then done, with the
@@ -86,28 +111,64 @@ class WebRequest {
 
   // ---- state and result ----
 
-  const std::string& Method() const { return method_; }
-  const std::string& Url() const { return url_; }
-  WebRequestKind Kind() const { return kind_; }
-  bool IsSent() const { return sent_; }
-  bool IsDone() const { return done_; }
-  bool IsAborted() const { return aborted_; }
+  const std::string& Method() const {
+    HOTFIX(Method);
+    return method_;
+  }
+  const std::string& Url() const {
+    HOTFIX(Url);
+    return url_;
+  }
+  WebRequestKind Kind() const {
+    HOTFIX(Kind);
+    return kind_;
+  }
+  bool IsSent() const {
+    HOTFIX(IsSent);
+    return sent_;
+  }
+  bool IsDone() const {
+    HOTFIX(IsDone);
+    return done_;
+  }
+  bool IsAborted() const {
+    HOTFIX(IsAborted);
+    return aborted_;
+  }
   // Empty while running and after success.
-  const std::string& Error() const { return error_; }
-  bool HasError() const { return !error_.empty(); }
+  const std::string& Error() const {
+    HOTFIX(Error);
+    return error_;
+  }
+  bool HasError() const {
+    HOTFIX(HasError);
+    return !error_.empty();
+  }
   // The HTTP status of the last response; 0 before one arrived and for file:// URLs.
-  long ResponseCode() const { return responseCode_; }
+  long ResponseCode() const {
+    HOTFIX(ResponseCode);
+    return responseCode_;
+  }
   // 0 to 1: the received share of the announced length; 0 while the length is unknown;
   // 1 once the request succeeded.
   float DownloadProgress() const;
-  uint64_t DownloadedBytes() const { return downloaded_; }
+  uint64_t DownloadedBytes() const {
+    HOTFIX(DownloadedBytes);
+    return downloaded_;
+  }
   // The response body held in memory (empty when it went to a download file).
-  const std::string& Text() const { return data_; }
+  const std::string& Text() const {
+    HOTFIX(Text);
+    return data_;
+  }
   std::span<const uint8_t> Bytes() const {
     return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()};
   }
   // Moves the body out, leaving the request's copy empty.
-  std::string TakeData() { return std::exchange(data_, {}); }
+  std::string TakeData() {
+    HOTFIX(TakeData);
+    return std::exchange(data_, {});
+  }
 
  private:
   friend class WebRequestSystem;

@@ -1,6 +1,8 @@
 #include "net/http/GameHttpTool.h"
 
 #include "engine/core/Engine.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "net/http/HttpLog.h"
 #include "net/http/HttpSender.h"
 #include "net/http/HttpSignature.h"
@@ -24,12 +26,14 @@ std::string SettingText(const char* key, const char* fallback) {
 }  // namespace
 
 void GameHttpTool::Init(std::string host, std::string gameKey) {
+  HOTFIX_STATIC(Init, host, gameKey);
   _initialised = true;
   _host = std::move(host);
   SetKey(std::move(gameKey));
 }
 
 void GameHttpTool::Reset() {
+  HOTFIX_STATIC(Reset);
   _initialised = false;
   _host.clear();
   _gameKey.clear();
@@ -38,11 +42,13 @@ void GameHttpTool::Reset() {
 }
 
 void GameHttpTool::SetKey(std::string gameKey) {
+  HOTFIX_STATIC(SetKey, gameKey);
   _gameKey = std::move(gameKey);
   _hmac = std::make_unique<net::http::HmacSha256>(_gameKey);
 }
 
 void GameHttpTool::UseConfiguredDefaults() {
+  HOTFIX_STATIC(UseConfiguredDefaults);
   if (_initialised) return;
   _host = SettingText(kBaseUrlKey, "");
   std::string key = SettingText(kGameKeyKey, "");
@@ -50,17 +56,20 @@ void GameHttpTool::UseConfiguredDefaults() {
 }
 
 const net::http::KeyCollator& GameHttpTool::KeyOrder() {
+  HOTFIX_STATIC(KeyOrder);
   std::string tag = SettingText(kLocaleKey, kDefaultLocale);
   if (!_collator || _collator->LocaleTag() != tag) _collator = std::make_unique<net::http::KeyCollator>(tag);
   return *_collator;
 }
 
 std::string GameHttpTool::CalcSign(const ParamDictionary& param) {
+  HOTFIX_STATIC(CalcSign, param);
   return net::http::Sign(param, _gameKey, *_hmac, KeyOrder());
 }
 
 bool GameHttpTool::Prepare(const std::string& cmd, std::shared_ptr<ParamDictionary>& param,
                            const HttpHandle::Callback& callback, std::string& url) {
+  HOTFIX_STATIC(Prepare, cmd, param, callback, url);
   UseConfiguredDefaults();
   if (_host.empty()) {
     net::http::InvokeCallback(callback, -1, "", cmd);
@@ -75,6 +84,7 @@ bool GameHttpTool::Prepare(const std::string& cmd, std::shared_ptr<ParamDictiona
 
 std::shared_ptr<HttpHandle> GameHttpTool::GamePost(const std::string& cmd, std::shared_ptr<ParamDictionary> param,
                                                    HttpHandle::Callback callback) {
+  HOTFIX_STATIC(GamePost, cmd, param, callback);
   std::string url;
   if (!Prepare(cmd, param, callback, url)) return nullptr;
   return HttpSender::Post(std::move(url), std::move(param), std::move(callback));
@@ -83,7 +93,28 @@ std::shared_ptr<HttpHandle> GameHttpTool::GamePost(const std::string& cmd, std::
 std::shared_ptr<HttpHandle> GameHttpTool::GamePostTimeout(const std::string& cmd,
                                                           std::shared_ptr<ParamDictionary> param, int timeout,
                                                           HttpHandle::Callback callback) {
+  HOTFIX_STATIC(GamePostTimeout, cmd, param, timeout, callback);
   std::string url;
   if (!Prepare(cmd, param, callback, url)) return nullptr;
   return HttpSender::PostTimeout(std::move(url), std::move(param), timeout, std::move(callback));
+}
+
+void GameHttpTool::Bind(engine::reflect::ClassBuilder<GameHttpTool>& c) {
+  c.Doc(
+      "Signed calls to the game server. A call posts to the base URL, \"/\" and the command; its parameters (a "
+      "ParamDictionary, or nil for none) get \"cmd\" set to the command and then \"sig\" to the signature: the "
+      "pairs \"key=value\" of every other parameter, keys in the culture-aware order of the configured locale "
+      "(\"en-US\" unless set), joined by \"&\", followed by the game key, signed with HMAC-SHA256 under the game key "
+      "and written as 64 lower-case hex digits. Values are written in their text form (see ParamDictionary). The "
+      "body holds the pairs in insertion order, so the caller's keys come first, then cmd and sig. The callback is "
+      "a function(status, content) (see HttpHandle).");
+  c.Static("Init", &GameHttpTool::Init)
+      .Params({"host", "gameKey"})
+      .Doc("sets the server's base URL (no trailing slash) and the signing key; may be called again to switch");
+  c.Static("GamePost", &GameHttpTool::GamePost)
+      .Params({"cmd", "param", "callback"})
+      .Doc("a signed call with HttpSender.DefaultTimeout; nil without a base URL, after the callback ran with -1");
+  c.Static("GamePostTimeout", &GameHttpTool::GamePostTimeout)
+      .Params({"cmd", "param", "timeout", "callback"})
+      .Doc("the same with its own time-out in seconds");
 }

@@ -12,12 +12,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/reflect/Script.h"
 #include "net/http/HmacSha256.h"
 #include "net/http/HttpHandle.h"
 #include "net/http/KeyCollator.h"
 #include "net/http/ParamDictionary.h"
 
 class GameHttpTool {
+  SCRIPT_CLASS(GameHttpTool)
+
  public:
   // Switches server and key; may be called again.
   static void Init(std::string host, std::string gameKey);

@@ -4,19 +4,47 @@
 
 #include <exception>
 
+#include "engine/hotfix/Hotfix.h"
+#include "engine/lua/Function.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "net/http/HttpLog.h"
 #include "net/http/HttpSender.h"
 
+// Everything the handle needs happens in the initialisers, so that a constructor
+// replacement, which runs instead of the body, still leaves a handle that runs; they copy,
+// so that the replacement sees the arguments as given.
 HttpHandle::HttpHandle(int id, std::string method, std::string url, std::shared_ptr<ParamDictionary> param,
                        int timeout, Callback callback)
     : _id(id),
-      _uwr(std::make_unique<engine::WebRequest>(std::move(method), url)),
-      _url(std::move(url)),
-      _param(std::move(param)),
+      _uwr(std::make_unique<engine::WebRequest>(method, url)),
+      _url(url),
+      _param(param),
       _timeout(timeout),
-      _callback(std::move(callback)) {}
+      _callback(callback) {
+  HOTFIX_CTOR(id, method, url, param, timeout, callback);
+}
 
 HttpHandle::~HttpHandle() = default;
+
+int HttpHandle::ID() const {
+  HOTFIX(ID);
+  return _id;
+}
+
+const engine::WebRequest* HttpHandle::Request() const {
+  HOTFIX(Request);
+  return _uwr.get();
+}
+
+const std::string& HttpHandle::Url() const {
+  HOTFIX(Url);
+  return _url;
+}
+
+int HttpHandle::Timeout() const {
+  HOTFIX(Timeout);
+  return _timeout;
+}
 
 engine::Sequence HttpHandle::Run() { return RunSequence(*this, weak_from_this().lock()); }
 
@@ -54,12 +82,14 @@ engine::Sequence HttpHandle::RunSequence(HttpHandle& self, std::shared_ptr<HttpH
 }
 
 void HttpHandle::Abort() {
+  HOTFIX(Abort);
   if (!_uwr) return;
   _callback = nullptr;
   _uwr->Abort();
 }
 
 void HttpHandle::OnComplete(int status, const std::string& content) {
+  HOTFIX(OnComplete, status, content);
   // The text may live in the request that is released here.
   std::string text = content;
   _uwr.reset();
@@ -74,6 +104,9 @@ void InvokeCallback(const HttpHandle::Callback& callback, int status, const std:
   if (!callback) return;
   try {
     callback(status, content);
+  } catch (const engine::lua::ScriptError& e) {
+    // A Lua callback: its message with the Lua traceback.
+    LogHttp(engine::LogType::Error, fmt::format("HTTP callback of {} failed: {}\n {}", what, e.Message(), e.Traceback()));
   } catch (const std::exception& e) {
     LogHttp(engine::LogType::Error, fmt::format("HTTP callback of {} failed: {}", what, e.what()));
   } catch (...) {
@@ -81,3 +114,15 @@ void InvokeCallback(const HttpHandle::Callback& callback, int status, const std:
   }
 }
 }  // namespace net::http
+
+void HttpHandle::Bind(engine::reflect::ClassBuilder<HttpHandle>& c) {
+  c.Doc(
+      "One HTTP call, as GameHttpTool.GamePost and HttpSender.Post answer it; it runs by itself. Its callback "
+      "(HttpHandle.Callback) is a function(status, content): status 0 with the response text when the server "
+      "answered with an HTTP status below 400; 1 with empty text for any failure (no connection, time-out, HTTP "
+      "400 and above, whatever the body); -1 with empty text, at once and without a handle, when GameHttpTool has "
+      "no server. The callback runs on the main thread; an error in it is logged and the call still ends.");
+  c.Property("ID", &HttpHandle::ID).Doc("the request number: 1 for the first call of a fresh sender, then one more per call");
+  c.Method("Abort", &HttpHandle::Abort)
+      .Doc("drops the callback and stops the request: the caller hears nothing more; nothing once the call ended");
+}

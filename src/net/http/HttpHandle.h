@@ -6,7 +6,7 @@
 // Callback (status, content): 0 with the response text when the request finished without
 // a transport error and with an HTTP status below 400; 1 with empty text for any failure
 // (no connection, time-out, abort, HTTP 400 and above). GameHttpTool adds -1 for "no
-// server configured".
+// server configured". From Lua the callback is a function(status, content).
 
 #include <cstdint>
 #include <functional>
@@ -15,10 +15,13 @@
 #include <string_view>
 
 #include "engine/core/Sequence.h"
+#include "engine/reflect/Script.h"
 #include "engine/web/WebRequest.h"
 #include "net/http/ParamDictionary.h"
 
 class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
+  SCRIPT_CLASS(HttpHandle)
+
  public:
   using Callback = std::function<void(int status, const std::string& content)>;
 
@@ -30,12 +33,14 @@ class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
   HttpHandle(const HttpHandle&) = delete;
   HttpHandle& operator=(const HttpHandle&) = delete;
 
-  int ID() const { return _id; }
+  int ID() const;
 
   // The request sequence: builds the body from the parameters in insertion order, sets
   // "Content-Type: application/x-www-form-urlencoded", sends with chunked transfer
   // encoding and the time-out, waits for the answer and completes. The handle stays
   // alive until the sequence ends. A handle runs once; a second Run ends at once.
+  // Not script-visible and without a hotfix slot: a sequence has no Lua form (HttpSender's
+  // Run, which starts it, and OnComplete, which ends it, have slots).
   engine::Sequence Run();
 
   // Drops the callback, then aborts the request; the sequence then ends through the
@@ -43,9 +48,9 @@ class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
   void Abort();
 
   // For inspection: the request, null once completed.
-  const engine::WebRequest* Request() const { return _uwr.get(); }
-  const std::string& Url() const { return _url; }
-  int Timeout() const { return _timeout; }
+  const engine::WebRequest* Request() const;
+  const std::string& Url() const;
+  int Timeout() const;
 
  private:
   static engine::Sequence RunSequence(HttpHandle& handle, std::shared_ptr<HttpHandle> keepAlive);

@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
 #include "net/http/HttpHandle.h"
 #include "net/http/ParamDictionary.h"
 
 class HttpSender final : public engine::Component {
+  SCRIPT_CLASS(HttpSender)
+
  public:
+  HttpSender();
+
   // Seconds; applies to every later Post (not PostTimeout, not running calls).
   static inline int32_t DefaultTimeout = 10;
 

@@ -120,6 +120,45 @@ void Turret::Raise(int value) {
   onFire.Raise(value);
 }
 
+std::function<int(int)> Turret::MakeAdder(int n) {
+  HOTFIX(MakeAdder, n);
+  return [n](int v) { return v + n; };
+}
+std::function<void(const std::string&)> Turret::GetHandler() const {
+  HOTFIX(GetHandler);
+  return handler;
+}
+
+engine::Event<int> Garage::onOpen;
+int Garage::opened = 0;
+
+Garage::Spot Garage::Park(int number) {
+  HOTFIX_STATIC(Park, number);
+  return {number, Slot::Parked};
+}
+std::string Garage::Describe(const engine::reflect::Value& v) {
+  HOTFIX_STATIC(Describe, v);
+  return v.ToString();
+}
+
+void Garage::Spot::Bind(engine::reflect::ClassBuilder<Spot>& c) {
+  c.Constructor<>();
+  c.Field("number", &Spot::number);
+  c.Field("state", &Spot::state);
+}
+
+void Garage::Bind(engine::reflect::ClassBuilder<Garage>& c) {
+  c.Namespace("GameLogic.Home.Tank");
+  c.NestedEnum<Slot>([](engine::reflect::EnumBuilder<Slot>& e) {
+    e.Name("Slot").Value("Empty", Slot::Empty).Value("Parked", Slot::Parked);
+  });
+  c.Nested<Spot>();
+  c.Static("Park", &Garage::Park);
+  c.Static("Describe", &Garage::Describe);
+  c.StaticField("opened", &Garage::opened);
+  c.StaticEvent("onOpen", &Garage::onOpen);
+}
+
 void Turret::Bind(engine::reflect::ClassBuilder<Turret>& c) {
   c.Base<engine::Component>().Doc("A test component.");
   c.Method("Aim", static_cast<std::string (Turret::*)(int)>(&Turret::Aim));
@@ -139,6 +178,8 @@ void Turret::Bind(engine::reflect::ClassBuilder<Turret>& c) {
   c.Method("Fill", &Turret::Fill);
   c.Method("Raise", &Turret::Raise);
   c.Static("Twice", &Turret::Twice);
+  c.Method("MakeAdder", &Turret::MakeAdder);
+  c.Method("GetHandler", &Turret::GetHandler);
   c.Field("heat", &Turret::heat);
   c.Field("ammo", &Turret::ammo);
   c.Field("marks", &Turret::marks);
@@ -156,6 +197,7 @@ void RegisterTestClasses() {
   engine::reflect::Register<ShotParam>();
   engine::reflect::Register<Inventory>();
   engine::reflect::Register<Turret>();
+  engine::reflect::Register<Garage>();
 }
 
 }  // namespace testclasses

@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Value.h"
 #include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
 
@@ -62,6 +63,8 @@ class Turret : public engine::Component {
   void Fill(std::vector<int>& out, int n);
   static int Twice(int v);
   void Raise(int value);
+  std::function<int(int)> MakeAdder(int n);
+  std::function<void(const std::string&)> GetHandler() const;
 
   float heat = 0;
   int ammo = 10;
@@ -75,6 +78,23 @@ class Turret : public engine::Component {
   std::function<void(const std::string&)> handler;
   int fired = 0;
   static int constructed;
+};
+
+// A class in a dotted namespace with a nested record and enumeration.
+class Garage {
+  SCRIPT_CLASS(Garage)
+
+ public:
+  enum class Slot { Empty = 0, Parked = 1 };
+  struct Spot {
+    SCRIPT_VALUE(Spot)
+    int number = 0;
+    Slot state = Slot::Empty;
+  };
+  static Spot Park(int number);
+  static std::string Describe(const engine::reflect::Value& v);
+  static engine::Event<int> onOpen;
+  static int opened;
 };
 
 void RegisterTestClasses();

@@ -106,7 +106,8 @@ TEST_F(Binding, IntegersOutOfRangeAreErrorsNeverWrapped) {
       {"t:Fire(2147483648)", "out of range for Int32"},
       {"t:SetBig(math.maxinteger)", ""},
       {"t:SetBig(2^63)", "out of range for Int64"},
-      {"t:SetCode('1')", "SByte expected, got string"},
+      {"t:SetCode('12')", ""},  // a numeric string converts, as in Lua's own functions
+      {"t:SetCode('one')", "SByte expected, got string"},
       {"t.ammo = 1e10", "out of range for Int32"},
   };
   for (auto [call, text] : cases) {
@@ -240,6 +241,55 @@ TEST_F(Binding, SharedRecordsLiveWhileEitherSideHoldsThem) {
   EXPECT_EQ(testclasses::Inventory::live, 1);  // the host still holds it
   t.inventory.reset();
   EXPECT_EQ(testclasses::Inventory::live, 0);
+}
+
+TEST_F(Binding, NamespacesNestedTypesAndStaticMembers) {
+  testclasses::Garage::opened = 0;
+  Run(R"lua(
+    local G = GameLogic.Home.Tank.Garage
+    local spot = G.Park(7)
+    assert(spot.number == 7 and spot.state == G.Slot.Parked)
+    local s = G.Spot(); s.number = 2
+    assert(s.number == 2 and s.state == G.Slot.Empty)
+    G.opened = 5
+    G.onOpen:Add(function(n) G.opened = G.opened + n end)
+    assert(tostring(G.Spot) == "class GameLogic.Home.Tank.Garage.Spot")
+  )lua");
+  EXPECT_EQ(testclasses::Garage::opened, 5);
+  testclasses::Garage::onOpen.Raise(3);
+  EXPECT_EQ(testclasses::Garage::opened, 8);
+  testclasses::Garage::onOpen.Clear();
+}
+
+TEST_F(Binding, CallablesCrossBothWaysAndLuaFunctionsKeepTheirIdentity) {
+  AddTurret();
+  Run(R"lua(
+    local add5 = t:MakeAdder(5)
+    assert(add5(2) == 7 and add5:Invoke(3) == 8)
+    assert(t:CallBack(add5, 1) == 6)         -- a host callable handed back to the host
+    local fn = function(text) end
+    t:SetHandler(fn)
+    assert(t:GetHandler() == fn)             -- a Lua function comes back as itself
+  )lua");
+  EXPECT_NE(Fails("t:MakeAdder(1)('x')").find("bad argument #1 to host callable (Int32 expected, got string)"),
+            std::string::npos);
+}
+
+TEST_F(Binding, AnyValueParametersTakeTablesAndObjects) {
+  // Columns: Lua argument, the host's reading of it.
+  const std::pair<const char*, const char*> cases[] = {
+      {"3", "3"},
+      {"2.5", "2.5"},
+      {"'x'", "\"x\""},
+      {"{1, 2}", "[1, 2]"},
+      {"{b = 1, a = true}", "{a: true, b: 1}"},
+      {"Engine.Vector3(1, 2, 3)", "(1, 2, 3)"},
+      {"nil", "nil"},
+  };
+  for (auto [arg, text] : cases) {
+    EXPECT_EQ(Eval<std::string>(std::string("GameLogic.Home.Tank.Garage.Describe(") + arg + ")"), text) << arg;
+  }
+  EXPECT_NE(Fails("GameLogic.Home.Tank.Garage.Describe(print)").find("function has no value form"), std::string::npos);
 }
 
 TEST_F(Binding, TypeDescriptorsAreClassTablesAndEngineTypes) {

@@ -3,13 +3,15 @@
 // Space, and the views of host containers (Engine.List, Map, ByteArray, Event, Callable).
 // Engine.Types holds the built-in type descriptors (registered by the registry itself).
 
+#include "engine/reflect/EngineClasses.h"
+
+#include "engine/ScriptClasses.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptInput.h"
 #include "engine/lua/Containers.h"
-#include "engine/lua/Machine.h"
 #include "engine/math/MathBindings.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
@@ -29,22 +31,28 @@ void Touch::Bind(reflect::ClassBuilder<Touch>& c) {
 
 }  // namespace engine
 
-namespace engine::lua {
+namespace engine::reflect {
 
 namespace {
 
+using lua::ByteArrayView;
+using lua::CallableView;
+using lua::EventView;
+using lua::ListView;
+using lua::MapView;
+
 template <class V>
 void RegisterView(const char* name, const char* doc) {
-  reflect::TypeInfo& t = reflect::Registry::Get().Declare(reflect::TypeIdOf<V>(), typeid(V));
+  TypeInfo& t = Registry::Get().Declare(TypeIdOf<V>(), typeid(V));
   if (t.registered) return;
   t.name = name;
   t.ns = "Engine";
-  t.holding = reflect::Holding::View;
+  t.holding = Holding::View;
   t.doc = doc;
-  reflect::detail::FinishRegistration(t);
+  detail::FinishRegistration(t);
 }
 
-void BindKeyCode(reflect::EnumBuilder<KeyCode>& e) {
+void BindKeyCode(EnumBuilder<KeyCode>& e) {
   e.Name("KeyCode").Namespace("Engine").Doc("Keys of the keyboard.");
   const char* names[] = {"None", "Escape", "Space", "Return", "Backspace", "Tab", "LeftArrow", "RightArrow", "UpArrow",
                          "DownArrow", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
@@ -58,8 +66,6 @@ void BindKeyCode(reflect::EnumBuilder<KeyCode>& e) {
 }  // namespace
 
 void RegisterEngineClasses() {
-  using reflect::Register;
-  using reflect::RegisterEnum;
   RegisterView<ListView>("List",
                          "A host list: list.Count, list[i] from 0, list:Add(v), Insert(i, v), Remove(v), RemoveAt(i), "
                          "Clear(), Contains(v), IndexOf(v), ToTable(); pairs(list) gives index and element.");
@@ -76,7 +82,7 @@ void RegisterEngineClasses() {
   Register<GameObject>();
   Register<Component>();
   Register<Transform>();
-  RegisterEnum<Space>([](reflect::EnumBuilder<Space>& e) {
+  RegisterEnum<Space>([](EnumBuilder<Space>& e) {
     e.Name("Space").Namespace("Engine").Doc("The frame a transform operation is given in.");
     e.Value("World", Space::World).Value("Self", Space::Self);
   });
@@ -85,13 +91,14 @@ void RegisterEngineClasses() {
   Register<Application>();
   Register<ScriptPrefs>();
   RegisterEnum<KeyCode>(&BindKeyCode);
-  RegisterEnum<TouchPhase>([](reflect::EnumBuilder<TouchPhase>& e) {
+  RegisterEnum<TouchPhase>([](EnumBuilder<TouchPhase>& e) {
     e.Name("TouchPhase").Namespace("Engine");
     e.Value("Began", TouchPhase::Began).Value("Moved", TouchPhase::Moved).Value("Stationary", TouchPhase::Stationary);
     e.Value("Ended", TouchPhase::Ended).Value("Canceled", TouchPhase::Canceled);
   });
   Register<Touch>();
   Register<ScriptInput>();
+  RegisterEngineScriptClasses();
 }
 
-}  // namespace engine::lua
+}  // namespace engine::reflect

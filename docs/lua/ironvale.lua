@@ -1,0 +1,1965 @@
+---@meta
+-- Annotations of the host's script-visible classes for the Lua language server. Generated from the
+-- script binding's registry by `cmake --build --preset default --target lua_docs`; do not edit.
+
+CustomDataStruct = {}
+Engine = {}
+Engine.Types = {}
+
+---@class hotfix
+hotfix = {}
+---Fills the hotfix slot of a method ("ctor" for the constructor).
+---@param class string
+---@param method string
+---@param fn function
+function hotfix.set(class, method, fn) end
+---Empties the hotfix slot of a method.
+---@param class string
+---@param method string
+function hotfix.clear(class, method) end
+---Calls the original body of a method whose slot is filled (the object first for instance methods).
+---@param class string
+---@param method string
+---@return any
+function hotfix.original(class, method, ...) end
+
+---The design resolution (750 x 1334) and the screen's ratio values, read from the screen at first use. All but DevRate and WidthBlackAdapt are writable.
+---@class Adapt
+---@field DevWidth number
+---@field DevHeight number
+---@field ScreenWidth integer
+---@field ScreenHeight integer
+---@field ScreenRate number screen height / width
+---@field CameraRectHeightRate number DevHeight / (DevWidth / width * height)
+---@field CameraRectWidthRate number DevWidth / (DevHeight / height * width)
+---@field DevRate number DevHeight / DevWidth
+---@field WidthBlackAdapt boolean the screen is wider than the design in proportion
+Adapt = {}
+
+---reads the screen again and recomputes the values
+function Adapt.Refresh() end
+
+---the centred full-height rectangle of the design's ratio
+---@return Engine.Rect
+function Adapt.NarrowedRect() end
+
+---The music and sound switches of the scene's mixer (-2 dB on, -80 dB off).
+---@class AudioMixerScript : Engine.Component
+---@field mixer Engine.AudioMixer? the mixer asset set in the scene
+AudioMixerScript = {}
+
+function AudioMixerScript:Init() end
+
+---"BGMVolume"
+---@param on boolean
+function AudioMixerScript:SetBGMOn(on) end
+
+---"AudioVolume"
+---@param on boolean
+function AudioMixerScript:SetAudioOn(on) end
+
+---A Bezier curve of any degree through its control points, evaluated in single precision.
+---@class BezierMaker
+---@overload fun(ctrlNodes: Engine.List): BezierMaker
+BezierMaker = {}
+
+---the first point at 0 or less, the last at 1 or more, the Bernstein sum between
+---@param progress number
+---@return Engine.Vector3
+function BezierMaker:Bezier(progress) end
+
+---1 for 1 or less, else num times Factorial(num - 1)
+---@param num number
+---@return number
+function BezierMaker.Factorial(num) end
+
+---Raised when a broadcast's arguments do not match the signature of the event's listeners.
+---@class BroadcastException
+---@field Message string
+---@overload fun(msg: string): BroadcastException
+BroadcastException = {}
+
+---On a camera: on a screen wider than the design, narrows the viewport to the design's ratio and paints the side bars black before each render.
+---@class CameraAdapt : Engine.Component
+CameraAdapt = {}
+
+---the viewport was narrowed (and the bars are painted)
+---@return boolean
+function CameraAdapt:Adapted() end
+
+---Colours from hexadecimal and HTML text.
+---@class ColorUtil
+ColorUtil = {}
+
+---AARRGGBB or RRGGBB ("#"s ignored); opaque black for text shorter than 6; nil when not hexadecimal
+---@param colorName string
+---@return Engine.Color?
+function ColorUtil.ToColor(colorName) end
+
+---#RGB, #RRGGBB, #RGBA, #RRGGBBAA or a colour name; (0, 0, 0, 0) when it cannot be parsed
+---@param htmlColor string
+---@return Engine.Color
+function ColorUtil.TryParseHtmlString(htmlColor) end
+
+---Waits on a waitable or a Lua coroutine, then calls back.
+---@class CoroutineRunner : Engine.Component
+CoroutineRunner = {}
+
+---@param toYield any
+---@param callback (fun())?
+function CoroutineRunner:YieldAndCallback(toYield, callback) end
+
+---A calendar date and time of day without a zone, in 100-nanosecond ticks since 0001-01-01. A copy.
+---@class DateTime
+---@field UtcNow DateTime
+---@field Now DateTime the local wall clock
+---@field Ticks integer
+---@field Year integer
+---@field Month integer
+---@field Day integer
+---@field Hour integer
+---@field Minute integer
+---@field Second integer
+---@field Millisecond integer
+---@field TicksPerSecond integer
+---@field UnixEpochTicks integer
+---@overload fun(year: integer, month: integer, day: integer, hour: integer?, minute: integer?, second: integer?, millisecond: integer?): DateTime
+---@overload fun(): DateTime
+DateTime = {}
+
+---@param ticks integer
+---@return DateTime
+function DateTime.FromTicks(ticks) end
+
+---@param ticks integer
+---@return DateTime
+function DateTime:AddTicks(ticks) end
+
+---@param seconds number
+---@return DateTime
+function DateTime:AddSeconds(seconds) end
+
+---@return string
+function DateTime:Format_yyyyMMddHHmmss() end
+
+---A callable of an action or bus callback type: call it like a function.
+---@class Delegate
+---@field Type table its Action or Callback type descriptor
+---@field Count integer the number of callables in its invocation list
+Delegate = {}
+
+---The assumed processor of the platform.
+---@class DeviceUtil
+DeviceUtil = {}
+
+---the maximum processor frequency in kHz: 1600000
+---@return integer
+function DeviceUtil.PlugingetMaxCpuFreq() end
+
+---The destroyed-aware null test of engine objects.
+---@class EngineObjectExtention
+EngineObjectExtention = {}
+
+---true for nil and for an object whose destruction was asked for (its own or an ancestor's)
+---@param o Engine.Object?
+---@return boolean
+function EngineObjectExtention.IsNull(o) end
+
+---Signed calls to the game server. A call posts to the base URL, "/" and the command; its parameters (a ParamDictionary, or nil for none) get "cmd" set to the command and then "sig" to the signature: the pairs "key=value" of every other parameter, keys in the culture-aware order of the configured locale ("en-US" unless set), joined by "&", followed by the game key, signed with HMAC-SHA256 under the game key and written as 64 lower-case hex digits. Values are written in their text form (see ParamDictionary). The body holds the pairs in insertion order, so the caller's keys come first, then cmd and sig. The callback is a function(status, content) (see HttpHandle).
+---@class GameHttpTool
+GameHttpTool = {}
+
+---sets the server's base URL (no trailing slash) and the signing key; may be called again to switch
+---@param host string
+---@param gameKey string
+function GameHttpTool.Init(host, gameKey) end
+
+---a signed call with HttpSender.DefaultTimeout; nil without a base URL, after the callback ran with -1
+---@param cmd string
+---@param param ParamDictionary?
+---@param callback (fun(a1: integer, a2: string))?
+---@return HttpHandle?
+function GameHttpTool.GamePost(cmd, param, callback) end
+
+---the same with its own time-out in seconds
+---@param cmd string
+---@param param ParamDictionary?
+---@param timeout integer
+---@param callback (fun(a1: integer, a2: string))?
+---@return HttpHandle?
+function GameHttpTool.GamePostTimeout(cmd, param, timeout, callback) end
+
+---Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result (false or nil), never as an error. Paths are absolute.
+---@class GameUtility
+GameUtility = {}
+
+---@param outFile string
+---@param outBytes Engine.ByteArray
+---@return boolean
+function GameUtility.SafeWriteAllBytes(outFile, outBytes) end
+
+---@param outFile string
+---@param outLines Engine.List
+---@return boolean
+function GameUtility.SafeWriteAllLines(outFile, outLines) end
+
+---@param outFile string
+---@param text string
+---@return boolean
+function GameUtility.SafeWriteAllText(outFile, text) end
+
+---nil for a missing file (not logged)
+---@param inFile string
+---@return Engine.ByteArray?
+function GameUtility.SafeReadAllBytes(inFile) end
+
+---nil for a missing file (not logged)
+---@param inFile string
+---@return Engine.List?
+function GameUtility.SafeReadAllLines(inFile) end
+
+---nil for a missing file (not logged)
+---@param inFile string
+---@return string?
+function GameUtility.SafeReadAllText(inFile) end
+
+---@param folderPath string
+---@return boolean
+function GameUtility.SafeClearDir(folderPath) end
+
+---@param folderPath string
+---@return boolean
+function GameUtility.SafeDeleteDir(folderPath) end
+
+---@param filePath string
+---@return boolean
+function GameUtility.SafeDeleteFile(filePath) end
+
+---@param sourceFileName string
+---@param destFileName string
+---@return boolean
+function GameUtility.SafeRenameFile(sourceFileName, destFileName) end
+
+---@param fromFile string
+---@param toFile string
+---@return boolean
+function GameUtility.SafeCopyFile(fromFile, toFile) end
+
+---depth first; a failure is an error
+---@param dirPath string
+function GameUtility.DeleteDirectory(dirPath) end
+
+---@param filePath string
+function GameUtility.CheckFileAndCreateDirWhenNeeded(filePath) end
+
+---@param folderPath string
+function GameUtility.CheckDirAndCreateWhenNeeded(folderPath) end
+
+---every \ becomes /
+---@param path string
+---@return string
+function GameUtility.NormalizePath(path) end
+
+---with its dot, in lower case
+---@param path string
+---@return string
+function GameUtility.GetFileExtension(path) end
+
+---A diagnostic aid: when created, lists the renderers on its object and below (inactive ones too) on the console and moves their own material instances to the render queue 8000.
+---@class GetRenders : Engine.Component
+---@field RenderQueue integer
+GetRenders = {}
+
+---One HTTP call, as GameHttpTool.GamePost and HttpSender.Post answer it; it runs by itself. Its callback (HttpHandle.Callback) is a function(status, content): status 0 with the response text when the server answered with an HTTP status below 400; 1 with empty text for any failure (no connection, time-out, HTTP 400 and above, whatever the body); -1 with empty text, at once and without a handle, when GameHttpTool has no server. The callback runs on the main thread; an error in it is logged and the call still ends.
+---@class HttpHandle
+---@field ID integer the request number: 1 for the first call of a fresh sender, then one more per call
+HttpHandle = {}
+
+---drops the callback and stops the request: the caller hears nothing more; nothing once the call ended
+function HttpHandle:Abort() end
+
+---The runner of HTTP calls: a component on a scene object of its own, "HttpSender", that survives scene loads and is made on first use. It numbers the calls (from 1 for a fresh sender) and drives each one once per frame on the main thread until it ends. Posts send the dictionary's pairs in insertion order as the body, without escaping (see ParamDictionary), with "Content-Type: application/x-www-form-urlencoded".
+---@class HttpSender : Engine.Component
+---@field DefaultTimeout integer seconds, 10 at start; a new value applies to every later Post, not to PostTimeout or running calls
+HttpSender = {}
+
+---a POST with the time-out DefaultTimeout has at this moment; param (a ParamDictionary) and callback may be nil
+---@param url string
+---@param param ParamDictionary?
+---@param callback (fun(a1: integer, a2: string))?
+---@return HttpHandle?
+function HttpSender.Post(url, param, callback) end
+
+---a POST with its own time-out in seconds
+---@param url string
+---@param param ParamDictionary?
+---@param timeout integer
+---@param callback (fun(a1: integer, a2: string))?
+---@return HttpHandle?
+function HttpSender.PostTimeout(url, param, timeout, callback) end
+
+---forgets a running call; nothing when it is not running
+---@param handle HttpHandle
+function HttpSender.Remove(handle) end
+
+---Raised when a listener is added to an event whose listeners have another signature.
+---@class ListenerException
+---@field Message string
+---@overload fun(msg: string): ListenerException
+ListenerException = {}
+
+---Typed host objects for scripts: components by type, typed lists and maps, composed types and bound callables.
+---@class LuaHelper
+LuaHelper = {}
+
+---@param go Engine.GameObject
+---@param cmpType table
+---@return Engine.Component?
+function LuaHelper.AddMissingComponent(go, cmpType) end
+
+---@param itemType table
+---@param itemCount integer
+---@return any
+function LuaHelper.CreateArrayInstance(itemType, itemCount) end
+
+---@param itemType table
+---@return any
+function LuaHelper.CreateListInstance(itemType) end
+
+---@param keyType table
+---@param valueType table
+---@return any
+function LuaHelper.CreateDictionaryInstance(keyType, valueType) end
+
+---@param itemType table
+---@return table
+function LuaHelper.MakeGenericListType(itemType) end
+
+---@param keyType table
+---@param valueType table
+---@return table
+function LuaHelper.MakeGenericDictionaryType(keyType, valueType) end
+
+---@param paramTypes Engine.List?
+---@return table
+function LuaHelper.MakeGenericActionType(paramTypes) end
+
+---@param paramTypes Engine.List?
+---@return table
+function LuaHelper.MakeGenericCallbackType(paramTypes) end
+
+---@param type table
+---@param methodName string
+---@param paramTypes Engine.List?
+---@param ... any
+---@return Delegate?
+---@overload fun(target: any, methodName: string, paramTypes: Engine.List?): Delegate?
+function LuaHelper.CreateActionDelegate(type, methodName, paramTypes, ...) end
+
+---@param type table
+---@param methodName string
+---@param paramTypes Engine.List?
+---@param ... any
+---@return Delegate?
+---@overload fun(target: any, methodName: string, paramTypes: Engine.List?): Delegate?
+function LuaHelper.CreateCallbackDelegate(type, methodName, paramTypes, ...) end
+
+---The Lua host: owns the machine, loads and decrypts modules, runs the entry points.
+---@class LuaManager : Engine.Component
+---@field Instance LuaManager?
+---@field HasGameStart boolean
+---@field AssetBundleName string
+---@field luaAssetBundleAssetName string
+---@field luaScriptsFolder string
+---@field commonMainScriptName string
+---@field gameMainScriptName string
+LuaManager = {}
+
+function LuaManager:Startup() end
+
+function LuaManager:DestroySelf() end
+
+function LuaManager:OnInit() end
+
+---@param restart boolean
+function LuaManager:StartHotfix(restart) end
+
+function LuaManager:StopHotfix() end
+
+function LuaManager:StartGame() end
+
+---stops the hotfix, disposes the machine and builds a new one
+function LuaManager:Restart() end
+
+---@param scriptName string
+function LuaManager:ReloadScript(scriptName) end
+
+---@param scriptContent string
+function LuaManager:SafeDoString(scriptContent) end
+
+function LuaManager:Dispose() end
+
+---the module's bytes (or nil) and the chunk name it runs under
+---@param filepath string
+---@return string?
+---@return string
+function LuaManager.CustomLoader(filepath) end
+
+---The scripts' door to the message bus: listeners of declared types, broadcasts with converted arguments.
+---@class LuaMessenger
+---@field MessageNameTypeMap Engine.Map event name to its callable type (a Callback type descriptor)
+LuaMessenger = {}
+
+---@param eventType string
+---@param func (fun())?
+---@return Delegate?
+function LuaMessenger.CreateDelegate(eventType, func) end
+
+---@param eventType string
+---@param handler Delegate?
+function LuaMessenger.AddListener(eventType, handler) end
+
+---@param eventType string
+---@param handler Delegate?
+function LuaMessenger.RemoveListener(eventType, handler) end
+
+---@param eventType string
+---@param arg1 any
+---@overload fun(eventType: string, arg1: any, arg2: any)
+---@overload fun(eventType: string, arg1: any, arg2: any, arg3: any)
+function LuaMessenger.Broadcast(eventType, arg1) end
+
+---@param type table
+---@param valueObj any
+---@return any
+function LuaMessenger.CastType(type, valueObj) end
+
+---Forwards frame, late-frame and physics-step calls to the globals Update, LateUpdate and FixedUpdate.
+---@class LuaUpdater : Engine.Component
+LuaUpdater = {}
+
+---reads the globals of the calling machine
+---@param ... any
+function LuaUpdater:OnInit(...) end
+
+---reads the globals of the calling machine again
+---@param ... any
+function LuaUpdater:Restart(...) end
+
+function LuaUpdater:OnDispose() end
+
+---Plane geometry helpers.
+---@class MathUtil
+MathUtil = {}
+
+---`local ok, point = MathUtil.getCrossPoint(...)`: whether the segments p1-p2 and p3-p4 meet, and where; (0, 0) when not
+---@param p1_x number
+---@param p1_y number
+---@param p2_x number
+---@param p2_y number
+---@param p3_x number
+---@param p3_y number
+---@param p4_x number
+---@param p4_y number
+---@return boolean
+---@return Engine.Vector2
+function MathUtil.getCrossPoint(p1_x, p1_y, p2_x, p2_y, p3_x, p3_y, p4_x, p4_y) end
+
+---Names of the message bus's events.
+---@class MessageName
+---@field MN_TEST_MSG string
+MessageName = {}
+
+---The process-wide message bus: listeners by event name, one signature per event.
+---@class Messenger
+---@field eventTable Engine.Map event name to its combined listener (read-only: change it with AddListener and RemoveListener)
+---@field permanentMessages Engine.List
+---@field messengerHelper MessengerHelper?
+Messenger = {}
+
+---@param eventType string
+function Messenger.MarkAsPermanent(eventType) end
+
+function Messenger.Cleanup() end
+
+function Messenger.PrintEventTable() end
+
+---@param eventType string
+---@param listenerBeingAdded Delegate?
+function Messenger.OnListenerAdding(eventType, listenerBeingAdded) end
+
+---@param eventType string
+---@param listenerBeingRemoved Delegate?
+function Messenger.OnListenerRemoving(eventType, listenerBeingRemoved) end
+
+---@param eventType string
+function Messenger.OnListenerRemoved(eventType) end
+
+---@param eventType string
+function Messenger.OnBroadcasting(eventType) end
+
+---@param eventType string
+function Messenger.RemovedUIMgrOnBroad(eventType) end
+
+---@param eventType string
+---@return BroadcastException?
+function Messenger.CreateBroadcastSignatureException(eventType) end
+
+---@param eventType string
+---@param handler Delegate?
+function Messenger.AddListener(eventType, handler) end
+
+---@param eventType string
+---@param handler Delegate?
+function Messenger.RemoveListener(eventType, handler) end
+
+---to listeners without parameters; LuaMessenger.Broadcast carries arguments
+---@param eventType string
+function Messenger.Broadcast(eventType) end
+
+---The message bus's scene object: forgets non-permanent events after each scene load.
+---@class MessengerHelper : Engine.Component
+MessengerHelper = {}
+
+---The parameters of an HTTP call: a host map (Engine.Map) that keeps its keys in the order they were first set. `local d = ParamDictionary()` makes an empty one; `d.level = 3` or `d["level"] = 3` adds a key at the end, setting a key again replaces its value and keeps its place, `d.level = nil` removes it; pairs(d) walks it in insertion order; d.Count, d:ContainsKey(k), d:Remove(k), d:Clear(), and d:Get(k) / d:Set(k, v) for keys named like these members. Values are strings, integers, floats or booleans and keep their Lua kind (math.type of a value read back is what was set). Passed to GameHttpTool.GamePost, HttpSender.Post and the like, the dictionary itself goes to the host, so "cmd" and "sig" appear in it after the call. A plain Lua table is accepted too and copied, but a table has no order of its own: its pairs are sent in Lua's traversal order. Text form of the values, the same in the signed text and in the request body: strings as they are (no escaping), integers in decimal (3 gives "3", math.maxinteger "9223372036854775807"), floats in the shortest form that reads back to the same value (0.5 gives "0.5", 1/3 "0.3333333333333333", 1e16 "1e+16", inf "inf"), so a float with an integral value such as 3.0 is sent as "3" like the integer 3, though it stays a float in the dictionary; booleans "True" and "False". Inside a hotfix replacement of the dictionary's own methods (Set, Remove, Clear, ContainsKey, IndexOf, Count, Empty), self is the dictionary as the same kind of map.
+---@class ParamDictionary
+---@overload fun(): ParamDictionary
+ParamDictionary = {}
+
+---On an effect: divides the local scale of every particle system on its object and below by CameraRectWidthRate.
+---@class ParticleScaleAdapt : Engine.Component
+ParticleScaleAdapt = {}
+
+---On a raw image: on a screen wider than the design, shows the centred section of its texture.
+---@class RawImageAdapt : Engine.Component
+RawImageAdapt = {}
+
+---Objects from the built-in resources, and lookups by a path of child names.
+---@class SceneObjectTool
+SceneObjectTool = {}
+
+---a copy of the built-in template at `url`, kept across scene loads; nil when there is none
+---@param url string
+---@return Engine.GameObject?
+function SceneObjectTool.Instantiate(url) end
+
+---walks from `parent` one direct child per "/"-separated name; nil for an absent parent or a missing step
+---@param parent Engine.GameObject?
+---@param url string
+---@return Engine.GameObject?
+function SceneObjectTool.Find(parent, url) end
+
+---Unix time stamps (32-bit seconds; fractions round to the nearest, ties to even) and date texts.
+---@class TimeUtil
+TimeUtil = {}
+
+---seconds from 1970-01-01 00:00:00 to `time`, read as it is
+---@param time DateTime
+---@return integer
+---@overload fun(): integer
+function TimeUtil.GetTimestamp(time) end
+
+---the local time now read as if it were UTC
+---@return integer
+function TimeUtil.GetLocalTimestamp() end
+
+---plus the local offset from UTC
+---@param timestamp integer
+---@return integer
+function TimeUtil.TimestampToLocal(timestamp) end
+
+---the local time now, "yyyy-MM-dd HH:mm:ss"
+---@return string
+function TimeUtil.GetyyyyMMddHHmmss() end
+
+---the Unix time in the fixed zone UTC+8, "yyyy-MM-dd HH:mm:ss"
+---@param timestamp integer
+---@return string
+function TimeUtil.GetyyyyMMddHHmmssByTimestamp(timestamp) end
+
+---to the nearest, ties to even, clamped to 32 bits
+---@param seconds number
+---@return integer
+function TimeUtil.RoundToInt32(seconds) end
+
+---On the interface camera: the same viewport narrowing, without painting the bars.
+---@class UICameraAdapt : Engine.Component
+UICameraAdapt = {}
+
+---Writes values in the standard binary encoding (see BinaryWriterExtensions).
+---@class CustomDataStruct.BinaryWriter
+CustomDataStruct.BinaryWriter = {}
+
+function CustomDataStruct.BinaryWriter:Flush() end
+
+---@param arg1 integer
+function CustomDataStruct.BinaryWriter:Write7BitEncodedInt(arg1) end
+
+---Named writes on a binary writer, one per encoding.
+---@class CustomDataStruct.BinaryWriterExtensions
+CustomDataStruct.BinaryWriterExtensions = {}
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteByte(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteSbyte(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 boolean
+function CustomDataStruct.BinaryWriterExtensions.WriteBool(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteShort(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteUShort(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteInt(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteUInt(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteLong(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteULong(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 number
+function CustomDataStruct.BinaryWriterExtensions.WriteFloat(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 number
+function CustomDataStruct.BinaryWriterExtensions.WriteDouble(arg1, arg2) end
+
+---a Lua number as a 16-byte decimal
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 number
+function CustomDataStruct.BinaryWriterExtensions.WriteDecimal(arg1, arg2) end
+
+---one UTF-16 unit
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 integer
+function CustomDataStruct.BinaryWriterExtensions.WriteChar(arg1, arg2) end
+
+---the characters of a Lua string as UTF-8, no length
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 string
+function CustomDataStruct.BinaryWriterExtensions.WriteChars(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 string
+function CustomDataStruct.BinaryWriterExtensions.WriteString(arg1, arg2) end
+
+---@param arg1 CustomDataStruct.BinaryWriter
+---@param arg2 CustomDataStruct.ByteArray
+---@overload fun(arg1: CustomDataStruct.BinaryWriter, arg2: CustomDataStruct.ByteArray, arg3: integer, arg4: integer)
+function CustomDataStruct.BinaryWriterExtensions.WriteBuffer(arg1, arg2) end
+
+---A fixed-length byte array shared by reference (pooled arrays keep their identity).
+---@class CustomDataStruct.ByteArray
+---@field Length integer
+---@overload fun(arg1: integer): CustomDataStruct.ByteArray
+CustomDataStruct.ByteArray = {}
+
+---@param arg1 integer
+---@return integer
+function CustomDataStruct.ByteArray:Get(arg1) end
+
+---@param arg1 integer
+---@param arg2 integer
+function CustomDataStruct.ByteArray:Set(arg1, arg2) end
+
+---a Lua string of the same bytes
+---@return string
+function CustomDataStruct.ByteArray:ToString() end
+
+---@param arg1 string
+---@return CustomDataStruct.ByteArray?
+function CustomDataStruct.ByteArray.FromString(arg1) end
+
+---A fixed-size byte buffer with a stream view, a binary reader and writer.
+---@class CustomDataStruct.StreamBuffer
+---@field canWrite boolean
+---@field canRead boolean
+---@field size integer
+---@field binaryWriter CustomDataStruct.BinaryWriter
+---@field Position integer
+---@overload fun(arg1: integer, arg2: boolean, arg3: boolean): CustomDataStruct.StreamBuffer
+CustomDataStruct.StreamBuffer = {}
+
+---@param arg1 CustomDataStruct.ByteArray
+---@param arg2 integer
+---@param arg3 integer
+---@param arg4 integer
+function CustomDataStruct.StreamBuffer:CopyFrom(arg1, arg2, arg3, arg4) end
+
+---@param arg1 CustomDataStruct.ByteArray
+---@param arg2 integer
+---@param arg3 integer
+---@param arg4 integer
+function CustomDataStruct.StreamBuffer:CopyTo(arg1, arg2, arg3, arg4) end
+
+---@return CustomDataStruct.ByteArray?
+---@overload fun(self: CustomDataStruct.StreamBuffer, arg1: integer, arg2: integer): CustomDataStruct.ByteArray?
+function CustomDataStruct.StreamBuffer:ToArray() end
+
+---@return CustomDataStruct.ByteArray?
+function CustomDataStruct.StreamBuffer:GetBuffer() end
+
+function CustomDataStruct.StreamBuffer:ClearBuffer() end
+
+function CustomDataStruct.StreamBuffer:ResetStream() end
+
+function CustomDataStruct.StreamBuffer:Dispose() end
+
+---The process-wide pool of stream buffers and byte arrays by exact size.
+---@class CustomDataStruct.StreamBufferPool
+---@field streamCount integer
+---@field bufferCount integer
+---@field BUFFER_POOL_SIZE integer
+CustomDataStruct.StreamBufferPool = {}
+
+---@param arg1 integer
+---@param arg2 boolean
+---@param arg3 boolean
+---@return CustomDataStruct.StreamBuffer?
+function CustomDataStruct.StreamBufferPool.GetStream(arg1, arg2, arg3) end
+
+---@param arg1 CustomDataStruct.StreamBuffer?
+function CustomDataStruct.StreamBufferPool.RecycleStream(arg1) end
+
+---@param arg1 integer
+---@return CustomDataStruct.ByteArray?
+---@overload fun(arg1: CustomDataStruct.StreamBuffer): CustomDataStruct.ByteArray?
+---@overload fun(arg1: CustomDataStruct.StreamBuffer, arg2: integer, arg3: integer): CustomDataStruct.ByteArray?
+function CustomDataStruct.StreamBufferPool.GetBuffer(arg1) end
+
+---@param arg1 CustomDataStruct.ByteArray?
+---@return CustomDataStruct.ByteArray?
+function CustomDataStruct.StreamBufferPool.DeepCopy(arg1) end
+
+---@param arg1 CustomDataStruct.ByteArray?
+function CustomDataStruct.StreamBufferPool.RecycleBuffer(arg1) end
+
+---A reference to a Java class, for its static methods and fields.
+---@class Engine.AndroidJavaClass : Engine.AndroidJavaObject
+---@overload fun(className: string): Engine.AndroidJavaClass
+Engine.AndroidJavaClass = {}
+
+---A reference to a Java object. Java null is nil; booleans, numbers and strings are Lua's own; other objects are AndroidJavaObjects. Main thread only.
+---@class Engine.AndroidJavaObject
+---@field className string
+---@field isNull boolean neither an object nor a class
+---@overload fun(className: string, ...: any): Engine.AndroidJavaObject
+Engine.AndroidJavaObject = {}
+
+---calls a method of the object; its result (nil for void)
+---@param method string
+---@param ... any
+---@return any
+function Engine.AndroidJavaObject:Call(method, ...) end
+
+---calls a static method of the object's class
+---@param method string
+---@param ... any
+---@return any
+function Engine.AndroidJavaObject:CallStatic(method, ...) end
+
+---@param field string
+---@return any
+function Engine.AndroidJavaObject:GetStatic(field) end
+
+---@param field string
+---@param value any
+function Engine.AndroidJavaObject:SetStatic(field, value) end
+
+---The application: quitting, the frame rate asked for, focus and data folders.
+---@class Engine.Application
+---@field targetFrameRate integer
+---@field isFocused boolean
+---@field persistentDataPath string
+---@field dataPath string
+Engine.Application = {}
+
+---asks the host to quit after the current frame
+function Engine.Application.Quit() end
+
+---A mixer asset whose exposed float parameters are read and set by name.
+---@class Engine.AudioMixer : Engine.Object
+Engine.AudioMixer = {}
+
+---@param parameter string
+---@param defaultValue number
+function Engine.AudioMixer:ExposeParameter(parameter, defaultValue) end
+
+---false when the parameter is not exposed
+---@param parameter string
+---@param value number
+---@return boolean
+function Engine.AudioMixer:SetFloat(parameter, value) end
+
+---found, value: `local ok, v = mixer:GetFloat(name)`; false, 0 when not exposed
+---@param parameter string
+---@return boolean
+---@return number
+function Engine.AudioMixer:GetFloat(parameter) end
+
+---back to the default; false when not exposed
+---@param parameter string
+---@return boolean
+function Engine.AudioMixer:ClearFloat(parameter) end
+
+---A clickable button.
+---@class Engine.Button : Engine.Component
+---@field onClick Engine.Event raised by a press of an interactable, active button
+---@field interactable boolean
+Engine.Button = {}
+
+---what a tap does; false when it was ignored (inactive or not interactable)
+---@return boolean
+function Engine.Button:Press() end
+
+---Host bytes: bytes.Length, bytes[i] from 0 (0..255), bytes:ToString() gives a Lua string; Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(s) the bytes of a string.
+---@class Engine.ByteArray
+Engine.ByteArray = {}
+
+---A host callable: call it like a function.
+---@class Engine.Callable
+Engine.Callable = {}
+
+---Draws to a viewport of the screen after clearing it by its clear flags.
+---@class Engine.Camera : Engine.Component
+---@field current Engine.Camera? the camera rendering right now (in its pre- and post-render hooks), else nil
+---@field rect Engine.Rect the viewport normalised to the screen, clipped to 0..1
+---@field pixelRect Engine.Rect the viewport in pixels
+---@field clearFlags Engine.CameraClearFlags
+---@field backgroundColor Engine.Color
+---@field depth number lower depths render first
+---@field cullingMask integer the layers it draws, one bit per layer
+---@field orthographic boolean
+---@field orthographicSize number
+---@field fieldOfView number degrees
+---@field nearClipPlane number
+---@field farClipPlane number
+Engine.Camera = {}
+
+---What a camera clears of its viewport before drawing.
+---@enum Engine.CameraClearFlags
+Engine.CameraClearFlags = {
+  Skybox = 0,
+  SolidColor = 1,
+  Depth = 2,
+  Nothing = 3,
+}
+
+---The root of an interface tree; its size is the screen's over its scale factor.
+---@class Engine.Canvas : Engine.Component
+---@field renderMode Engine.RenderMode
+---@field sortingOrder integer
+---@field isRootCanvas boolean no canvas above it in the hierarchy
+---@field scaleFactor number the root canvas's scaler factor (1 without a scaler)
+---@field size Engine.Vector2 the canvas size in canvas units
+Engine.Canvas = {}
+
+---The transparency and interaction switch of an interface subtree.
+---@class Engine.CanvasGroup : Engine.Component
+---@field alpha number
+---@field interactable boolean
+---@field blocksRaycasts boolean
+Engine.CanvasGroup = {}
+
+---Scales a canvas with the screen against a reference resolution.
+---@class Engine.CanvasScaler : Engine.Component
+---@field uiScaleMode Engine.CanvasScaler.ScaleMode
+---@field referenceResolution Engine.Vector2
+---@field matchWidthOrHeight number 0 follows the width, 1 the height; clamped to 0..1
+---@field scaleFactor number
+Engine.CanvasScaler = {}
+
+---An RGBA colour of floats, each normally 0..1. A copy.
+---@class Engine.Color
+---@field r number
+---@field g number
+---@field b number
+---@field a number
+---@field grayscale number
+---@field maxColorComponent number
+---@field white Engine.Color
+---@field black Engine.Color
+---@field red Engine.Color
+---@field green Engine.Color
+---@field blue Engine.Color
+---@field yellow Engine.Color
+---@field cyan Engine.Color
+---@field magenta Engine.Color
+---@field gray Engine.Color
+---@field grey Engine.Color
+---@field clear Engine.Color
+---@overload fun(r: number, g: number, b: number, a: number?): Engine.Color
+---@overload fun(): Engine.Color
+Engine.Color = {}
+
+---@param a Engine.Color
+---@param b Engine.Color
+---@param t number
+---@return Engine.Color
+function Engine.Color.Lerp(a, b, t) end
+
+---@param a Engine.Color
+---@param b Engine.Color
+---@param t number
+---@return Engine.Color
+function Engine.Color.LerpUnclamped(a, b, t) end
+
+---Behaviour attached to a scene object.
+---@class Engine.Component : Engine.Object
+---@field gameObject Engine.GameObject
+---@field transform Engine.Transform
+---@field enabled boolean
+---@field isActiveAndEnabled boolean
+---@field tag string
+Engine.Component = {}
+
+---@param tag string
+---@return boolean
+function Engine.Component:CompareTag(tag) end
+
+---@param type table
+---@return Engine.Component?
+---@overload fun(self: Engine.Component, typeName: string): Engine.Component?
+function Engine.Component:GetComponent(type) end
+
+---@param type table
+---@param includeInactive boolean?
+---@return Engine.Component?
+function Engine.Component:GetComponentInChildren(type, includeInactive) end
+
+---@param type table
+---@param includeInactive boolean?
+---@return Engine.Component?
+function Engine.Component:GetComponentInParent(type, includeInactive) end
+
+function Engine.Component:StopAllCoroutines() end
+
+---calls a named handler after `delay` game seconds
+---@param method string
+---@param delay number
+function Engine.Component:Invoke(method, delay) end
+
+---@param method string
+---@param delay number
+---@param repeatRate number
+function Engine.Component:InvokeRepeating(method, delay, repeatRate) end
+
+---@param method string?
+function Engine.Component:CancelInvoke(method) end
+
+---@param method string
+---@return boolean
+function Engine.Component:IsInvoking(method) end
+
+---A listener list: obj.onX:Add(fn), obj.onX:Remove(fn) (by identity), obj.onX.Count.
+---@class Engine.Event
+Engine.Event = {}
+
+---A scene object: a name, tag, layer, active flags, its transform and its components.
+---@class Engine.GameObject : Engine.Object
+---@field transform Engine.Transform
+---@field tag string
+---@field layer integer
+---@field activeSelf boolean
+---@field activeInHierarchy boolean
+---@overload fun(name: string?): Engine.GameObject
+Engine.GameObject = {}
+
+---an active object by name, or by slash path from a root
+---@param nameOrPath string
+---@return Engine.GameObject?
+function Engine.GameObject.Find(nameOrPath) end
+
+---@param tag string
+---@return Engine.GameObject?
+function Engine.GameObject.FindWithTag(tag) end
+
+---@param tag string
+---@return Engine.List
+function Engine.GameObject.FindGameObjectsWithTag(tag) end
+
+---@param active boolean
+function Engine.GameObject:SetActive(active) end
+
+---@param tag string
+---@return boolean
+function Engine.GameObject:CompareTag(tag) end
+
+---@param method string
+---@param arg string?
+---@return boolean
+function Engine.GameObject:SendMessage(method, arg) end
+
+---adds a component of a registered component class
+---@param type table
+---@return Engine.Component?
+function Engine.GameObject:AddComponent(type) end
+
+---@param type table
+---@return Engine.Component?
+---@overload fun(self: Engine.GameObject, typeName: string): Engine.Component?
+function Engine.GameObject:GetComponent(type) end
+
+---@param type table
+---@param includeInactive boolean?
+---@return Engine.Component?
+function Engine.GameObject:GetComponentInChildren(type, includeInactive) end
+
+---@param type table
+---@param includeInactive boolean?
+---@return Engine.Component?
+function Engine.GameObject:GetComponentInParent(type, includeInactive) end
+
+---Immediate drawing calls in the render phase.
+---@class Engine.Graphics
+Engine.Graphics = {}
+
+---clears the whole current target (in a pre-render hook: before the camera's own clear)
+---@param clearDepth boolean
+---@param clearColor boolean
+---@param backgroundColor Engine.Color
+function Engine.Graphics.ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
+
+---An interface image with a fill amount.
+---@class Engine.Image : Engine.Component
+---@field fillAmount number 0..1, clamped
+---@field fillMethod Engine.Image.FillMethod
+---@field spriteName string
+---@field color Engine.Color
+Engine.Image = {}
+
+---Touches, mouse buttons and keys as the current frame sees them.
+---@class Engine.Input
+---@field touchCount integer
+---@field touches Engine.List a copy of this frame's touches
+---@field anyKey boolean
+---@field mousePosition Engine.Vector2
+Engine.Input = {}
+
+---the touch at index 0 ..< touchCount
+---@param index integer
+---@return Engine.Touch
+function Engine.Input.GetTouch(index) end
+
+---@param key Engine.KeyCode
+---@return boolean
+function Engine.Input.GetKey(key) end
+
+---true in the frame the key went down
+---@param key Engine.KeyCode
+---@return boolean
+function Engine.Input.GetKeyDown(key) end
+
+---true in the frame the key went up
+---@param key Engine.KeyCode
+---@return boolean
+function Engine.Input.GetKeyUp(key) end
+
+---@param button integer
+---@return boolean
+function Engine.Input.GetMouseButton(button) end
+
+---@param button integer
+---@return boolean
+function Engine.Input.GetMouseButtonDown(button) end
+
+---@param button integer
+---@return boolean
+function Engine.Input.GetMouseButtonUp(button) end
+
+---Keys of the keyboard.
+---@enum Engine.KeyCode
+Engine.KeyCode = {
+  None = 0,
+  Escape = 1,
+  Space = 2,
+  Return = 3,
+  Backspace = 4,
+  Tab = 5,
+  LeftArrow = 6,
+  RightArrow = 7,
+  UpArrow = 8,
+  DownArrow = 9,
+  A = 10,
+  B = 11,
+  C = 12,
+  D = 13,
+  E = 14,
+  F = 15,
+  G = 16,
+  H = 17,
+  I = 18,
+  J = 19,
+  K = 20,
+  L = 21,
+  M = 22,
+  N = 23,
+  O = 24,
+  P = 25,
+  Q = 26,
+  R = 27,
+  S = 28,
+  T = 29,
+  U = 30,
+  V = 31,
+  W = 32,
+  X = 33,
+  Y = 34,
+  Z = 35,
+  Alpha0 = 36,
+  Alpha1 = 37,
+  Alpha2 = 38,
+  Alpha3 = 39,
+  Alpha4 = 40,
+  Alpha5 = 41,
+  Alpha6 = 42,
+  Alpha7 = 43,
+  Alpha8 = 44,
+  Alpha9 = 45,
+  LeftShift = 46,
+  RightShift = 47,
+  LeftControl = 48,
+  RightControl = 49,
+}
+
+---A host list: list.Count, list[i] from 0, list:Add(v), Insert(i, v), Remove(v), RemoveAt(i), Clear(), Contains(v), IndexOf(v), ToTable(); pairs(list) gives index and element.
+---@class Engine.List
+Engine.List = {}
+
+---A host map: map[key], map[key] = v (nil removes), map.Count, ContainsKey(k), Remove(k), Clear(), Get(k), Set(k, v); pairs(map) in the map's own order.
+---@class Engine.Map
+Engine.Map = {}
+
+---A shader by name, a render queue and named shader properties; an asset the host owns.
+---@class Engine.Material : Engine.Object
+---@field shaderName string
+---@field renderQueue integer
+---@field DefaultRenderQueue integer
+Engine.Material = {}
+
+---@param name string
+---@return boolean
+function Engine.Material:HasProperty(name) end
+
+---@param name string
+---@param value number
+function Engine.Material:SetFloat(name, value) end
+
+---0 when absent or not a float
+---@param name string
+---@return number
+function Engine.Material:GetFloat(name) end
+
+---@param name string
+---@param value integer
+function Engine.Material:SetInt(name, value) end
+
+---@param name string
+---@return integer
+function Engine.Material:GetInt(name) end
+
+---@param name string
+---@param value Engine.Color
+function Engine.Material:SetColor(name, value) end
+
+---clear (0, 0, 0, 0) when absent
+---@param name string
+---@return Engine.Color
+function Engine.Material:GetColor(name) end
+
+---@param name string
+---@param value Engine.Vector4
+function Engine.Material:SetVector(name, value) end
+
+---a colour reads as its (r, g, b, a)
+---@param name string
+---@return Engine.Vector4
+function Engine.Material:GetVector(name) end
+
+---@param name string
+---@param value Engine.Texture?
+function Engine.Material:SetTexture(name, value) end
+
+---nil when absent
+---@param name string
+---@return Engine.Texture?
+function Engine.Material:GetTexture(name) end
+
+---@param keyword string
+function Engine.Material:EnableKeyword(keyword) end
+
+---@param keyword string
+function Engine.Material:DisableKeyword(keyword) end
+
+---@param keyword string
+---@return boolean
+function Engine.Material:IsKeywordEnabled(keyword) end
+
+---The renderer of a mesh.
+---@class Engine.MeshRenderer : Engine.Renderer
+Engine.MeshRenderer = {}
+
+---The base of every engine object: a name and an identity that ends when it is destroyed.
+---@class Engine.Object
+---@field name string
+Engine.Object = {}
+
+---unique for the life of the process
+---@return integer
+function Engine.Object:GetInstanceID() end
+
+---destroys a scene object or component at the end of the frame, or after `delay` game seconds
+---@param obj Engine.Object?
+---@param delay number?
+function Engine.Object.Destroy(obj, delay) end
+
+---destroys at once
+---@param obj Engine.Object?
+function Engine.Object.DestroyImmediate(obj) end
+
+---keeps the object's root across scene loads
+---@param obj Engine.Object?
+function Engine.Object.DontDestroyOnLoad(obj) end
+
+---true for nil and for a destroyed object
+---@param obj Engine.Object?
+---@return boolean
+function Engine.Object.IsNull(obj) end
+
+---A particle effect.
+---@class Engine.ParticleSystem : Engine.Component
+---@field scalingMode Engine.ParticleSystemScalingMode how the transform's scale reaches the particles
+---@field playOnAwake boolean
+---@field isPlaying boolean
+---@field particleCount integer
+Engine.ParticleSystem = {}
+
+function Engine.ParticleSystem:Play() end
+
+function Engine.ParticleSystem:Stop() end
+
+---removes the particles alive
+function Engine.ParticleSystem:Clear() end
+
+---The renderer of a particle system's particles.
+---@class Engine.ParticleSystemRenderer : Engine.Renderer
+Engine.ParticleSystemRenderer = {}
+
+---How a transform's scale reaches its particles.
+---@enum Engine.ParticleSystemScalingMode
+Engine.ParticleSystemScalingMode = {
+  Hierarchy = 0,
+  Local = 1,
+  Shape = 2,
+}
+
+---The stored preferences: integers, floats and strings by key, kept in the persistent folder. A getter answers its default (0, 0.0 or an empty string when not given) for an absent key or one of another type.
+---@class Engine.Prefs
+Engine.Prefs = {}
+
+---@param key string
+---@param defaultValue integer?
+---@return integer
+function Engine.Prefs.GetInt(key, defaultValue) end
+
+---@param key string
+---@param value integer
+function Engine.Prefs.SetInt(key, value) end
+
+---@param key string
+---@param defaultValue number?
+---@return number
+function Engine.Prefs.GetFloat(key, defaultValue) end
+
+---@param key string
+---@param value number
+function Engine.Prefs.SetFloat(key, value) end
+
+---@param key string
+---@param defaultValue string?
+---@return string
+function Engine.Prefs.GetString(key, defaultValue) end
+
+---@param key string
+---@param value string
+function Engine.Prefs.SetString(key, value) end
+
+---@param key string
+---@return boolean
+function Engine.Prefs.HasKey(key) end
+
+---@param key string
+function Engine.Prefs.DeleteKey(key) end
+
+function Engine.Prefs.DeleteAll() end
+
+---writes the file now; false when it cannot be written
+---@return boolean
+function Engine.Prefs.Save() end
+
+---A rotation. Euler angles are (x, y, z) in degrees, applied z, then x, then y; a positive angle about world up turns +z towards +x. A copy.
+---@class Engine.Quaternion
+---@field x number
+---@field y number
+---@field z number
+---@field w number
+---@field eulerAngles Engine.Vector3 each in [0, 360)
+---@field normalized Engine.Quaternion
+---@field identity Engine.Quaternion
+---@overload fun(x: number, y: number, z: number, w: number): Engine.Quaternion
+---@overload fun(): Engine.Quaternion
+Engine.Quaternion = {}
+
+---@param x number
+---@param y number
+---@param z number
+---@return Engine.Quaternion
+---@overload fun(euler: Engine.Vector3): Engine.Quaternion
+function Engine.Quaternion.Euler(x, y, z) end
+
+---@param angle number
+---@param axis Engine.Vector3
+---@return Engine.Quaternion
+function Engine.Quaternion.AngleAxis(angle, axis) end
+
+---@param forward Engine.Vector3
+---@return Engine.Quaternion
+---@overload fun(forward: Engine.Vector3, upwards: Engine.Vector3): Engine.Quaternion
+function Engine.Quaternion.LookRotation(forward) end
+
+---@param from Engine.Vector3
+---@param to Engine.Vector3
+---@return Engine.Quaternion
+function Engine.Quaternion.FromToRotation(from, to) end
+
+---@param a Engine.Quaternion
+---@param b Engine.Quaternion
+---@param t number
+---@return Engine.Quaternion
+function Engine.Quaternion.Slerp(a, b, t) end
+
+---@param a Engine.Quaternion
+---@param b Engine.Quaternion
+---@param t number
+---@return Engine.Quaternion
+function Engine.Quaternion.SlerpUnclamped(a, b, t) end
+
+---@param from Engine.Quaternion
+---@param to Engine.Quaternion
+---@param maxDegreesDelta number
+---@return Engine.Quaternion
+function Engine.Quaternion.RotateTowards(from, to, maxDegreesDelta) end
+
+---@param a Engine.Quaternion
+---@param b Engine.Quaternion
+---@return number
+function Engine.Quaternion.Angle(a, b) end
+
+---@param rotation Engine.Quaternion
+---@return Engine.Quaternion
+function Engine.Quaternion.Inverse(rotation) end
+
+---@param a Engine.Quaternion
+---@param b Engine.Quaternion
+---@return number
+function Engine.Quaternion.Dot(a, b) end
+
+---An interface image showing a section of a texture.
+---@class Engine.RawImage : Engine.Component
+---@field texture Engine.Texture?
+---@field uvRect Engine.Rect the texture section, normalised to the texture
+---@field color Engine.Color
+Engine.RawImage = {}
+
+---An axis-aligned rectangle by its minimum corner and size. A copy.
+---@class Engine.Rect
+---@field x number
+---@field y number
+---@field width number
+---@field height number
+---@field xMin number
+---@field yMin number
+---@field xMax number
+---@field yMax number
+---@field position Engine.Vector2
+---@field size Engine.Vector2
+---@field center Engine.Vector2
+---@field min Engine.Vector2
+---@field max Engine.Vector2
+---@field zero Engine.Rect
+---@overload fun(x: number, y: number, width: number, height: number): Engine.Rect
+---@overload fun(position: Engine.Vector2, size: Engine.Vector2): Engine.Rect
+---@overload fun(): Engine.Rect
+Engine.Rect = {}
+
+---@param xmin number
+---@param ymin number
+---@param xmax number
+---@param ymax number
+---@return Engine.Rect
+function Engine.Rect.MinMaxRect(xmin, ymin, xmax, ymax) end
+
+---@param point Engine.Vector2
+---@return boolean
+function Engine.Rect:Contains(point) end
+
+---@param other Engine.Rect
+---@return boolean
+function Engine.Rect:Overlaps(other) end
+
+---The rectangle layout of an interface object, beside its Transform.
+---@class Engine.RectTransform : Engine.Component
+---@field anchorMin Engine.Vector2 0..1 of the parent's rectangle
+---@field anchorMax Engine.Vector2
+---@field pivot Engine.Vector2
+---@field anchoredPosition Engine.Vector2 the pivot's offset from the anchors' reference point
+---@field sizeDelta Engine.Vector2 the size beyond the anchors' span
+---@field offsetMin Engine.Vector2 the lower-left corner from the lower-left anchor; setting it keeps the upper-right corner
+---@field offsetMax Engine.Vector2 the upper-right corner from the upper-right anchor; setting it keeps the lower-left corner
+---@field rect Engine.Rect the rectangle in the parent's space, from the parent's pivot
+Engine.RectTransform = {}
+
+---the parent rectangle's size, else the enclosing canvas's
+---@return Engine.Vector2
+function Engine.RectTransform:ParentSize() end
+
+---Where a canvas draws.
+---@enum Engine.RenderMode
+Engine.RenderMode = {
+  ScreenSpaceOverlay = 0,
+  ScreenSpaceCamera = 1,
+  WorldSpace = 2,
+}
+
+---Draws its object with materials, shared until it asks for its own instance.
+---@class Engine.Renderer : Engine.Component
+---@field sharedMaterial Engine.Material? the first slot's material, shared
+---@field sharedMaterials Engine.List a copy of the slots' materials
+---@field material Engine.Material? this renderer's own instance of its first material, made on first use
+---@field materials Engine.List own instances of every slot
+---@field sortingOrder integer
+Engine.Renderer = {}
+
+---@param slot integer?
+---@return boolean
+function Engine.Renderer:HasMaterialInstance(slot) end
+
+---The screen: its size in pixels and its density.
+---@class Engine.Screen
+---@field width integer
+---@field height integer
+---@field dpi number
+Engine.Screen = {}
+
+---sizes of 0 or less are ignored
+---@param width integer
+---@param height integer
+function Engine.Screen.SetResolution(width, height) end
+
+---A slider between a minimum and a maximum.
+---@class Engine.Slider : Engine.Component
+---@field value number clamped to minValue..maxValue
+---@field minValue number
+---@field maxValue number
+---@field normalizedValue number 0..1 across the range
+---@field onValueChanged Engine.Event raised with the new value when it changes
+Engine.Slider = {}
+
+---@param min number
+---@param max number
+function Engine.Slider:SetRange(min, max) end
+
+---The frame a transform operation is given in.
+---@enum Engine.Space
+Engine.Space = {
+  World = 0,
+  Self = 1,
+}
+
+---What the device and its graphics hardware report.
+---@class Engine.SystemInfo
+---@field deviceModel string
+---@field deviceName string
+---@field deviceType string
+---@field deviceUniqueIdentifier string
+---@field operatingSystem string
+---@field systemMemorySize integer MB
+---@field graphicsDeviceID integer
+---@field graphicsDeviceName string
+---@field graphicsDeviceVendor string
+---@field graphicsDeviceVendorID integer
+---@field graphicsDeviceVersion string
+---@field graphicsMemorySize integer MB
+---@field usedHeapSize integer bytes of the heap in use by the process now
+Engine.SystemInfo = {}
+
+---A text label; with rich text on, markup tags are part of the text.
+---@class Engine.Text : Engine.Component
+---@field text string
+---@field supportRichText boolean
+---@field color Engine.Color
+---@field fontSize integer
+---@field onTextChanged Engine.Event raised with the new text whenever it changes
+Engine.Text = {}
+
+---the text without its markup tags (when rich text is on)
+---@return string
+function Engine.Text:PlainText() end
+
+---A named image of a given size; an asset the host owns.
+---@class Engine.Texture : Engine.Object
+---@field width integer
+---@field height integer
+Engine.Texture = {}
+
+---The engine's clocks, in seconds: scaled game time unless named unscaled.
+---@class Engine.Time
+---@field time number the scaled game clock (the fixed clock during fixed steps)
+---@field deltaTime number the scaled duration of the last frame (the fixed step during fixed steps)
+---@field unscaledTime number
+---@field unscaledDeltaTime number
+---@field fixedTime number
+---@field fixedDeltaTime number
+---@field timeScale number negative values are clamped to 0
+---@field maximumDeltaTime number
+---@field realtimeSinceStartup number
+---@field frameCount integer
+---@field inFixedTimeStep boolean
+Engine.Time = {}
+
+---One finger on the screen in the current frame. A copy.
+---@class Engine.Touch
+---@field fingerId integer
+---@field position Engine.Vector2
+---@field deltaPosition Engine.Vector2 movement since the last frame
+---@field phase Engine.TouchPhase
+---@field tapCount integer
+Engine.Touch = {}
+
+---@enum Engine.TouchPhase
+Engine.TouchPhase = {
+  Began = 0,
+  Moved = 1,
+  Stationary = 2,
+  Ended = 3,
+  Canceled = 4,
+}
+
+---Position, rotation and scale of a scene object, and its parent and children.
+---@class Engine.Transform : Engine.Component
+---@field position Engine.Vector3
+---@field localPosition Engine.Vector3
+---@field rotation Engine.Quaternion
+---@field localRotation Engine.Quaternion
+---@field eulerAngles Engine.Vector3
+---@field localEulerAngles Engine.Vector3
+---@field localScale Engine.Vector3
+---@field lossyScale Engine.Vector3
+---@field forward Engine.Vector3
+---@field right Engine.Vector3
+---@field up Engine.Vector3
+---@field parent Engine.Transform?
+---@field root Engine.Transform
+---@field childCount integer
+Engine.Transform = {}
+
+---@param parent Engine.Transform?
+---@param worldPositionStays boolean
+---@return boolean
+---@overload fun(self: Engine.Transform, parent: Engine.Transform?): boolean
+function Engine.Transform:SetParent(parent, worldPositionStays) end
+
+---@param index integer
+---@return Engine.Transform?
+function Engine.Transform:GetChild(index) end
+
+---a child by name, or a descendant by slash path
+---@param path string
+---@return Engine.Transform?
+function Engine.Transform:Find(path) end
+
+---@return integer
+function Engine.Transform:GetSiblingIndex() end
+
+---@param index integer
+function Engine.Transform:SetSiblingIndex(index) end
+
+function Engine.Transform:SetAsFirstSibling() end
+
+function Engine.Transform:SetAsLastSibling() end
+
+---@param ancestor Engine.Transform
+---@return boolean
+function Engine.Transform:IsChildOf(ancestor) end
+
+---@param position Engine.Vector3
+---@param rotation Engine.Quaternion
+function Engine.Transform:SetPositionAndRotation(position, rotation) end
+
+---@param worldPosition Engine.Vector3
+---@overload fun(self: Engine.Transform, worldPosition: Engine.Vector3, worldUp: Engine.Vector3)
+---@overload fun(self: Engine.Transform, target: Engine.Transform)
+---@overload fun(self: Engine.Transform, target: Engine.Transform, worldUp: Engine.Vector3)
+function Engine.Transform:LookAt(worldPosition) end
+
+---@param translation Engine.Vector3
+---@overload fun(self: Engine.Transform, translation: Engine.Vector3, relativeTo: Engine.Space)
+function Engine.Transform:Translate(translation) end
+
+---@param eulerAngles Engine.Vector3
+---@overload fun(self: Engine.Transform, eulerAngles: Engine.Vector3, relativeTo: Engine.Space)
+---@overload fun(self: Engine.Transform, axis: Engine.Vector3, angle: number)
+---@overload fun(self: Engine.Transform, axis: Engine.Vector3, angle: number, relativeTo: Engine.Space)
+function Engine.Transform:Rotate(eulerAngles) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Transform:TransformPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Transform:InverseTransformPoint(position) end
+
+---@param direction Engine.Vector3
+---@return Engine.Vector3
+function Engine.Transform:TransformDirection(direction) end
+
+---@param direction Engine.Vector3
+---@return Engine.Vector3
+function Engine.Transform:InverseTransformDirection(direction) end
+
+---@param vector Engine.Vector3
+---@return Engine.Vector3
+function Engine.Transform:TransformVector(vector) end
+
+---A 2-vector of floats (screen and canvas points). A copy: changing a field changes this value only.
+---@class Engine.Vector2
+---@field x number
+---@field y number
+---@field magnitude number
+---@field sqrMagnitude number
+---@field normalized Engine.Vector2
+---@field zero Engine.Vector2
+---@field one Engine.Vector2
+---@field up Engine.Vector2
+---@field down Engine.Vector2
+---@field left Engine.Vector2
+---@field right Engine.Vector2
+---@overload fun(x: number, y: number): Engine.Vector2
+---@overload fun(): Engine.Vector2
+Engine.Vector2 = {}
+
+---@param a Engine.Vector2
+---@param b Engine.Vector2
+---@return number
+function Engine.Vector2.Distance(a, b) end
+
+---@param a Engine.Vector2
+---@param b Engine.Vector2
+---@return number
+function Engine.Vector2.Dot(a, b) end
+
+---@param a Engine.Vector2
+---@param b Engine.Vector2
+---@param t number
+---@return Engine.Vector2
+function Engine.Vector2.Lerp(a, b, t) end
+
+---@param a Engine.Vector2
+---@param b Engine.Vector2
+---@param t number
+---@return Engine.Vector2
+function Engine.Vector2.LerpUnclamped(a, b, t) end
+
+---@param from Engine.Vector2
+---@param to Engine.Vector2
+---@return number
+function Engine.Vector2.Angle(from, to) end
+
+---A 3-vector of floats: positions, directions and motions in world space, y up. A copy: changing a field changes this value only (transform.position.x = 1 does not move the transform).
+---@class Engine.Vector3
+---@field x number
+---@field y number
+---@field z number
+---@field magnitude number
+---@field sqrMagnitude number
+---@field normalized Engine.Vector3 the zero vector when the length is 0.00001 or less
+---@field zero Engine.Vector3
+---@field one Engine.Vector3
+---@field up Engine.Vector3
+---@field down Engine.Vector3
+---@field left Engine.Vector3
+---@field right Engine.Vector3
+---@field forward Engine.Vector3
+---@field back Engine.Vector3
+---@overload fun(x: number, y: number, z: number): Engine.Vector3
+---@overload fun(x: number, y: number): Engine.Vector3
+---@overload fun(): Engine.Vector3
+Engine.Vector3 = {}
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@return number
+function Engine.Vector3.Distance(a, b) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@return number
+function Engine.Vector3.Dot(a, b) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.Cross(a, b) end
+
+---@param v Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.Normalize(v) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.Scale(a, b) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.Min(a, b) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.Max(a, b) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@param t number
+---@return Engine.Vector3
+function Engine.Vector3.Lerp(a, b, t) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@param t number
+---@return Engine.Vector3
+function Engine.Vector3.LerpUnclamped(a, b, t) end
+
+---@param a Engine.Vector3
+---@param b Engine.Vector3
+---@param t number
+---@return Engine.Vector3
+function Engine.Vector3.Slerp(a, b, t) end
+
+---@param current Engine.Vector3
+---@param target Engine.Vector3
+---@param maxDistanceDelta number
+---@return Engine.Vector3
+function Engine.Vector3.MoveTowards(current, target, maxDistanceDelta) end
+
+---degrees, 0..180
+---@param from Engine.Vector3
+---@param to Engine.Vector3
+---@return number
+function Engine.Vector3.Angle(from, to) end
+
+---@param from Engine.Vector3
+---@param to Engine.Vector3
+---@param axis Engine.Vector3
+---@return number
+function Engine.Vector3.SignedAngle(from, to, axis) end
+
+---@param vector Engine.Vector3
+---@param maxLength number
+---@return Engine.Vector3
+function Engine.Vector3.ClampMagnitude(vector, maxLength) end
+
+---@param vector Engine.Vector3
+---@param onNormal Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.Project(vector, onNormal) end
+
+---@param vector Engine.Vector3
+---@param planeNormal Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.ProjectOnPlane(vector, planeNormal) end
+
+---@param direction Engine.Vector3
+---@param normal Engine.Vector3
+---@return Engine.Vector3
+function Engine.Vector3.Reflect(direction, normal) end
+
+---A 4-vector of floats (material parameters). A copy.
+---@class Engine.Vector4
+---@field x number
+---@field y number
+---@field z number
+---@field w number
+---@field magnitude number
+---@field zero Engine.Vector4
+---@field one Engine.Vector4
+---@overload fun(x: number, y: number, z: number, w: number): Engine.Vector4
+---@overload fun(): Engine.Vector4
+Engine.Vector4 = {}
+
+---@param a Engine.Vector4
+---@param b Engine.Vector4
+---@return number
+function Engine.Vector4.Dot(a, b) end
+
+---@param a Engine.Vector4
+---@param b Engine.Vector4
+---@param t number
+---@return Engine.Vector4
+function Engine.Vector4.Lerp(a, b, t) end
+
+---One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). Keep a reference until it is done: a request that scripts drop is aborted.
+---@class Engine.WebRequest
+---@field timeout integer whole-request limit in seconds; 0: none
+---@field body string
+---@field chunkedTransfer boolean
+---@field downloadFile string write the body to this file (replaced only on success) instead of memory
+---@field method string
+---@field url string
+---@field kind Engine.WebRequestKind
+---@field isSent boolean
+---@field isDone boolean
+---@field isAborted boolean
+---@field error string empty while running and after success
+---@field hasError boolean
+---@field responseCode integer 0 before a response and for files
+---@field downloadProgress number 0..1; 1 once it succeeded
+---@field downloadedBytes integer
+---@field text string the body held in memory
+---@field bytes Engine.ByteArray a copy of the body held in memory, as bytes
+---@overload fun(method: string, url: string, kind: Engine.WebRequestKind?): Engine.WebRequest
+Engine.WebRequest = {}
+
+---@param url string
+---@return Engine.WebRequest?
+function Engine.WebRequest.Get(url) end
+
+---@param url string
+---@return Engine.WebRequest?
+function Engine.WebRequest.GetAssetBundle(url) end
+
+---@param url string
+---@param body string?
+---@return Engine.WebRequest?
+function Engine.WebRequest.Post(url, body) end
+
+---the file:// URL of a local file
+---@param file string
+---@return string
+function Engine.WebRequest.FileUrl(file) end
+
+---false, nothing set, for an empty name or one with ':' or a line break, or a value with a line break
+---@param name string
+---@param value string
+---@return boolean
+function Engine.WebRequest:SetRequestHeader(name, value) end
+
+---called once with the request when it completes (not after Abort); nil removes it
+---@param callback (fun())?
+function Engine.WebRequest:SetCompleted(callback) end
+
+---false when sent or aborted before, or when no engine runs
+---@return boolean
+function Engine.WebRequest:Send() end
+
+---done with the error "Request aborted", no callback
+function Engine.WebRequest:Abort() end
+
+---moves the body out, leaving the request's copy empty
+---@return string
+function Engine.WebRequest:TakeData() end
+
+---What a web request fetches.
+---@enum Engine.WebRequestKind
+Engine.WebRequestKind = {
+  Data = 0,
+  AssetBundle = 1,
+}
+
+---How a canvas scaler scales.
+---@enum Engine.CanvasScaler.ScaleMode
+Engine.CanvasScaler.ScaleMode = {
+  ConstantPixelSize = 0,
+  ScaleWithScreenSize = 1,
+}
+
+---How an image fills.
+---@enum Engine.Image.FillMethod
+Engine.Image.FillMethod = {
+  Horizontal = 0,
+  Vertical = 1,
+  Radial90 = 2,
+  Radial180 = 3,
+  Radial360 = 4,
+}
+
+---built-in type descriptor
+---@class Engine.Types.Boolean
+Engine.Types.Boolean = {}
+
+---built-in type descriptor
+---@class Engine.Types.Byte
+Engine.Types.Byte = {}
+
+---built-in type descriptor
+---@class Engine.Types.Double
+Engine.Types.Double = {}
+
+---built-in type descriptor
+---@class Engine.Types.Int16
+Engine.Types.Int16 = {}
+
+---built-in type descriptor
+---@class Engine.Types.Int32
+Engine.Types.Int32 = {}
+
+---built-in type descriptor
+---@class Engine.Types.Int64
+Engine.Types.Int64 = {}
+
+---built-in type descriptor
+---@class Engine.Types.SByte
+Engine.Types.SByte = {}
+
+---built-in type descriptor
+---@class Engine.Types.Single
+Engine.Types.Single = {}
+
+---built-in type descriptor
+---@class Engine.Types.String
+Engine.Types.String = {}
+
+---built-in type descriptor
+---@class Engine.Types.UInt16
+Engine.Types.UInt16 = {}
+
+---built-in type descriptor
+---@class Engine.Types.UInt32
+Engine.Types.UInt32 = {}
+
+---built-in type descriptor
+---@class Engine.Types.UInt64
+Engine.Types.UInt64 = {}
+

@@ -1,0 +1,19 @@
+#include "app/ScriptClasses.h"
+
+#include "engine/reflect/EngineClasses.h"
+#include "core/ScriptClasses.h"
+#include "luahost/ScriptClasses.h"
+#include "net/ScriptClasses.h"
+#include "render/ScriptClasses.h"
+
+namespace app {
+
+void RegisterScriptClasses() {
+  engine::reflect::RegisterEngineClasses();
+  RegisterCoreScriptClasses();
+  RegisterRenderScriptClasses();
+  RegisterNetScriptClasses();
+  RegisterLuahostScriptClasses();
+}
+
+}  // namespace app

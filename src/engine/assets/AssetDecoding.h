@@ -1,0 +1,16 @@
+#pragma once
+// Turns the stored bytes of a bundle entry into an asset of the kind of its extension.
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/AssetBytes.h"
+#include "engine/assets/SpriteAtlas.h"
+
+namespace engine {
+
+// Null with `error` set when the bytes do not decode as that kind.
+std::shared_ptr<Object> DecodeAsset(const std::string& path, AssetBytes bytes, const SpriteAtlas::Resolver& resolve,
+                                   std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// An object template (".prefab"): a tree of scene objects with their components and
+// field values, stored as JSON:
+//
+//   { "name": "UILaunch", "active": true, "tag": "Untagged", "layer": 5,
+//     "transform": { "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1] },
+//     "components": [ { "type": "PawnScript", "fields": { "PawnType": "Player" } } ],
+//     "children": [ { "name": "ContentRoot", ... } ] }
+//
+// Every key but "name" may be left out. Decoding checks this shape, so a template that
+// loads can be instantiated without surprises in its structure. Component types and their
+// fields are those of the class registry (engine/reflect): "type" is a registered class
+// name, "fields" its fields and properties with values of their types (numbers, strings,
+// lists of numbers for vectors and colours, maps for value records).
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Asset.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class ObjectTemplate final : public Asset {
+ public:
+  ObjectTemplate(std::string path, nlohmann::json tree) : Asset(std::move(path)), tree_(std::move(tree)) {}
+  std::string_view TypeName() const override { return "GameObject"; }
+
+  // Checks the shape described above; empty when it holds, else the reason.
+  static std::string Validate(const nlohmann::json& tree);
+
+  const nlohmann::json& Tree() const { return tree_; }
+
+ private:
+  void ReleaseData() override { tree_ = nlohmann::json(); }
+  nlohmann::json tree_;
+};
+
+// Builds the template's object tree, as a child of `parent` or, without one, as a root
+// of the active scene. Every object is built, with its components and fields, before any
+// of them wakes. Null (logged) for a destroyed (unloaded) template; a component or field
+// that cannot be made is logged and left out.
+GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
+
+}  // namespace engine

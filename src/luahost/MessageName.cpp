@@ -1,0 +1,8 @@
+#include "luahost/MessageName.h"
+
+#include "engine/reflect/ClassBuilder.h"
+
+void MessageName::Bind(engine::reflect::ClassBuilder<MessageName>& c) {
+  c.Doc("Names of the message bus's events.");
+  c.Constant("MN_TEST_MSG", MN_TEST_MSG);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The names of the bus's events that the host itself knows.
+
+#include <string_view>
+
+#include "engine/reflect/Script.h"
+
+class MessageName {
+  SCRIPT_CLASS(MessageName)
+
+ public:
+  static constexpr std::string_view MN_TEST_MSG = "TestMsg";
+};

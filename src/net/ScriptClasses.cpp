@@ -1,0 +1,27 @@
+#include "net/ScriptClasses.h"
+
+#include "engine/reflect/ClassBuilder.h"
+#include "net/http/GameHttpTool.h"
+#include "net/http/HttpHandle.h"
+#include "net/http/HttpSender.h"
+#include "net/http/ParamDictionary.h"
+#include "net/SocketScriptClasses.h"
+
+namespace {
+
+// Signed HTTP calls to the game server.
+void RegisterHttpClasses() {
+  using engine::reflect::Register;
+  Register<ParamDictionary>();
+  Register<HttpHandle>();
+  Register<HttpSender>();
+  Register<GameHttpTool>();
+}
+
+}  // namespace
+
+// One line per part of the library; each part registers its own classes.
+void RegisterNetScriptClasses() {
+  RegisterHttpClasses();
+  RegisterNetSocketScriptClasses();
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The networking library's script-visible classes. Call once before creating a Lua
+// machine; calling it again does nothing.
+
+void RegisterNetScriptClasses();

@@ -1,0 +1,105 @@
+// The script-visible surface of the pooled buffers (CustomDataStruct).
+
+#include <string>
+
+#include "engine/reflect/ClassBuilder.h"
+#include "net/buffers/BinaryWriter.h"
+#include "net/buffers/BinaryWriterExtensions.h"
+#include "net/buffers/ByteArray.h"
+#include "net/buffers/StreamBuffer.h"
+#include "net/buffers/StreamBufferPool.h"
+
+namespace CustomDataStruct {
+
+namespace {
+// Checked indexing for scripts: a bad index is a Lua error, never a stray write.
+void CheckIndex(const ByteArray& a, int i) {
+  if (i < 0 || i >= a.Length()) throw std::out_of_range("index " + std::to_string(i) + " is outside the array");
+}
+}  // namespace
+
+void ByteArray::Bind(engine::reflect::ClassBuilder<ByteArray>& c) {
+  c.Namespace("CustomDataStruct").Doc("A fixed-length byte array shared by reference (pooled arrays keep their identity).");
+  c.Constructor([](int length) { return NewBytes(length < 0 ? 0 : length); });
+  c.Property("Length", [](ByteArray& a) { return a.Length(); });
+  c.Method("Get", [](ByteArray& a, int i) -> int {
+    CheckIndex(a, i);
+    return a[i];
+  });
+  c.Method("Set", [](ByteArray& a, int i, uint8_t v) {
+    CheckIndex(a, i);
+    a[i] = v;
+  });
+  c.Method("ToString", [](ByteArray& a) { return std::string(reinterpret_cast<const char*>(a.Data()), size_t(a.Length())); })
+      .Doc("a Lua string of the same bytes");
+  c.Static("FromString", [](std::string_view s) {
+    Bytes b = NewBytes(int(s.size()));
+    if (!s.empty()) std::memcpy(b->Data(), s.data(), s.size());
+    return b;
+  });
+}
+
+void BinaryWriter::Bind(engine::reflect::ClassBuilder<BinaryWriter>& c) {
+  c.Namespace("CustomDataStruct").Doc("Writes values in the standard binary encoding (see BinaryWriterExtensions).");
+  c.Method("Flush", &BinaryWriter::Flush);
+  c.Method("Write7BitEncodedInt", &BinaryWriter::Write7BitEncodedInt);
+}
+
+void BinaryWriterExtensions::Bind(engine::reflect::ClassBuilder<BinaryWriterExtensions>& c) {
+  using X = BinaryWriterExtensions;
+  c.Namespace("CustomDataStruct").Doc("Named writes on a binary writer, one per encoding.");
+  c.Static("WriteByte", &X::WriteByte);
+  c.Static("WriteSbyte", &X::WriteSbyte);
+  c.Static("WriteBool", &X::WriteBool);
+  c.Static("WriteShort", &X::WriteShort);
+  c.Static("WriteUShort", &X::WriteUShort);
+  c.Static("WriteInt", &X::WriteInt);
+  c.Static("WriteUInt", &X::WriteUInt);
+  c.Static("WriteLong", &X::WriteLong);
+  c.Static("WriteULong", &X::WriteULong);
+  c.Static("WriteFloat", &X::WriteFloat);
+  c.Static("WriteDouble", &X::WriteDouble);
+  c.Static("WriteDecimal", [](BinaryWriter& w, double v) { X::WriteDecimal(w, Decimal::FromDouble(v)); })
+      .Doc("a Lua number as a 16-byte decimal");
+  c.Static("WriteChar", [](BinaryWriter& w, int v) { X::WriteChar(w, char16_t(v)); }).Doc("one UTF-16 unit");
+  c.Static("WriteChars", [](BinaryWriter& w, std::string_view utf8) { w.Write(utf8.empty() ? std::string_view() : utf8); })
+      .Doc("the characters of a Lua string as UTF-8, no length");
+  c.Static("WriteString", &X::WriteString);
+  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&)>(&X::WriteBuffer));
+  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&, int, int)>(&X::WriteBuffer));
+}
+
+void StreamBuffer::Bind(engine::reflect::ClassBuilder<StreamBuffer>& c) {
+  c.Namespace("CustomDataStruct").Doc("A fixed-size byte buffer with a stream view, a binary reader and writer.");
+  c.Constructor([](int size, bool canWrite, bool canRead) { return std::make_shared<StreamBuffer>(size, canWrite, canRead); });
+  c.Property("canWrite", &StreamBuffer::canWrite);
+  c.Property("canRead", &StreamBuffer::canRead);
+  c.Property("size", &StreamBuffer::size);
+  c.Property("binaryWriter", [](StreamBuffer& s) -> BinaryWriter& { return s.binaryWriter(); });
+  c.Property("Position", [](StreamBuffer& s) { return s.Position(); }, [](StreamBuffer& s, int64_t p) { s.SetPosition(p); });
+  c.Method("CopyFrom", &StreamBuffer::CopyFrom);
+  c.Method("CopyTo", &StreamBuffer::CopyTo);
+  c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)()>(&StreamBuffer::ToArray));
+  c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)(int, int)>(&StreamBuffer::ToArray));
+  c.Method("GetBuffer", [](StreamBuffer& s) { return s.GetBuffer(); });
+  c.Method("ClearBuffer", &StreamBuffer::ClearBuffer);
+  c.Method("ResetStream", &StreamBuffer::ResetStream);
+  c.Method("Dispose", &StreamBuffer::Dispose);
+}
+
+void StreamBufferPool::Bind(engine::reflect::ClassBuilder<StreamBufferPool>& c) {
+  using P = StreamBufferPool;
+  c.Namespace("CustomDataStruct").Doc("The process-wide pool of stream buffers and byte arrays by exact size.");
+  c.Constant("BUFFER_POOL_SIZE", P::BUFFER_POOL_SIZE);
+  c.Static("GetStream", &P::GetStream);
+  c.Static("RecycleStream", &P::RecycleStream);
+  c.Static("GetBuffer", static_cast<Bytes (*)(int)>(&P::GetBuffer));
+  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&)>(&P::GetBuffer));
+  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&, int, int)>(&P::GetBuffer));
+  c.Static("DeepCopy", &P::DeepCopy);
+  c.Static("RecycleBuffer", &P::RecycleBuffer);
+  c.StaticProperty("streamCount", &P::streamCount);
+  c.StaticProperty("bufferCount", &P::bufferCount);
+}
+
+}  // namespace CustomDataStruct

@@ -1,0 +1,45 @@
+#pragma once
+// A byte array of fixed length, shared by reference. Pooled arrays are handed out and taken
+// back as `Bytes`; the same array is the same object wherever it goes (scripts included),
+// so whoever received a pooled array can return it.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "engine/reflect/Script.h"
+
+namespace CustomDataStruct {
+
+class ByteArray {
+  SCRIPT_CLASS(ByteArray)
+
+ public:
+  // A zero-filled array of `length` bytes (0 allowed).
+  explicit ByteArray(int length);
+  ByteArray(const ByteArray&) = delete;
+  ByteArray& operator=(const ByteArray&) = delete;
+
+  int Length() const { return length_; }
+  uint8_t* Data() { return data_.get(); }
+  const uint8_t* Data() const { return data_.get(); }
+  uint8_t& operator[](int i) { return data_[i]; }
+  uint8_t operator[](int i) const { return data_[i]; }
+  std::span<uint8_t> Span() { return {data_.get(), size_t(length_)}; }
+  std::span<const uint8_t> Span() const { return {data_.get(), size_t(length_)}; }
+  void ZeroFill() {
+    if (length_ > 0) std::memset(data_.get(), 0, size_t(length_));
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  int length_;
+};
+
+using Bytes = std::shared_ptr<ByteArray>;
+
+// A new (not pooled) zero-filled array.
+inline Bytes NewBytes(int length) { return std::make_shared<ByteArray>(length); }
+
+}  // namespace CustomDataStruct

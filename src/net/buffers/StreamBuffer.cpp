@@ -1,0 +1,112 @@
+#include "net/buffers/StreamBuffer.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "net/NetHotfix.h"
+#include "net/buffers/StreamBufferPool.h"
+
+namespace CustomDataStruct {
+
+namespace {
+void CheckRange(const char* what, int64_t offset, int64_t length, int64_t size) {
+  if (offset < 0 || length < 0 || offset + length > size) {
+    throw std::out_of_range(fmt::format("{} range {}..{} is outside 0..{}", what, offset, offset + length, size));
+  }
+}
+}  // namespace
+
+StreamBuffer::StreamBuffer(int bufferSize, bool canWrite, bool canRead) {
+  NET_HOTFIX_CTOR(bufferSize, canWrite, canRead);
+  if (bufferSize <= 0) throw std::invalid_argument("expectedSize must > 0!");
+  mBuffer = NewBytes(bufferSize);
+  SetOperate(canWrite, canRead);
+}
+
+StreamBuffer::~StreamBuffer() = default;
+
+void StreamBuffer::SetOperate(bool canWrite, bool canRead) {
+  NET_HOTFIX(SetOperate, canWrite, canRead);
+  if (!canWrite && size() <= 0) throw std::invalid_argument("bufferSize must > 0 when can not write");
+  mCanWrite = canWrite;
+  mCanRead = canRead;
+}
+
+MemoryStream& StreamBuffer::memStream() {
+  NET_HOTFIX(memStream);
+  if (!mCanWrite && !mCanRead) throw std::logic_error("The stream buffer can not read and can not write!");
+  if (!mMemStream) {
+    if (!mBuffer) throw std::logic_error("The stream buffer is disposed!");
+    mMemStream = std::make_shared<MemoryStream>(mBuffer);
+  }
+  return *mMemStream;
+}
+
+BinaryReader& StreamBuffer::binaryReader() {
+  NET_HOTFIX(binaryReader);
+  if (!mCanRead) throw std::logic_error("The stream buffer can not read!");
+  if (!mBinaryReader) {
+    memStream();
+    mBinaryReader = std::make_shared<BinaryReader>(mMemStream);
+  }
+  return *mBinaryReader;
+}
+
+BinaryWriter& StreamBuffer::binaryWriter() {
+  NET_HOTFIX(binaryWriter);
+  if (!mCanWrite) throw std::logic_error("The stream buffer can not write!");
+  if (!mBinaryWriter) {
+    memStream();
+    mBinaryWriter = std::make_shared<BinaryWriter>(mMemStream);
+  }
+  return *mBinaryWriter;
+}
+
+void StreamBuffer::CopyFrom(const ByteArray& src, int srcOffset, int dstOffest, int length) {
+  NET_HOTFIX(CopyFrom, src, srcOffset, dstOffest, length);
+  CheckRange("Source", srcOffset, length, src.Length());
+  CheckRange("Destination", dstOffest, length, size());
+  if (length > 0) std::memmove(mBuffer->Data() + dstOffest, src.Data() + srcOffset, size_t(length));
+}
+
+void StreamBuffer::CopyTo(ByteArray& dst, int srcOffset, int dstOffest, int length) const {
+  NET_HOTFIX(CopyTo, dst, srcOffset, dstOffest, length);
+  CheckRange("Source", srcOffset, length, size());
+  CheckRange("Destination", dstOffest, length, dst.Length());
+  if (length > 0) std::memmove(dst.Data() + dstOffest, mBuffer->Data() + srcOffset, size_t(length));
+}
+
+Bytes StreamBuffer::ToArray() {
+  NET_HOTFIX(ToArray);
+  return StreamBufferPool::GetBuffer(*this);
+}
+Bytes StreamBuffer::ToArray(int start, int length) {
+  NET_HOTFIX(ToArray, start, length);
+  return StreamBufferPool::GetBuffer(*this, start, length);
+}
+
+void StreamBuffer::ClearBuffer() {
+  NET_HOTFIX(ClearBuffer);
+  if (mBuffer) mBuffer->ZeroFill();
+}
+
+void StreamBuffer::ResetStream() {
+  NET_HOTFIX(ResetStream);
+  // A view not made yet is at position 0 already.
+  if (mMemStream) mMemStream->SetPosition(0);
+}
+
+void StreamBuffer::Dispose() {
+  NET_HOTFIX(Dispose);
+  mBuffer.reset();
+  if (mBinaryReader) mBinaryReader->Close();
+  if (mBinaryWriter) mBinaryWriter->Close();
+  if (mMemStream) mMemStream->Close();
+  mBinaryReader.reset();
+  mBinaryWriter.reset();
+  mMemStream.reset();
+}
+
+}  // namespace CustomDataStruct

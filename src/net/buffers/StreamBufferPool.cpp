@@ -1,0 +1,144 @@
+#include "net/buffers/StreamBufferPool.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "net/buffers/RingQueue.h"
+#include "net/buffers/SpinLock.h"
+
+namespace CustomDataStruct {
+
+std::atomic<int> StreamBufferPool::sStreamCount{0};
+std::atomic<int> StreamBufferPool::sBufferCount{0};
+
+namespace {
+
+template <class T>
+struct SizeMap {
+  SpinLock lock;
+  std::unordered_map<int, RingQueue<T>> queues;
+  // The queue of the size asked for last: runs of one size skip the hash. Map nodes never
+  // move, so the pointer stays good until the map is cleared.
+  int lastSize = 0;
+  RingQueue<T>* lastQueue = nullptr;
+
+  // Under the lock.
+  RingQueue<T>& QueueFor(int size) {
+    if (size != lastSize || !lastQueue) {
+      lastQueue = &queues[size];
+      lastSize = size;
+    }
+    return *lastQueue;
+  }
+  void Clear() {
+    queues.clear();
+    lastQueue = nullptr;
+    lastSize = 0;
+  }
+};
+
+// Function-local so that the maps exist before any static initialiser may use the pool.
+SizeMap<std::shared_ptr<StreamBuffer>>& StreamMap() {
+  static SizeMap<std::shared_ptr<StreamBuffer>> map;
+  return map;
+}
+
+SizeMap<Bytes>& ArrayMap() {
+  static SizeMap<Bytes> map;
+  return map;
+}
+
+}  // namespace
+
+std::shared_ptr<StreamBuffer> StreamBufferPool::GetStream(int expectedSize, bool canWrite, bool canRead) {
+  if (expectedSize <= 0) throw std::invalid_argument("expectedSize must > 0!");
+  std::shared_ptr<StreamBuffer> taken;
+  {
+    auto& map = StreamMap();
+    std::lock_guard guard(map.lock);
+    auto& queue = map.QueueFor(expectedSize);
+    if (!queue.Empty()) {
+      --sStreamCount;
+      taken = queue.Pop();
+    }
+  }
+  if (taken) {
+    taken->SetOperate(canWrite, canRead);
+    return taken;
+  }
+  return std::make_shared<StreamBuffer>(expectedSize, canWrite, canRead);
+}
+
+void StreamBufferPool::RecycleStream(std::shared_ptr<StreamBuffer> stream) {
+  if (!stream || stream->size() == 0) return;
+  // Zero-filled outside the lock: the buffer belongs to the caller until it is queued.
+  stream->ClearBuffer();
+  stream->ResetStream();
+  auto& map = StreamMap();
+  std::lock_guard guard(map.lock);
+  ++sStreamCount;
+  map.QueueFor(stream->size()).Push(std::move(stream));
+}
+
+Bytes StreamBufferPool::GetBuffer(int expectedSize) {
+  if (expectedSize <= 0) throw std::invalid_argument("expectedSize must > 0!");
+  {
+    auto& map = ArrayMap();
+    std::lock_guard guard(map.lock);
+    auto& queue = map.QueueFor(expectedSize);
+    if (!queue.Empty()) {
+      --sBufferCount;
+      return queue.Pop();
+    }
+  }
+  return NewBytes(expectedSize);
+}
+
+Bytes StreamBufferPool::GetBuffer(StreamBuffer& streamBuffer) { return GetBuffer(streamBuffer, 0, streamBuffer.size()); }
+
+Bytes StreamBufferPool::GetBuffer(StreamBuffer& streamBuffer, int start, int length) {
+  if (start < 0 || length < 0 || int64_t(start) + length > streamBuffer.size()) {
+    throw std::out_of_range(
+        fmt::format("Range {}..{} is outside the stream buffer of {}", start, int64_t(start) + length, streamBuffer.size()));
+  }
+  Bytes out = GetBuffer(length);
+  streamBuffer.CopyTo(*out, start, 0, length);
+  return out;
+}
+
+Bytes StreamBufferPool::DeepCopy(const Bytes& bytes) {
+  if (!bytes) return nullptr;
+  if (bytes->Length() == 0) return NewBytes(0);
+  Bytes out = GetBuffer(bytes->Length());
+  std::memcpy(out->Data(), bytes->Data(), size_t(bytes->Length()));
+  return out;
+}
+
+void StreamBufferPool::RecycleBuffer(Bytes buffer) {
+  if (!buffer || buffer->Length() == 0) return;
+  // Read outside the lock, so under concurrent returns the limit is approximate.
+  if (sBufferCount.load() > BUFFER_POOL_SIZE) return;
+  buffer->ZeroFill();
+  auto& map = ArrayMap();
+  std::lock_guard guard(map.lock);
+  ++sBufferCount;
+  map.QueueFor(buffer->Length()).Push(std::move(buffer));
+}
+
+void StreamBufferPool::Clear() {
+  {
+    auto& map = StreamMap();
+    std::lock_guard guard(map.lock);
+    map.Clear();
+    sStreamCount = 0;
+  }
+  auto& map = ArrayMap();
+  std::lock_guard guard(map.lock);
+  map.Clear();
+  sBufferCount = 0;
+}
+
+}  // namespace CustomDataStruct

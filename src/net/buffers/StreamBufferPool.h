@@ -1,0 +1,48 @@
+#pragma once
+// The process-wide pool of stream buffers and byte arrays, each keyed by its exact size:
+// a request is only ever served by an idle buffer or array of that size, else a new one is
+// made. Everything returned is zero-filled first, so a taken array reads as zeros. Safe
+// from any thread: each of the two maps is guarded by its own lock.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "net/buffers/ByteArray.h"
+#include "net/buffers/StreamBuffer.h"
+
+#include "engine/reflect/Script.h"
+
+namespace CustomDataStruct {
+
+class StreamBufferPool {
+  SCRIPT_CLASS(StreamBufferPool)
+
+ public:
+  // Idle arrays (over all sizes) above which a returned array is dropped.
+  static constexpr int BUFFER_POOL_SIZE = 500;
+
+  // Throw std::invalid_argument "expectedSize must > 0!" for a size of 0 or less.
+  static std::shared_ptr<StreamBuffer> GetStream(int expectedSize, bool canWrite, bool canRead);
+  static void RecycleStream(std::shared_ptr<StreamBuffer> stream);
+  static Bytes GetBuffer(int expectedSize);
+  // Pooled copies of a stream buffer's bytes: all of them, or `length` from `start`.
+  static Bytes GetBuffer(StreamBuffer& streamBuffer);
+  static Bytes GetBuffer(StreamBuffer& streamBuffer, int start, int length);
+  // Absent for absent, a new empty array for an empty one, else a pooled copy.
+  static Bytes DeepCopy(const Bytes& bytes);
+  static void RecycleBuffer(Bytes buffer);
+
+  // Idle stream buffers and arrays held.
+  static int streamCount() { return sStreamCount.load(); }
+  static int bufferCount() { return sBufferCount.load(); }
+
+  // Drops everything idle (tests, shutdown).
+  static void Clear();
+
+ private:
+  static std::atomic<int> sStreamCount;
+  static std::atomic<int> sBufferCount;
+};
+
+}  // namespace CustomDataStruct

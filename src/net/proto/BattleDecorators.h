@@ -1,0 +1,57 @@
+#pragma once
+// The field accessors of the four battle messages. SetValue on a repeated field appends
+// the message; a message or byte field is replaced.
+
+#include "net/proto/IProtoAccessor.h"
+
+class NtfBattleFrameDataDecorator : public IProtoAccessor {
+ public:
+  void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
+  ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
+  void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
+  int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
+  std::span<const MessagePtr> GetList(const ProtoMessage& target, int fieldNumber) const override;
+};
+
+class OneSlotDecorator : public IProtoAccessor {
+ public:
+  void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
+  ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
+  void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
+  int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
+  std::span<const MessagePtr> GetList(const ProtoMessage& target, int fieldNumber) const override;
+};
+
+class CmdWithFrameDecorator : public IProtoAccessor {
+ public:
+  void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
+  ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
+  void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
+  int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
+  ProtoMessage* GetMessage(const ProtoMessage& target, int fieldNumber) const override;
+};
+
+class OneCmdDecorator : public IProtoAccessor {
+ public:
+  void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
+  ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
+  bool EncodesWhole() const override { return true; }
+  size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
+  uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
+  void SetBytes(ProtoMessage& target, int fieldNumber, CustomDataStruct::Bytes value) const override;
+  int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
+  const CustomDataStruct::ByteArray* GetBytes(const ProtoMessage& target, int fieldNumber) const override;
+};

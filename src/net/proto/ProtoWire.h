@@ -1,0 +1,33 @@
+#pragma once
+// The few wire primitives that the codec and the accessors' fast paths share.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace protowire {
+
+inline size_t VarintSize(uint64_t v) {
+  size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+inline uint8_t* WriteVarint(uint64_t v, uint8_t* out) {
+  while (v >= 0x80) {
+    *out++ = uint8_t(v | 0x80);
+    v >>= 7;
+  }
+  *out++ = uint8_t(v);
+  return out;
+}
+
+// int32 values are sign-extended to 64 bits: a negative one takes ten bytes.
+inline uint64_t Int32Wire(int32_t v) { return uint64_t(int64_t(v)); }
+
+// A one-byte tag (field numbers below 16).
+constexpr uint8_t Tag(int number, int wireType) { return uint8_t(number << 3 | wireType); }
+
+}  // namespace protowire

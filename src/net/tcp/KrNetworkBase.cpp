@@ -1,0 +1,195 @@
+#include "net/tcp/KrNetworkBase.h"
+
+#include <cassert>
+#include <chrono>
+#include <exception>
+
+#include "net/NetLog.h"
+#include "net/buffers/StreamBufferPool.h"
+#include "net/tcp/ESocketError.h"
+#include "net/tcp/NetworkFailures.h"
+
+namespace Networks {
+
+using CustomDataStruct::Bytes;
+using CustomDataStruct::StreamBuffer;
+using CustomDataStruct::StreamBufferPool;
+
+KrNetworkBase::KrNetworkBase(int maxBytesOnceSent, int maxReceiveBuffer)
+    : mMaxBytesOnceSent(maxBytesOnceSent), mMaxReceiveBuffer(maxReceiveBuffer) {}
+
+KrNetworkBase::~KrNetworkBase() {
+  // The implementation stops its threads in its own destructor, while it still exists.
+  assert(!mReceiveThread.joinable());
+}
+
+std::shared_ptr<TcpSocket> KrNetworkBase::ClientSocket() const {
+  std::lock_guard lock(mSocketLock);
+  return mClientSocket;
+}
+
+void KrNetworkBase::SetClientSocket(std::shared_ptr<TcpSocket> socket) {
+  std::lock_guard lock(mSocketLock);
+  mClientSocket = std::move(socket);
+}
+
+bool KrNetworkBase::ChangeStatus(SOCKSTAT from, SOCKSTAT to) { return mStatus.compare_exchange_strong(from, to); }
+
+void KrNetworkBase::SetHostPort(std::string ip, int port) {
+  mIp = std::move(ip);
+  mPort = port;
+}
+
+void KrNetworkBase::Connect() {
+  try {
+    Close();
+    DoConnect();
+  } catch (const ObjectDisposedFailure& e) {
+    mStatus = SOCKSTAT::CLOSED;
+    ReportSocketConnected(ESocketError::ERROR_3, e.what());
+  } catch (const std::exception& e) {
+    mStatus = SOCKSTAT::CLOSED;
+    ReportSocketConnected(ESocketError::ERROR_4, e.what());
+  }
+}
+
+void KrNetworkBase::OnConnected() {
+  // CONNECTED and its event come before the threads start: a receive loop that ends at
+  // once (the peer closed straight away) must find CONNECTED to set CLOSED, and its event
+  // must follow the connect's. A Close that came meanwhile has set CLOSED: keep it.
+  if (!ChangeStatus(SOCKSTAT::CONNECTING, SOCKSTAT::CONNECTED)) {
+    ReportSocketConnected(ESocketError::ERROR_3, "Cannot access a disposed object.");
+    return;
+  }
+  ReportSocketConnected(ESocketError::NORMAL, "Connect successfully");
+  StartAllThread();
+}
+
+void KrNetworkBase::StartAllThread() {
+  std::lock_guard lock(mThreadLock);
+  if (!mReceiveThread.joinable()) {
+    mStopSignal.Reset();
+    mReceiveWork = true;
+    mReceiveThread = std::thread([this] { ReceiveLoop(); });
+  }
+}
+
+void KrNetworkBase::StopAllThread() {
+  mReceiveMsgQueue.Dispose();
+  std::lock_guard lock(mThreadLock);
+  if (mReceiveThread.joinable()) {
+    mReceiveWork = false;
+    mStopSignal.Signal();
+    mReceiveThread.join();
+  }
+}
+
+void KrNetworkBase::DoClose() {
+  std::shared_ptr<TcpSocket> socket = ClientSocket();
+  if (!socket) return;
+  socket->Close();
+  if (socket->Connected()) throw std::logic_error("Should close socket first!");
+  StopAllThread();
+  // Forgotten only once the threads are joined, so that a loop that was between two reads
+  // still finds its socket closed and reports it.
+  SetClientSocket(nullptr);
+}
+
+void KrNetworkBase::Close() {
+  if (!ClientSocket()) return;
+  try {
+    mStatus = SOCKSTAT::CLOSED;
+    DoClose();
+    ReportSocketClosed(ESocketError::ERROR_5, "Disconnected!");
+  } catch (const std::exception& e) {
+    ReportSocketClosed(ESocketError::ERROR_4, e.what());
+  }
+}
+
+void KrNetworkBase::ReceiveLoop() {
+  std::shared_ptr<StreamBuffer> buffer;
+  int bufferCurLen = 0;
+  try {
+    buffer = StreamBufferPool::GetStream(mMaxReceiveBuffer, false, true);
+    uint8_t* data = buffer->GetBuffer()->Data();
+    const int size = buffer->size();
+    for (;;) {
+      std::shared_ptr<TcpSocket> socket = ClientSocket();
+      // A socket closed under the loop is reported even when the loop is being stopped as
+      // well: closing a live connection always yields this loop's event before Close's.
+      if (socket && socket->IsClosed()) throw ObjectDisposedFailure("Socket", "Cannot access a disposed object.");
+      if (!mReceiveWork) break;
+      if (!socket || !socket->Connected()) {
+        mStopSignal.Wait(std::chrono::milliseconds(10));
+        continue;
+      }
+      int readLen = socket->Receive(data + bufferCurLen, size - bufferCurLen, mStopSignal);
+      if (readLen == TcpSocket::kInterrupted) continue;
+      if (readLen == 0) throw ObjectDisposedFailure("DisposeEX", "receive from server 0 bytes,closed it");
+      if (readLen < 0) throw std::runtime_error("Unknow exception, readLen < 0" + std::to_string(readLen));
+      bufferCurLen += readLen;
+      DoReceive(*buffer, bufferCurLen);
+      if (bufferCurLen == size) {
+        throw std::runtime_error("Receive from sever no enough buff size:" + std::to_string(bufferCurLen));
+      }
+    }
+  } catch (const ObjectDisposedFailure& e) {
+    ReportSocketClosed(ESocketError::ERROR_3, e.what());
+  } catch (const std::exception& e) {
+    ReportSocketClosed(ESocketError::ERROR_4, e.what());
+  }
+  if (buffer) StreamBufferPool::RecycleStream(std::move(buffer));
+  ChangeStatus(SOCKSTAT::CONNECTED, SOCKSTAT::CLOSED);
+}
+
+void KrNetworkBase::ReportSocketConnected(int result, std::string msg) {
+  if (KrNetworkEvtHandle handle = OnConnect.Get()) AddNetworkEvt({this, result, std::move(msg), std::move(handle)});
+}
+
+void KrNetworkBase::ReportSocketClosed(int result, std::string msg) {
+  if (KrNetworkEvtHandle handle = OnClosed.Get()) AddNetworkEvt({this, result, std::move(msg), std::move(handle)});
+}
+
+void KrNetworkBase::AddNetworkEvt(KrNetworkEvt evt) {
+  std::lock_guard lock(mNetworkEvtLock);
+  mNetworkEvtList.push_back(std::move(evt));
+}
+
+void KrNetworkBase::UpdateNetwork() {
+  // A callback that calls UpdateNetwork again gets nothing: this call is still delivering.
+  if (mDelivering) return;
+  mDelivering = true;
+  if (!mReceiveMsgQueue.Empty()) {
+    mReceiveMsgQueue.MoveTo(mTempMsgList);
+    try {
+      for (const Bytes& msg : mTempMsgList) {
+        if (ReceivePkgHandle) ReceivePkgHandle(msg);
+      }
+    } catch (const std::exception& e) {
+      net::LogError(std::string("Got the fucking exception :") + e.what());
+    } catch (...) {
+      net::LogError("Got the fucking exception :unknown failure");
+    }
+    for (Bytes& msg : mTempMsgList) StreamBufferPool::RecycleBuffer(std::move(msg));
+    mTempMsgList.clear();
+  }
+  {
+    std::lock_guard lock(mNetworkEvtLock);
+    mDeliveredEvtList.swap(mNetworkEvtList);
+  }
+  try {
+    for (const KrNetworkEvt& evt : mDeliveredEvtList) evt.evtHandle(evt.sender, evt.result, evt.msg);
+  } catch (const std::exception& e) {
+    net::LogError(std::string("Got the fucking exception :") + e.what());
+  } catch (...) {
+    net::LogError("Got the fucking exception :unknown failure");
+  }
+  mDeliveredEvtList.clear();
+  mDelivering = false;
+}
+
+void KrNetworkBase::SendMessage(Bytes /*msgObj*/) {}
+
+void KrNetworkBase::Dispose() { Close(); }
+
+}  // namespace Networks

@@ -1,0 +1,289 @@
+#include "packer/Packer.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/AssetPaths.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/crypto/Hash128.h"
+#include "engine/crypto/Xxtea.h"
+#include "engine/storage/AtomicFile.h"
+#include "packer/BundleLayout.h"
+#include "resources/AssetBundleConfig.h"
+#include "resources/AssetBundleManager.h"
+#include "resources/AssetBundleUtility.h"
+
+namespace packer {
+
+namespace fs = std::filesystem;
+using AssetBundles::AssetBundleConfig;
+using AssetBundles::AssetBundleUtility;
+
+namespace {
+
+constexpr const char* kVersionFiles[] = {"app_version.bytes", "res_version.bytes", "channel_name.bytes"};
+constexpr const char* kSizeListName = "assetbundls_size.bytes";
+
+struct Asset {
+  fs::path file;
+  std::string packagePath;  // as stored and mapped
+  std::string bundle;
+  bool encrypt = false;
+};
+
+struct Failure {
+  std::string message;
+};
+
+[[noreturn]] void Fail(const fs::path& file, std::string_view reason) {
+  throw Failure{fmt::format("{}: {}", file.string(), reason)};
+}
+
+std::string Read(const fs::path& file) {
+  std::string bytes;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || !engine::ReadWholeFile(file, bytes)) Fail(file, "cannot be read");
+  return bytes;
+}
+
+bool Hidden(const fs::path& relative) {
+  for (const fs::path& part : relative) {
+    if (part.string().starts_with(".")) return true;
+  }
+  return false;
+}
+
+bool Inside(const fs::path& inner, const fs::path& outer) {
+  auto i = inner.begin(), o = outer.begin();
+  for (; o != outer.end(); ++i, ++o) {
+    if (o->empty() && std::next(o) == outer.end()) break;  // trailing separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+fs::path Canonical(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(fs::absolute(p), ec);
+  return ec ? fs::absolute(p).lexically_normal() : c;
+}
+
+std::vector<Asset> Scan(const fs::path& root, const BundleLayout& layout, const std::string& luaBundle) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    fs::path relative = it->path().lexically_relative(root);
+    if (Hidden(relative)) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_directory()) files.push_back(it->path());
+  }
+  if (ec) Fail(root, fmt::format("cannot be listed ({})", ec.message()));
+  std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) {
+    return a.lexically_relative(root).generic_string() < b.lexically_relative(root).generic_string();
+  });
+
+  std::vector<Asset> assets;
+  for (const fs::path& file : files) {
+    if (!fs::is_regular_file(file, ec)) Fail(file, "cannot be read (not a regular file)");
+    Asset a;
+    a.file = file;
+    std::string rel = file.lexically_relative(root).generic_string();
+    if (rel.find_first_of(",\r\n") != std::string::npos) {
+      Fail(file, "a package path cannot hold ',' or a line break (the mapping file is comma-separated lines)");
+    }
+    if (!engine::IsPlainRelativeName(rel)) Fail(file, "a package path cannot hold ':' or '\\' or control characters");
+    size_t slash = rel.rfind('/');
+    if (slash == std::string::npos) {
+      Fail(file, "a file directly in AssetsPackage belongs to no folder's bundle; move it into a folder");
+    }
+    const std::string folder = rel.substr(0, slash);
+    if (rel.starts_with("Lua/")) {
+      a.bundle = luaBundle;
+      a.encrypt = engine::EndsWith(rel, ".lua");
+      a.packagePath = a.encrypt ? rel + ".bytes" : rel;
+    } else {
+      a.packagePath = rel;
+      a.bundle = layout.AssignedBundle(folder).value_or(
+          AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetBundleUtility::PackagePathToAssetsPath(folder)));
+    }
+    assets.push_back(std::move(a));
+  }
+  return assets;
+}
+
+void CheckBundleNames(const std::set<std::string>& bundles, const fs::path& layoutFile, const std::string& mapBundle) {
+  std::set<std::string> reserved = {std::string(AssetBundles::AssetBundleManager::ManifestBundleName), mapBundle, kSizeListName};
+  for (const char* v : kVersionFiles) reserved.insert(v);
+  std::set<std::string> reservedFolded;
+  for (const std::string& r : reserved) reservedFolded.insert(engine::ToLowerAscii(r));
+  std::map<std::string, std::string> folded;
+  for (const std::string& b : bundles) {
+    if (!engine::IsPlainRelativeName(b)) Fail(layoutFile, fmt::format("bundle name \"{}\" is not a plain relative name", b));
+    std::string f = engine::ToLowerAscii(b);
+    if (reservedFolded.count(f)) Fail(layoutFile, fmt::format("bundle name \"{}\" is taken by a file of the bundle folder", b));
+    if (auto [it, fresh] = folded.emplace(f, b); !fresh) {
+      Fail(layoutFile, fmt::format("bundle names \"{}\" and \"{}\" differ only in letter case", it->second, b));
+    }
+  }
+  // A bundle file cannot also be the folder of another bundle.
+  for (const auto& [f, b] : folded) {
+    auto next = folded.upper_bound(f);
+    if (next != folded.end() && next->first.starts_with(f + "/")) {
+      Fail(layoutFile, fmt::format("bundle \"{}\" would be the folder of bundle \"{}\"", b, next->second));
+    }
+  }
+}
+
+std::string Finish(const engine::BundleWriter& writer, const std::string& bundle, const fs::path& out) {
+  std::string error;
+  auto bytes = writer.Finish(error);
+  if (!bytes) Fail(out / bundle, fmt::format("cannot be made ({})", error));
+  return std::move(*bytes);
+}
+
+void WriteOut(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  fs::path file = folder / name;
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) Fail(file.parent_path(), fmt::format("cannot be created ({})", ec.message()));
+  if (std::string why = engine::WriteFileAtomically(file, bytes); !why.empty()) Fail(file, fmt::format("cannot be written ({})", why));
+}
+
+PackResult Run(const PackRequest& request) {
+  PackResult result;
+  const fs::path content = request.contentDir;
+  std::error_code ec;
+  if (!fs::is_directory(content, ec)) Fail(content, "the content folder does not exist");
+  const fs::path root = content / AssetBundleConfig::AssetsFolderName;
+  if (!fs::is_directory(root, ec)) Fail(root, "the asset folder does not exist");
+  const fs::path out = request.outDir;
+  const fs::path folder = out / AssetBundleConfig::AssetBundlesFolderName;
+  if (Inside(Canonical(out), Canonical(root))) Fail(out, "the output folder cannot lie inside the asset folder it packs");
+
+  const fs::path layoutFile = content / "bundles.json";
+  std::string layoutError;
+  BundleLayout layout = BundleLayout::Load(layoutFile, layoutError);
+  if (!layoutError.empty()) Fail(layoutFile, layoutError);
+
+  const std::string luaBundle = AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetBundleUtility::PackagePathToAssetsPath("Lua"));
+  const std::string mapAssetPath = AssetBundleUtility::PackagePathToAssetsPath(AssetBundleConfig::AssetsPathMapFileName);
+  const std::string mapBundle = AssetBundleUtility::AssetBundlePathToAssetBundleName(mapAssetPath);
+
+  std::vector<Asset> assets = Scan(root, layout, luaBundle);
+  std::map<std::string, const Asset*> byFoldedPath;
+  std::set<std::string> bundles;
+  for (const Asset& a : assets) {
+    if (auto [it, fresh] = byFoldedPath.emplace(engine::ToLowerAscii(a.packagePath), &a); !fresh) {
+      Fail(a.file, fmt::format("maps to package path {} like {} (package paths are looked up without regard to letter case)",
+                               a.packagePath, it->second->file.string()));
+    }
+    bundles.insert(a.bundle);
+  }
+  CheckBundleNames(bundles, layoutFile, mapBundle);
+  for (const auto& [bundle, deps] : layout.dependencies) {
+    if (!bundles.count(bundle)) Fail(layoutFile, fmt::format("\"dependencies\": no assets go into bundle \"{}\"", bundle));
+    for (const std::string& d : deps) {
+      if (d == bundle) Fail(layoutFile, fmt::format("\"dependencies\": bundle \"{}\" cannot depend on itself", bundle));
+      if (!bundles.count(d)) {
+        Fail(layoutFile, fmt::format("\"dependencies\": bundle \"{}\" depends on \"{}\", which no assets go into", bundle, d));
+      }
+    }
+  }
+  const bool hasLua = std::any_of(assets.begin(), assets.end(), [](const Asset& a) { return a.encrypt; });
+  if (hasLua && !IsValidLuaKey(request.luaKey)) {
+    Fail(root / "Lua", "encrypting the Lua modules needs the setting \"lua_key\" of 13 ASCII characters");
+  }
+
+  std::vector<std::string> versions;
+  for (const char* v : kVersionFiles) versions.push_back(Read(content / v));
+
+  // Bundles, in name order.
+  std::map<std::string, engine::BundleWriter> writers;
+  for (const Asset& a : assets) {
+    std::string bytes = Read(a.file);
+    if (a.encrypt) bytes = engine::Xxtea::Encrypt(bytes, request.luaKey);
+    writers[a.bundle].Add(AssetBundleUtility::PackagePathToAssetsPath(a.packagePath), std::move(bytes));
+  }
+  std::vector<const Asset*> byPath;
+  for (const Asset& a : assets) byPath.push_back(&a);
+  std::sort(byPath.begin(), byPath.end(), [](const Asset* x, const Asset* y) { return x->packagePath < y->packagePath; });
+  std::string map;
+  for (const Asset* a : byPath) map += a->bundle + std::string(AssetBundleConfig::CommonMapPattern) + a->packagePath + "\n";
+  writers[mapBundle].Add(mapAssetPath, std::move(map));
+
+  std::map<std::string, std::string> files;  // every output file, by name
+  std::vector<engine::AssetBundleManifest::Entry> entries;
+  std::string sizes;
+  for (const auto& [name, writer] : writers) {
+    std::string bytes = Finish(writer, name, folder);
+    engine::AssetBundleManifest::Entry e;
+    e.name = name;
+    e.hash = engine::Hash128::Of(bytes);
+    if (auto d = layout.dependencies.find(name); d != layout.dependencies.end()) e.dependencies = d->second;
+    entries.push_back(std::move(e));
+    sizes += fmt::format("{},{}\n", name, (bytes.size() + 1023) / 1024);
+    files.emplace(name, std::move(bytes));
+  }
+  engine::BundleWriter manifest;
+  manifest.Add(std::string(engine::AssetBundleManifest::kAssetName), engine::AssetBundleManifest::Serialize(entries));
+  files.emplace(std::string(AssetBundles::AssetBundleManager::ManifestBundleName),
+                Finish(manifest, std::string(AssetBundles::AssetBundleManager::ManifestBundleName), folder));
+  files.emplace(kSizeListName, std::move(sizes));
+  for (size_t i = 0; i < versions.size(); ++i) files.emplace(kVersionFiles[i], std::move(versions[i]));
+
+  // Build beside, then swap in.
+  fs::path staging = out / ("." + std::string(AssetBundleConfig::AssetBundlesFolderName) + ".packing");
+  fs::remove_all(staging, ec);
+  try {
+    for (const auto& [name, bytes] : files) WriteOut(staging, name, bytes);
+  } catch (const Failure&) {
+    fs::remove_all(staging, ec);
+    throw;
+  }
+  fs::path old = out / ("." + std::string(AssetBundleConfig::AssetBundlesFolderName) + ".old");
+  fs::remove_all(old, ec);
+  if (fs::exists(folder, ec)) {
+    fs::rename(folder, old, ec);
+    if (ec) Fail(folder, fmt::format("cannot be replaced ({})", ec.message()));
+  }
+  fs::rename(staging, folder, ec);
+  if (ec) {
+    std::error_code back;
+    if (fs::exists(old, back)) fs::rename(old, folder, back);
+    Fail(folder, fmt::format("cannot be written ({})", ec.message()));
+  }
+  fs::remove_all(old, ec);
+
+  result.assetCount = assets.size();
+  for (const auto& e : entries) result.bundleNames.push_back(e.name);
+  result.folder = folder;
+  return result;
+}
+
+}  // namespace
+
+bool IsValidLuaKey(const std::string& key) {
+  return key.size() == 13 && std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+PackResult Pack(const PackRequest& request) {
+  try {
+    return Run(request);
+  } catch (const Failure& f) {
+    PackResult r;
+    r.error = f.message;
+    return r;
+  } catch (const std::filesystem::filesystem_error& e) {
+    PackResult r;
+    r.error = fmt::format("{}: {}", e.path1().string(), e.code().message());
+    return r;
+  }
+}
+
+}  // namespace packer

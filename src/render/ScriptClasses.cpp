@@ -1,0 +1,15 @@
+#include "render/ScriptClasses.h"
+
+#include "engine/reflect/ClassBuilder.h"
+#include "render/Adapt.h"
+#include "render/CameraAdapt.h"
+
+void RegisterRenderScriptClasses() {
+  using engine::reflect::Register;
+  Register<Adapt>();
+  Register<DeviceUtil>();
+  Register<CameraAdapt>();
+  Register<UICameraAdapt>();
+  Register<RawImageAdapt>();
+  Register<ParticleScaleAdapt>();
+}

@@ -1,0 +1,357 @@
+#include "resources/AssetBundleManager.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/assets/AssetPaths.h"
+#include "engine/assets/TextAsset.h"
+#include "resources/AssetBundleUtility.h"
+#include "services/Logger.h"
+
+namespace AssetBundles {
+
+bool AssetBundleManager::IsProcessRunning() const {
+  return !processingWebRequester.empty() || !processingAssetBundleAsyncLoader.empty() || !processingAssetAsyncLoader.empty();
+}
+
+// ---- bundle cache and residency ----
+
+void AssetBundleManager::SetAssetBundleResident(const std::string& assetBundleName, bool resident) {
+  if (resident) {
+    assetBundleResident.insert(assetBundleName);
+  } else {
+    assetBundleResident.erase(assetBundleName);
+  }
+}
+
+bool AssetBundleManager::IsAssetBundleResident(const std::string& assetBundleName) const {
+  return assetBundleResident.count(assetBundleName) != 0;
+}
+
+bool AssetBundleManager::IsAssetBundleLoaded(const std::string& assetBundleName) const {
+  return assetBundlesCaching.count(assetBundleName) != 0;
+}
+
+std::shared_ptr<engine::AssetBundle> AssetBundleManager::GetAssetBundleCache(const std::string& assetBundleName) const {
+  auto it = assetBundlesCaching.find(assetBundleName);
+  return it == assetBundlesCaching.end() ? nullptr : it->second;
+}
+
+void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetBundleName) { assetBundlesCaching.erase(assetBundleName); }
+
+void AssetBundleManager::AddAssetBundleCache(const std::string& assetBundleName, std::shared_ptr<engine::AssetBundle> assetBundle) {
+  assetBundlesCaching.insert_or_assign(assetBundleName, std::move(assetBundle));
+}
+
+int32_t AssetBundleManager::GetReferenceCount(const std::string& assetBundleName) const {
+  auto it = assetBundleRefCount.find(assetBundleName);
+  return it == assetBundleRefCount.end() ? 0 : it->second;
+}
+
+int32_t AssetBundleManager::IncreaseReferenceCount(const std::string& assetBundleName) {
+  return ++assetBundleRefCount[assetBundleName];
+}
+
+int32_t AssetBundleManager::DecreaseReferenceCount(const std::string& assetBundleName) {
+  const int32_t count = GetReferenceCount(assetBundleName) - 1;
+  if (count <= 0) {
+    assetBundleRefCount.erase(assetBundleName);
+  } else {
+    assetBundleRefCount.insert_or_assign(assetBundleName, count);
+  }
+  return count;
+}
+
+// ---- asset cache ----
+
+bool AssetBundleManager::IsAssetLoaded(const std::string& assetName) const { return assetsCaching.count(assetName) != 0; }
+
+std::shared_ptr<engine::Object> AssetBundleManager::GetAssetCache(const std::string& assetName) const {
+  auto it = assetsCaching.find(assetName);
+  return it == assetsCaching.end() ? nullptr : it->second;
+}
+
+void AssetBundleManager::AddAssetCache(const std::string& assetName, std::shared_ptr<engine::Object> asset) {
+  assetsCaching.insert_or_assign(assetName, std::move(asset));
+}
+
+void AssetBundleManager::ClearAssetsCacheByName(const std::string& assetName) { assetsCaching.erase(assetName); }
+
+void AssetBundleManager::ClearAssetsCache() { assetsCaching.clear(); }
+
+void AssetBundleManager::AddAssetBundleAssetsCache(const std::string& assetBundleName, std::string_view postfix) {
+  if (!IsAssetBundleLoaded(assetBundleName)) {
+    Logger::LogError("Try to add assets cache from unloaded assetBundle : {0}", assetBundleName);
+    return;
+  }
+  const std::shared_ptr<engine::AssetBundle> bundle = GetAssetBundleCache(assetBundleName);
+  for (const std::string& path : assetsPathMapping->GetAllAssetNames(assetBundleName)) {
+    if (IsAssetLoaded(path)) continue;
+    if (!postfix.empty() && !engine::EndsWith(path, postfix)) continue;
+    AddAssetCache(path, bundle ? bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(path)) : nullptr);
+  }
+}
+
+// ---- web requests ----
+
+ResourceWebRequester* AssetBundleManager::Register(const std::string& key, std::string url, bool noCache, bool ab,
+                                                   int32_t timeout) {
+  ResourceWebRequester* requester = ResourceWebRequester::Get();
+  requester->Init(key, std::move(url), noCache, ab, timeout);
+  webRequesting.insert_or_assign(key, requester);
+  webRequesterQueue.push_back(requester);
+  return requester;
+}
+
+ResourceWebRequester* AssetBundleManager::DownloadWebResourceAsync(const std::string& url, int32_t timeout) {
+  return Register(url, url, true, false, timeout);
+}
+
+ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab, int32_t /*timeout*/) {
+  if (DownloadUrl().empty()) {
+    Logger::LogError("You should set download url first!!!");
+    return nullptr;
+  }
+  std::string url;
+  if (AssetBundleUtility::IsSafeAssetPath(filePath)) {
+    url = DownloadUrl() + filePath;
+  } else {
+    Logger::LogError("Refused asset path that would leave the bundle folder : {0}", filePath);
+  }
+  // Resource-server downloads run without a time limit.
+  return Register(filePath, std::move(url), true, ab, 0);
+}
+
+ResourceWebRequester* AssetBundleManager::DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout) {
+  return DownloadAssetFileAsync(filePath, false, timeout);
+}
+
+ResourceWebRequester* AssetBundleManager::RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly) {
+  std::string url = streamingAssetsOnly ? AssetBundleUtility::GetStreamingAssetsDataPath(filePath)
+                                        : AssetBundleUtility::GetAssetBundleFileUrl(filePath);
+  return Register(filePath, std::move(url), true, false, 0);
+}
+
+ResourceWebRequester* AssetBundleManager::RequestAssetBundleAsync(const std::string& assetBundleName) {
+  return Register(assetBundleName, AssetBundleUtility::GetAssetBundleFileUrl(assetBundleName), true, true, 0);
+}
+
+bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetBundleName) {
+  if (IsAssetBundleLoaded(assetBundleName) || webRequesting.count(assetBundleName)) return false;
+  Register(assetBundleName, AssetBundleUtility::GetAssetBundleFileUrl(assetBundleName), false, true, 0);
+  IncreaseReferenceCount(assetBundleName);
+  return true;
+}
+
+ResourceWebRequester* AssetBundleManager::GetAssetBundleAsyncCreator(const std::string& assetBundleName) const {
+  auto it = webRequesting.find(assetBundleName);
+  return it == webRequesting.end() ? nullptr : it->second;
+}
+
+// ---- loading ----
+
+BaseAssetBundleAsyncLoader* AssetBundleManager::LoadAssetBundleAsync(const std::string& assetBundleName) {
+  AssetBundleAsyncLoader* loader = AssetBundleAsyncLoader::Get();
+  processingAssetBundleAsyncLoader.push_back(loader);
+  const std::vector<std::string>* dependencies = nullptr;
+  if (manifest->assetBundleManifest()) {
+    dependencies = &manifest->GetAllDependencies(assetBundleName);
+    for (const std::string& d : *dependencies) {
+      if (d.empty() || d == assetBundleName) continue;
+      CreateAssetBundleAsync(d);
+      IncreaseReferenceCount(d);
+    }
+  }
+  loader->Init(assetBundleName, dependencies);
+  CreateAssetBundleAsync(assetBundleName);
+  IncreaseReferenceCount(assetBundleName);
+  return loader;
+}
+
+BaseAssetAsyncLoader* AssetBundleManager::LoadAssetAsync(const std::string& assetPath, engine::AssetKind /*assetType*/) {
+  std::string assetBundleName, assetName;
+  if (!MapAssetPath(assetPath, assetBundleName, assetName)) {
+    Logger::LogError("No assetBundle at asset path :{0}", assetPath);
+    return nullptr;
+  }
+  AssetAsyncLoader* loader = AssetAsyncLoader::Get();
+  processingAssetAsyncLoader.push_back(loader);
+  if (IsAssetLoaded(assetName)) {
+    loader->Init(assetName, GetAssetCache(assetName));
+  } else {
+    loader->Init(assetName, LoadAssetBundleAsync(assetBundleName));
+  }
+  return loader;
+}
+
+bool AssetBundleManager::MapAssetPath(const std::string& assetPath, std::string& assetBundleName, std::string& assetName) const {
+  return assetsPathMapping->MapAssetPath(assetPath, assetBundleName, assetName);
+}
+
+// ---- unloading ----
+
+bool AssetBundleManager::UnloadAssetBundle(const std::string& assetBundleName, bool unloadResident, bool unloadAllLoadedObjects,
+                                           bool unloadDependencies) {
+  if (GetReferenceCount(assetBundleName) > 0) return false;
+  if (IsAssetBundleResident(assetBundleName) && !unloadResident) return false;
+  if (auto it = assetBundlesCaching.find(assetBundleName); it != assetBundlesCaching.end()) {
+    if (it->second) it->second->Unload(unloadAllLoadedObjects);
+    assetBundlesCaching.erase(it);
+  }
+  if (unloadDependencies && manifest->assetBundleManifest()) {
+    for (const std::string& d : manifest->GetAllDependencies(assetBundleName)) {
+      if (d.empty() || d == assetBundleName) continue;
+      if (DecreaseReferenceCount(d) <= 0) UnloadAssetBundle(d, unloadResident, unloadAllLoadedObjects, false);
+    }
+  }
+  return true;
+}
+
+bool AssetBundleManager::UnloadUnusedAssetBundle(const std::string& assetBundleName, bool unloadAllLoadedObjects,
+                                                 bool unloadDependencies) {
+  if (GetReferenceCount(assetBundleName) > 0) return false;
+  return UnloadAssetBundle(assetBundleName, true, unloadAllLoadedObjects, unloadDependencies);
+}
+
+int32_t AssetBundleManager::UnloadAllUnusedResidentAssetBundles(bool unloadAllLoadedObjects, bool unloadDependencies) {
+  int32_t unloaded = 0;
+  bool any = true;
+  while (any) {
+    any = false;
+    tmpStringList.clear();
+    for (const auto& [name, count] : assetBundleRefCount) {
+      if (count <= 0) tmpStringList.push_back(name);
+    }
+    for (const std::string& name : tmpStringList) {
+      if (UnloadAssetBundle(name, true, unloadAllLoadedObjects, unloadDependencies)) {
+        ++unloaded;
+        any = true;
+      }
+    }
+  }
+  return unloaded;
+}
+
+// ---- lifecycle ----
+
+engine::Sequence AssetBundleManager::Initialize() {
+  engine::Ref<AssetBundleManager> self(this);
+  manifest = std::make_shared<Manifest>();
+  assetsPathMapping = std::make_shared<AssetsPathMapping>();
+  std::shared_ptr<Manifest> loading = manifest;
+  std::shared_ptr<AssetsPathMapping> mapping = assetsPathMapping;
+
+  ResourceWebRequester* manifestRequest = RequestAssetBundleAsync(std::string(ManifestBundleName));
+  ResourceWebRequester* mappingRequest = RequestAssetBundleAsync(mapping->AssetBundleName);
+  co_await *manifestRequest;
+  if (std::shared_ptr<engine::AssetBundle> bundle = manifestRequest->assetBundle()) {
+    loading->LoadFromAssetBundle(bundle);
+    bundle->Unload(false);
+  } else {
+    loading->LoadFromAssetBundle(nullptr);
+  }
+  manifestRequest->Dispose();
+
+  co_await *mappingRequest;
+  if (std::shared_ptr<engine::AssetBundle> bundle = mappingRequest->assetBundle()) {
+    if (auto text = bundle->LoadAsset<engine::TextAsset>(mapping->AssetName)) mapping->Initialize(text->Text());
+    bundle->Unload(true);
+  }
+  mappingRequest->Dispose();
+  if (!self) co_return;
+
+  const std::vector<std::string>& names = loading->GetAllAssetBundleNames();
+  std::unordered_set<std::string> known(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    for (const std::string& d : loading->GetAllDependencies(name)) {
+      if (!d.empty() && d != name && known.count(d)) SetAssetBundleResident(d, true);
+    }
+  }
+}
+
+engine::Sequence AssetBundleManager::Cleanup() {
+  engine::Ref<AssetBundleManager> self(this);
+  while (IsProcessRunning()) {
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+  }
+  ClearAssetsCache();
+  for (auto& [name, bundle] : assetBundlesCaching) {
+    if (bundle) bundle->Unload(false);
+  }
+  assetBundlesCaching.clear();
+  assetBundleRefCount.clear();
+  assetBundleResident.clear();
+}
+
+// ---- per frame ----
+
+void AssetBundleManager::FinishWebRequest(ResourceWebRequester* request) {
+  // A newer request may have taken the key over (DownloadAssetFileAsync).
+  if (auto it = webRequesting.find(request->assetBundleName); it != webRequesting.end() && it->second == request) {
+    webRequesting.erase(it);
+  }
+  if (request->noCache) return;  // the caller's
+  // The manager's own bundle request. One that could not even be made still counts as
+  // loaded with no bundle, so that the loaders waiting for it finish.
+  const std::string name = request->assetBundleName;
+  AddAssetBundleCache(name, request->isAssetBundleValid() ? request->assetBundle() : nullptr);
+  if (DecreaseReferenceCount(name) <= 0) UnloadAssetBundle(name, false, false, true);
+  request->Dispose();
+}
+
+void AssetBundleManager::ProcessWebRequests() {
+  for (size_t i = processingWebRequester.size(); i-- > 0;) {
+    ResourceWebRequester* request = processingWebRequester[i];
+    request->Update();
+    if (!request->IsDone()) continue;
+    processingWebRequester.erase(processingWebRequester.begin() + std::ptrdiff_t(i));
+    FinishWebRequest(request);
+  }
+  while (processingWebRequester.size() < size_t(MAX_ASSET_BUNDLE_CREATE_NUM) && !webRequesterQueue.empty()) {
+    ResourceWebRequester* request = webRequesterQueue.front();
+    webRequesterQueue.pop_front();
+    request->Start();
+    // A request that could not start is done at once; its caller may dispose it from
+    // now on, so the manager lets go of it now rather than in the next frame.
+    if (request->IsDone()) {
+      FinishWebRequest(request);
+    } else {
+      processingWebRequester.push_back(request);
+    }
+  }
+}
+
+void AssetBundleManager::Update() {
+  ProcessWebRequests();
+  for (size_t i = processingAssetBundleAsyncLoader.size(); i-- > 0;) {
+    AssetBundleAsyncLoader* loader = processingAssetBundleAsyncLoader[i];
+    loader->Update();
+    if (!loader->IsDone()) continue;
+    if (DecreaseReferenceCount(loader->assetBundleName) <= 0) UnloadAssetBundle(loader->assetBundleName, false, false, true);
+    processingAssetBundleAsyncLoader.erase(processingAssetBundleAsyncLoader.begin() + std::ptrdiff_t(i));
+  }
+  for (size_t i = processingAssetAsyncLoader.size(); i-- > 0;) {
+    AssetAsyncLoader* loader = processingAssetAsyncLoader[i];
+    loader->Update();
+    if (loader->IsDone()) processingAssetAsyncLoader.erase(processingAssetAsyncLoader.begin() + std::ptrdiff_t(i));
+  }
+}
+
+void AssetBundleManager::OnDestroy() {
+  // The manager's own requests go back to their pool; everything else belongs to callers.
+  auto disposeOwn = [](ResourceWebRequester* r) {
+    if (!r->noCache) r->Dispose();
+  };
+  for (ResourceWebRequester* r : processingWebRequester) disposeOwn(r);
+  for (ResourceWebRequester* r : webRequesterQueue) disposeOwn(r);
+  processingWebRequester.clear();
+  webRequesterQueue.clear();
+  webRequesting.clear();
+  processingAssetBundleAsyncLoader.clear();
+  processingAssetAsyncLoader.clear();
+}
+
+}  // namespace AssetBundles

@@ -1,0 +1,125 @@
+#pragma once
+// The one place through which the host and the scripts obtain content. It loads the
+// manifest and the asset path mapping, loads bundles with their dependencies, caches
+// bundles and assets, counts references to bundles so that a bundle is unloaded as soon
+// as nothing needs it (unless it is resident), and runs every web request of the
+// application's data traffic through one queue with at most five requests in flight.
+// A component singleton: its queues advance once per frame, in Update.
+//
+// Reference counts: a bundle's count is 1 while the manager's own request for it is in
+// flight, plus 1 per bundle loader loading it as its main bundle until that loader is
+// done, plus 1 per loaded bundle depending on it until that one is unloaded with its
+// dependencies. At 0 or below the bundle is unloaded unless it is resident.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Sequence.h"
+#include "resources/AssetAsyncLoader.h"
+#include "resources/AssetBundleAsyncLoader.h"
+#include "resources/AssetsPathMapping.h"
+#include "core/MonoSingleton.h"
+#include "launch/URLSetting.h"
+#include "resources/Manifest.h"
+#include "resources/ResourceWebRequester.h"
+
+namespace AssetBundles {
+
+class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
+ public:
+  static constexpr int32_t MAX_ASSET_BUNDLE_CREATE_NUM = 5;
+  static constexpr std::string_view ManifestBundleName = "AssetBundles";
+
+  std::string_view TypeName() const override { return "AssetBundleManager"; }
+
+  const std::shared_ptr<Manifest>& curManifest() const { return manifest; }
+  // The resource server's base URL (URLSetting::SERVER_RESOURCE_URL).
+  static const std::string& DownloadUrl() { return URLSetting::SERVER_RESOURCE_URL; }
+  bool IsProcessRunning() const;
+
+  // ---- bundle cache and residency ----
+  void SetAssetBundleResident(const std::string& assetBundleName, bool resident);
+  bool IsAssetBundleResident(const std::string& assetBundleName) const;
+  bool IsAssetBundleLoaded(const std::string& assetBundleName) const;
+  std::shared_ptr<engine::AssetBundle> GetAssetBundleCache(const std::string& assetBundleName) const;
+  void RemoveAssetBundleCache(const std::string& assetBundleName);
+  void AddAssetBundleCache(const std::string& assetBundleName, std::shared_ptr<engine::AssetBundle> assetBundle);
+  int32_t GetReferenceCount(const std::string& assetBundleName) const;
+  int32_t IncreaseReferenceCount(const std::string& assetBundleName);
+  int32_t DecreaseReferenceCount(const std::string& assetBundleName);
+
+  // ---- asset cache ----
+  bool IsAssetLoaded(const std::string& assetName) const;
+  std::shared_ptr<engine::Object> GetAssetCache(const std::string& assetName) const;
+  void AddAssetCache(const std::string& assetName, std::shared_ptr<engine::Object> asset);
+  void ClearAssetsCacheByName(const std::string& assetName);
+  void ClearAssetsCache();
+  void AddAssetBundleAssetsCache(const std::string& assetBundleName, std::string_view postfix);
+
+  // ---- web requests: the caller waits on, reads and disposes what it gets ----
+  ResourceWebRequester* DownloadWebResourceAsync(const std::string& url, int32_t timeout = 0);
+  // Null (logged) when DownloadUrl is empty.
+  ResourceWebRequester* DownloadAssetFileAsync(const std::string& filePath, bool ab = false, int32_t timeout = 0);
+  ResourceWebRequester* DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout = 0);
+  ResourceWebRequester* RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly = false);
+  ResourceWebRequester* RequestAssetBundleAsync(const std::string& assetBundleName);
+  // The manager's own bundle request; false when the bundle is loaded or requested.
+  bool CreateAssetBundleAsync(const std::string& assetBundleName);
+  ResourceWebRequester* GetAssetBundleAsyncCreator(const std::string& assetBundleName) const;
+
+  // ---- loading ----
+  BaseAssetBundleAsyncLoader* LoadAssetBundleAsync(const std::string& assetBundleName);
+  // Null (logged) for a path the mapping does not know. `assetType` restricts nothing.
+  BaseAssetAsyncLoader* LoadAssetAsync(const std::string& assetPath, engine::AssetKind assetType = engine::AssetKind::Any);
+  bool MapAssetPath(const std::string& assetPath, std::string& assetBundleName, std::string& assetName) const;
+
+  // ---- unloading ----
+  bool UnloadAssetBundle(const std::string& assetBundleName, bool unloadResident, bool unloadAllLoadedObjects,
+                         bool unloadDependencies);
+  bool UnloadUnusedAssetBundle(const std::string& assetBundleName, bool unloadAllLoadedObjects, bool unloadDependencies);
+  int32_t UnloadAllUnusedResidentAssetBundles(bool unloadAllLoadedObjects, bool unloadDependencies);
+
+  // ---- lifecycle: sequences that the caller awaits ----
+  engine::Sequence Initialize();
+  engine::Sequence Cleanup();
+
+  // For tests and benchmarks: the queue and the started requests.
+  size_t QueuedRequestCount() const { return webRequesterQueue.size(); }
+  size_t StartedRequestCount() const { return processingWebRequester.size(); }
+
+ protected:
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  ResourceWebRequester* Register(const std::string& key, std::string url, bool noCache, bool ab, int32_t timeout);
+  void ProcessWebRequests();
+  void FinishWebRequest(ResourceWebRequester* request);
+
+  std::shared_ptr<Manifest> manifest = std::make_shared<Manifest>();
+  std::shared_ptr<AssetsPathMapping> assetsPathMapping = std::make_shared<AssetsPathMapping>();
+  std::unordered_set<std::string> assetBundleResident;
+  std::unordered_map<std::string, std::shared_ptr<engine::AssetBundle>> assetBundlesCaching;
+  std::unordered_map<std::string, int32_t> assetBundleRefCount;
+  std::unordered_map<std::string, std::shared_ptr<engine::Object>> assetsCaching;
+  std::unordered_map<std::string, ResourceWebRequester*> webRequesting;
+  std::deque<ResourceWebRequester*> webRequesterQueue;
+  std::vector<ResourceWebRequester*> processingWebRequester;
+  std::vector<AssetBundleAsyncLoader*> processingAssetBundleAsyncLoader;
+  std::vector<AssetAsyncLoader*> processingAssetAsyncLoader;
+  std::vector<std::string> tmpStringList = [] {
+    std::vector<std::string> v;
+    v.reserve(8);
+    return v;
+  }();
+};
+
+}  // namespace AssetBundles

@@ -1,0 +1,81 @@
+#include "resources/AssetsPathMapping.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "resources/AssetBundleConfig.h"
+#include "resources/AssetBundleUtility.h"
+#include "services/Logger.h"
+
+namespace AssetBundles {
+
+const std::vector<std::string> AssetsPathMapping::emptyList;
+
+AssetsPathMapping::AssetsPathMapping()
+    : AssetName(AssetBundleUtility::PackagePathToAssetsPath(AssetBundleConfig::AssetsPathMapFileName)),
+      AssetBundleName(AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetName)) {}
+
+void AssetsPathMapping::Initialize(std::string_view content) {
+  if (content.empty()) {
+    Logger::LogError("ResourceNameMap empty!!");
+    return;
+  }
+  std::string text;
+  text.reserve(content.size());
+  for (size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') continue;
+    text.push_back(content[i]);
+  }
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    size_t comma = line.find(PATTREN);
+    if (comma == std::string_view::npos) {
+      Logger::LogError("splitArr length < 2 : {0}", line);
+      continue;
+    }
+    size_t next = line.find(PATTREN, comma + 1);
+    std::string bundle(line.substr(0, comma));
+    std::string path(line.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1));
+    if (!AssetBundleUtility::IsSafeAssetPath(bundle) || !AssetBundleUtility::IsSafeAssetPath(path)) {
+      Logger::LogError("Refused mapping line with a name that would leave its folder : {0}", line);
+      continue;
+    }
+    if (pathLookup.count(path)) {
+      Logger::LogError("Repeated asset path in mapping, first line kept : {0}", line);
+      continue;
+    }
+    pathLookup.emplace(path, ResourcesMapItem{bundle, path});
+    std::vector<std::string>& list = assetsLookup[bundle];
+    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+    assetbundleLookup.emplace(path, bundle);
+  }
+}
+
+bool AssetsPathMapping::MapAssetPath(std::string_view assetPath, std::string& assetbundleName, std::string& assetName) const {
+  assetbundleName.clear();
+  assetName.clear();
+  auto it = pathLookup.find(std::string(assetPath));
+  if (it == pathLookup.end()) return false;
+  assetbundleName = it->second.assetbundleName;
+  assetName = it->second.assetName;
+  return true;
+}
+
+const std::vector<std::string>& AssetsPathMapping::GetAllAssetNames(std::string_view assetbundleName) const {
+  auto it = assetsLookup.find(std::string(assetbundleName));
+  return it == assetsLookup.end() ? emptyList : it->second;
+}
+
+std::optional<std::string> AssetsPathMapping::GetAssetBundleName(std::string_view assetName) const {
+  auto it = assetbundleLookup.find(std::string(assetName));
+  if (it == assetbundleLookup.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace AssetBundles

@@ -1,0 +1,61 @@
+#pragma once
+// A web request handed out by the asset bundle manager: a bundle download or plain data
+// from the package, the persistent folder (file:// or plain paths) or a server. It waits
+// in the manager's queue until started (at most five run at once), then follows the
+// engine's web request. Pooled: Dispose hands it back.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/web/WebRequest.h"
+#include "resources/OperationPool.h"
+#include "resources/ResourceAsyncOperation.h"
+
+namespace AssetBundles {
+
+class ResourceWebRequester final : public ResourceAsyncOperation, public OperationPool<ResourceWebRequester> {
+ public:
+  ResourceWebRequester(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {}
+
+  void Init(std::string name, std::string url, bool noCache, bool ab, int32_t timeout);
+  void Start();
+  void Update() override;
+  bool IsDone() const override { return isOver; }
+  float Progress() const override;
+
+  // The downloaded data; nothing without an engine request.
+  std::optional<std::string_view> text() const;
+  std::optional<std::span<const uint8_t>> bytes() const;
+  // The downloaded bundle (`ab` requests): null when the download failed or the data is
+  // not a bundle (logged once).
+  std::shared_ptr<engine::AssetBundle> assetBundle();
+  bool isAssetBundleValid() const { return uwr != nullptr; }
+  // The engine request's error text, or why no engine request could be made; nothing
+  // when there is none.
+  std::optional<std::string> error() const;
+  void Dispose() override;
+
+  std::unique_ptr<engine::WebRequest> uwr;
+  bool isOver = false;
+  int32_t timeout = 0;
+  const int32_t Sequence;
+  bool noCache = false;
+  std::string assetBundleName;
+  bool ab = false;
+  std::string url;
+
+ private:
+  const std::string* Data() const;
+
+  std::string startError_;
+  std::shared_ptr<const std::string> data_;  // taken from uwr once a bundle is made of it
+  std::shared_ptr<engine::AssetBundle> bundle_;
+  bool bundleMade_ = false;
+};
+
+}  // namespace AssetBundles

@@ -1,0 +1,14 @@
+#pragma once
+// One line of the asset path mapping: the bundle that holds an asset and the asset's
+// package path.
+
+#include <string>
+
+namespace AssetBundles {
+
+struct ResourcesMapItem {
+  std::string assetbundleName;
+  std::string assetName;
+};
+
+}  // namespace AssetBundles

@@ -1,0 +1,3 @@
+-- Loaded first: the frame calls of the host.
+function Update(deltaTime, unscaledDeltaTime) end
+function LateUpdate() end

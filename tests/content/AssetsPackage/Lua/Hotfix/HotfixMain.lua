@@ -1,0 +1,3 @@
+HotfixMain = {}
+function HotfixMain.Start() end
+function HotfixMain.Stop() end

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetBundleManifest.h"
+
+namespace {
+
+using engine::AssetBundleManifest;
+using engine::Hash128;
+
+std::shared_ptr<AssetBundleManifest> Make(std::vector<AssetBundleManifest::Entry> entries) {
+  std::string error;
+  auto m = AssetBundleManifest::Parse("AssetBundleManifest", AssetBundleManifest::Serialize(entries), error);
+  EXPECT_TRUE(m) << error;
+  return m;
+}
+
+TEST(BundleManifest, DirectAndTransitiveDependenciesThroughACycle) {
+  auto m = Make({
+      {"a.assetbundle", "", Hash128::Of("a"), {"b.assetbundle", "c.assetbundle"}},
+      {"b.assetbundle", "", Hash128::Of("b"), {"d.assetbundle"}},
+      {"c.assetbundle", "", Hash128::Of("c"), {"d.assetbundle", "a.assetbundle"}},
+      {"d.assetbundle", "", Hash128::Of("d"), {}},
+      {"tank.assetbundle.hd", "hd", Hash128::Of("t"), {}},
+  });
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetAllAssetBundles().size(), 5u);
+  EXPECT_EQ(m->GetAllAssetBundlesWithVariant(), std::vector<std::string>{"tank.assetbundle.hd"});
+  EXPECT_EQ(m->GetDirectDependencies("a.assetbundle"), (std::vector<std::string>{"b.assetbundle", "c.assetbundle"}));
+  EXPECT_EQ(m->GetAllDependencies("a.assetbundle"),
+            (std::vector<std::string>{"b.assetbundle", "d.assetbundle", "c.assetbundle"}));
+  EXPECT_EQ(m->GetAllDependencies("c.assetbundle"), (std::vector<std::string>{"d.assetbundle", "a.assetbundle", "b.assetbundle"}));
+  EXPECT_EQ(m->GetAssetBundleHash("b.assetbundle"), Hash128::Of("b"));
+  EXPECT_TRUE(m->GetAssetBundleHash("nope.assetbundle").IsZero());
+  EXPECT_TRUE(m->GetAllDependencies("nope.assetbundle").empty());
+}
+
+// Columns: document, what makes it malformed.
+TEST(BundleManifest, MalformedDocumentsAreRefusedWithAReason) {
+  const std::string h = Hash128::Of("x").ToString();
+  struct Row {
+    std::string json;
+    const char* why;
+  } rows[] = {
+      {"not json", "not a JSON object"},
+      {"[]", "not a JSON object"},
+      {R"({"bundles": {}})", "must be an array"},
+      {R"({"bundles": [{"name": "a"}]})", "\"hash\""},
+      {R"({"bundles": [{"name": "a", "hash": "123"}]})", "32 hexadecimal"},
+      {R"({"bundles": [{"name": "../a", "hash": ")" + h + R"("}]})", "would leave"},
+      {R"({"bundles": [{"name": "/etc/a", "hash": ")" + h + R"("}]})", "would leave"},
+      {R"({"bundles": [{"name": "a\\b", "hash": ")" + h + R"("}]})", "would leave"},
+      {R"({"bundles": [{"name": "a", "hash": ")" + h + R"("}, {"name": "a", "hash": ")" + h + R"("}]})", "twice"},
+      {R"({"bundles": [{"name": "a", "hash": ")" + h + R"(", "dependencies": ["x//y"]}]})", "plain relative"},
+      {R"({"bundles": [{"name": "a", "hash": ")" + h + R"(", "variant": "hd"}]})", "variant"},
+  };
+  for (const Row& r : rows) {
+    std::string error;
+    EXPECT_FALSE(AssetBundleManifest::Parse("m", r.json, error)) << r.json;
+    EXPECT_NE(error.find(r.why), std::string::npos) << r.json << " gave: " << error;
+  }
+}
+
+}  // namespace

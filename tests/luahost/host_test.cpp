@@ -1,0 +1,348 @@
+// The Lua host on scripts bundles made by the packer: module loading and decryption, the
+// entry points, frame forwarding, restarts and hotfixes made by the hotfix module.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "LuaHostFixture.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/hotfix/Hotfix.h"
+#include "luahost/CoroutineRunner.h"
+#include "luahost/Messenger.h"
+
+namespace {
+
+class LuaHost : public testsupport::LuaHostTest {
+ protected:
+  // A new engine with the manager ready (a host of its own), for cases run in a loop.
+  void NewEngine() {
+    Restart();
+    E().MutableSettings().Set("lua_key", kKey);
+    Messenger::ResetState();
+    InitializeManager();
+  }
+  // What the hotfix module printed.
+  std::vector<std::string> Printed() const {
+    std::vector<std::string> out;
+    for (const std::string& m : log_.Messages(engine::LogType::Log)) {
+      if (m.rfind("HotfixMain.", 0) == 0) out.push_back(m);
+    }
+    return out;
+  }
+};
+
+TEST_F(LuaHost, LoaderLooksUpThePackagePathAndNamesTheChunk) {
+  PackScripts({{"Common/Main.lua", "x = 1"}, {"Battle/Unit/Tank.lua", "return { speed = 3 }"}, {"Broken.lua", "local a = 1\nerror('boom')"}});
+  LuaManager::Instance()->Startup();
+  LoadScriptsBundle();
+  // Columns: module name, chunk name, module bytes (empty: nothing), error logged.
+  struct Row {
+    const char* module;
+    const char* chunk;
+    const char* bytes;
+    const char* logged;
+  };
+  const Row rows[] = {
+      {"Common.Main", "Common/Main.lua", "x = 1", nullptr},
+      {"Battle.Unit.Tank", "Battle/Unit/Tank.lua", "return { speed = 3 }", nullptr},
+      {"No.Such", "No/Such.lua", "", "MapAssetPath failed : Lua/No/Such.lua.bytes"},
+  };
+  for (const Row& row : rows) {
+    ClearErrors();
+    std::string chunk;
+    std::optional<std::string> bytes = LuaManager::CustomLoader(row.module, chunk);
+    EXPECT_EQ(chunk, row.chunk) << row.module;
+    EXPECT_EQ(bytes.value_or(""), row.bytes) << row.module;
+    EXPECT_EQ(bytes.has_value(), *row.bytes != 0) << row.module;
+    if (row.logged) {
+      EXPECT_TRUE(Logged(row.logged)) << row.module;
+    } else {
+      EXPECT_TRUE(Errors().empty()) << row.module;
+    }
+  }
+  // A failing module names its chunk in the message.
+  ClearErrors();
+  Host().SafeDoString("require('Broken')");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("Lua exception : ", 0), 0u) << Errors()[0];
+  EXPECT_NE(Errors()[0].find("Broken.lua:2: boom\n stack traceback:"), std::string::npos) << Errors()[0];
+}
+
+TEST_F(LuaHost, RequireLoadsOnceAndReloadingNeedsTheBundleLoadedAgain) {
+  PackScripts({{"Counter.lua", "loads = (loads or 0) + 1\nreturn loads"}});
+  LuaManager::Instance()->Startup();
+  LoadScriptsBundle();
+  Host().SafeDoString("first = require('Counter') second = require('Counter')");
+  EXPECT_EQ(Eval<int>("loads"), 1);
+  EXPECT_EQ(Eval<int>("second"), 1);
+  EXPECT_TRUE(Errors().empty());
+
+  // The module left the asset cache when it was loaded.
+  Host().ReloadScript("Counter");
+  EXPECT_EQ(Eval<int>("loads"), 1);
+  EXPECT_EQ(CountErrors("Load lua script failed : Lua/Counter.lua.bytes, You should preload lua assetundle first!!!"), 1);
+  EXPECT_EQ(CountErrors("module 'Counter' not found"), 1) << "require's own error, through SafeDoString";
+
+  LoadScriptsBundle();
+  ClearErrors();
+  Host().ReloadScript("Counter");
+  EXPECT_EQ(Eval<int>("loads"), 2);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LuaHost, ADamagedModuleGivesNothingNotAPartialModule) {
+  PackScripts({{"Mod.lua", "ran = true\n-- " + std::string(200, 'x')}});
+  LuaManager::Instance()->Startup();
+  const std::string path = "Lua/Mod.lua.bytes";
+  // Columns: what is wrong, how the packed module's bytes change, the host's key.
+  struct Row {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* key;
+  };
+  const Row rows[] = {
+      {"intact", [](std::string&) {}, kKey},
+      {"another key", [](std::string&) {}, "Ir0nVale#TanX"},
+      {"last word cut off", [](std::string& b) { b.resize(b.size() - 4); }, kKey},
+      {"one bit changed", [](std::string& b) { b[5] ^= 0x10; }, kKey},
+      {"not whole words", [](std::string& b) { b.pop_back(); }, kKey},
+  };
+  for (const Row& row : rows) {
+    LoadScriptsBundle();
+    auto packed = std::dynamic_pointer_cast<engine::TextAsset>(Manager().GetAssetCache(path));
+    ASSERT_TRUE(packed);
+    std::string bytes(packed->Text());
+    row.damage(bytes);
+    Manager().AddAssetCache(path, std::make_shared<engine::TextAsset>(path, bytes));
+    E().MutableSettings().Set("lua_key", row.key);
+    ClearErrors();
+    Run("ran = nil package.loaded['Mod'] = nil");
+    Host().SafeDoString("require('Mod')");
+    const bool intact = std::string_view(row.what) == "intact";
+    EXPECT_EQ(Eval<bool>("ran == true"), intact) << row.what;
+    EXPECT_EQ(CountErrors("Decrypt lua script failed : Lua/Mod.lua.bytes"), intact ? 0 : 1) << row.what;
+    EXPECT_EQ(CountErrors("module 'Mod' not found"), intact ? 0 : 1) << row.what;
+    EXPECT_FALSE(Manager().IsAssetLoaded(path)) << row.what << ": read from the cache once";
+  }
+}
+
+TEST_F(LuaHost, EntryPointsRunInOrderAndTheGameHearsSceneLoadsAndTheEnd) {
+  E().RegisterScene("Next", [](engine::Scene&) {});
+  Launch();
+  EXPECT_EQ(Eval<int>("HotfixMain.starts"), 1);
+  EXPECT_TRUE(Eval<bool>("frames ~= nil")) << "Common.Main ran";
+  EXPECT_FALSE(Host().HasGameStart());
+  E().LoadScene("Next");
+  EXPECT_TRUE(Eval<bool>("GameMain == nil")) << "no scene notification before the game starts";
+
+  Host().StartGame();
+  EXPECT_TRUE(Host().HasGameStart());
+  E().LoadScene("Next");
+  E().RequestQuit();
+  E().Run();
+  EXPECT_EQ(Eval<std::string>("table.concat(GameMain.calls, ',')"), "Start,OnLevelWasLoaded,OnApplicationQuit");
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(&Host(), LuaManager::Instance()) << "the host outlives scene loads";
+}
+
+TEST_F(LuaHost, FrameCallsReachEachGlobalThatExists) {
+  const int frames = 6;
+  // Columns: Update, LateUpdate and FixedUpdate defined by Common.Main.
+  struct Row {
+    bool update, late, fixed;
+  };
+  for (const Row row : {Row{true, true, true}, Row{true, true, false}, Row{false, true, true}, Row{true, false, false},
+                        Row{false, false, false}}) {
+    std::string main = "calls = { update = 0, late = 0, fixed = 0 }\n";
+    if (row.update) main += "function Update(dt, unscaled) calls.update = calls.update + 1 calls.dt, calls.unscaled = dt, unscaled end\n";
+    if (row.late) main += "function LateUpdate() calls.late = calls.late + 1 end\n";
+    if (row.fixed) main += "function FixedUpdate(step) calls.fixed = calls.fixed + 1 calls.step = step end\n";
+    PackScripts({{"Common/Main.lua", main}, {"Hotfix/HotfixMain.lua", "HotfixMain = { Start = function() end }"}});
+    NewEngine();
+    Launch();
+    Step(frames);
+    const std::string where = fmt::format("update {} late {} fixed {}", row.update, row.late, row.fixed);
+    EXPECT_EQ(Eval<int>("calls.update"), row.update ? frames : 0) << where;
+    EXPECT_EQ(Eval<int>("calls.late"), row.late ? frames : 0) << where;
+    if (row.fixed) {
+      EXPECT_GT(Eval<int>("calls.fixed"), 0) << where;
+      EXPECT_FLOAT_EQ(Eval<float>("calls.step"), 0.02f) << where;
+    } else {
+      EXPECT_EQ(Eval<int>("calls.fixed"), 0) << where;
+    }
+    if (row.update) {
+      EXPECT_FLOAT_EQ(Eval<float>("calls.dt"), float(frameTime_)) << where;
+      EXPECT_FLOAT_EQ(Eval<float>("calls.unscaled"), float(frameTime_)) << where;
+    }
+    EXPECT_TRUE(Errors().empty()) << where << ": " << (Errors().empty() ? "" : Errors()[0]);
+  }
+}
+
+TEST_F(LuaHost, AFailingFrameCallIsLoggedEveryTimeAndForwardingGoesOn) {
+  PackScripts({{"Common/Main.lua",
+                "n = { u = 0, l = 0, f = 0 }\n"
+                "function Update() n.u = n.u + 1 error('u' .. n.u) end\n"
+                "function LateUpdate() n.l = n.l + 1 error('late') end\n"
+                "function FixedUpdate() n.f = n.f + 1 error('fixed') end"},
+               {"Hotfix/HotfixMain.lua", "HotfixMain = { Start = function() end }"}});
+  Launch();
+  Step(6);
+  // Columns: calls made, the log line's start, how many were logged.
+  EXPECT_EQ(Eval<int>("n.u"), 6);
+  EXPECT_EQ(Eval<int>("n.l"), 6);
+  EXPECT_GE(Eval<int>("n.f"), 2);
+  EXPECT_EQ(CountErrors("luaUpdate err : Common/Main.lua:2: u"), 6);
+  EXPECT_EQ(CountErrors("luaUpdate err : Common/Main.lua:2: u6\nstack traceback:"), 1);
+  EXPECT_EQ(CountErrors("luaLateUpdate err : Common/Main.lua:3: late\nstack traceback:"), 6);
+  EXPECT_EQ(CountErrors("luaFixedUpdate err : Common/Main.lua:4: fixed\nstack traceback:"), Eval<int>("n.f"));
+}
+
+TEST_F(LuaHost, AFailingGameStartIsLoggedAndTheCallerGoesOn) {
+  PackScripts({{"Common/Main.lua", ""},
+               {"Hotfix/HotfixMain.lua", "HotfixMain = { Start = function() end }"},
+               {"GameMain.lua", "GameMain = {}\nfunction GameMain.Start() error('no start') end"}});
+  Launch();
+  Host().StartGame();
+  EXPECT_TRUE(Host().HasGameStart());
+  ASSERT_EQ(CountErrors("Lua exception : GameMain.lua:2: no start\n stack traceback:"), 1) << (Errors().empty() ? "" : Errors()[0]);
+  Host().SafeDoString("after = true");
+  EXPECT_TRUE(Eval<bool>("after"));
+}
+
+TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
+  Launch();
+  Host().StartGame();
+  Host().Dispose();
+  EXPECT_EQ(Host().GetLuaEnv(), nullptr);
+  LoadScriptsBundle();
+  Host().StartGame();
+  Host().SafeDoString("error('not run')");
+  EXPECT_TRUE(Host().HasGameStart()) << "kept until the next machine";
+  EXPECT_TRUE(Manager().IsAssetLoaded("Lua/GameMain.lua.bytes")) << "nothing was loaded";
+  EXPECT_TRUE(Errors().empty());
+  Step(2);  // no machine to tick, no globals to forward
+  E().RequestQuit();
+  E().Run();
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LuaHost, RestartStopsTheHotfixThenBuildsANewMachineOnTheReloadedBundle) {
+  Launch();
+  Run("generation = 'first'");
+  Step();
+  LoadScriptsBundle();  // the updater reloads the scripts' bundle before restarting
+  log_.Clear();
+  Host().Restart();
+  EXPECT_TRUE(Eval<bool>("generation == nil")) << "a new machine";
+  EXPECT_TRUE(Eval<bool>("HotfixMain == nil")) << "Restart leaves the hotfix to its caller";
+  Host().StartHotfix(false);
+  EXPECT_EQ(Printed(), (std::vector<std::string>{"HotfixMain.Stop", "HotfixMain.Start"}));
+  EXPECT_EQ(Eval<int>("HotfixMain.stops"), 0) << "the old machine's module was stopped";
+  Step(2);
+  EXPECT_EQ(Eval<int>("frames.update"), 2) << "forwarding bound to the new machine";
+  EXPECT_TRUE(Errors().empty());
+
+  // StartHotfix(true) stops, reloads and starts the hotfix module on the same machine.
+  LoadScriptsBundle();
+  log_.Clear();
+  Host().StartHotfix(true);
+  EXPECT_EQ(Printed(), (std::vector<std::string>{"HotfixMain.Stop", "HotfixMain.Start"}));
+  EXPECT_EQ(Eval<int>("HotfixMain.starts"), 1) << "a fresh module table";
+}
+
+TEST_F(LuaHost, ARestartAskedByAScriptFinishesTheScriptOnTheOldMachine) {
+  Launch();
+  LoadScriptsBundle();
+  engine::lua::Machine* old = &Machine();
+  Host().SafeDoString("LuaManager.Instance:Restart() stillHere = true");
+  EXPECT_NE(&Machine(), old);
+  EXPECT_TRUE(Eval<bool>("stillHere == nil")) << "the rest of the chunk ran on the old machine";
+  Step(2);  // the old machine closes once its chunk returned
+  EXPECT_EQ(Eval<int>("frames.update"), 2);
+
+  // Also from a coroutine that a runner resumes, which the main thread's stack does not show.
+  LoadScriptsBundle();
+  Host().StartHotfix(false);
+  LoadScriptsBundle();
+  Run(R"lua(
+    local runner = Engine.GameObject('runner'):AddComponent(CoroutineRunner)
+    runner:YieldAndCallback(coroutine.create(function()
+      coroutine.yield()
+      LuaManager.Instance:Restart()
+      print('the coroutine went on')
+    end), function() print('the callback ran') end)
+  )lua");
+  old = &Machine();
+  Step(3);
+  EXPECT_NE(&Machine(), old);
+  EXPECT_TRUE(log_.Contains("the coroutine went on"));
+  EXPECT_TRUE(log_.Contains("the callback ran"));
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(LuaHost, HotfixModuleReplacesHostMethodsUntilItStops) {
+  PackScripts({{"Common/Main.lua", "updates = 0 function Update() updates = updates + 1 end"},
+               {"Hotfix/HotfixMain.lua", R"lua(
+HotfixMain = {}
+function HotfixMain.Start()
+  hotfix.set("LuaUpdater", "Update", function(self) patched = (patched or 0) + 1 end)
+  hotfix.set("Messenger", "MarkAsPermanent", function(eventType) refused = eventType end)
+  hotfix.set("CoroutineRunner", "ctor", function(self) built = (built or 0) + 1 end)
+end
+function HotfixMain.Stop()
+  hotfix.clear("LuaUpdater", "Update")
+  hotfix.clear("Messenger", "MarkAsPermanent")
+  hotfix.clear("CoroutineRunner", "ctor")
+end)lua"}});
+  Launch();
+  Step(2);
+  EXPECT_EQ(Eval<int>("patched"), 2) << "the engine's frame calls reach the replacement";
+  EXPECT_EQ(Eval<int>("updates"), 0);
+  Messenger::MarkAsPermanent("Keep");
+  EXPECT_EQ(Eval<std::string>("refused"), "Keep");
+  EXPECT_TRUE(Messenger::permanentMessages.empty());
+  engine::GameObject::Create("runner").AddComponent<CoroutineRunner>();
+  EXPECT_EQ(Eval<int>("built"), 1);
+
+  Host().StopHotfix();
+  Step(2);
+  EXPECT_EQ(Eval<int>("patched"), 2);
+  EXPECT_EQ(Eval<int>("updates"), 2);
+  Messenger::MarkAsPermanent("Keep");
+  EXPECT_EQ(Messenger::permanentMessages, std::vector<std::string>{"Keep"});
+  engine::GameObject::Create("runner2").AddComponent<CoroutineRunner>();
+  EXPECT_EQ(Eval<int>("built"), 1);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LuaHost, TheHostIsReachableFromScriptsAndEveryMethodHasItsSlot) {
+  Launch();
+  // Each expression must be true.
+  const char* checks[] = {
+      "LuaManager.commonMainScriptName == 'Common.Main' and LuaManager.gameMainScriptName == 'GameMain'",
+      "LuaManager.luaAssetBundleAssetName == 'Lua' and LuaManager.luaScriptsFolder == 'LuaScripts'",
+      "LuaManager.Instance == LuaManager.Instance and LuaManager.Instance.AssetBundleName == 'lua.assetbundle'",
+      "LuaManager.Instance.HasGameStart == false",
+      "select(2, LuaManager.CustomLoader('Some.Module')) == 'Some/Module.lua'",
+      "LuaManager.Instance.gameObject:GetComponent(LuaUpdater) ~= nil",
+      "MessageName.MN_TEST_MSG == 'TestMsg'",
+      "Engine.GameObject('r'):AddComponent(CoroutineRunner) ~= nil",
+      "LuaHelper.MakeGenericCallbackType({Engine.Types.Int32}) == Engine.Types['Callback<Int32>']",
+  };
+  for (const char* check : checks) EXPECT_TRUE(Eval<bool>(check)) << check;
+  Run("LuaManager.Instance:SafeDoString('fromScript = 1')");
+  EXPECT_EQ(Eval<int>("fromScript"), 1);
+
+  std::vector<std::string> missing;
+  for (const std::string& m : engine::hotfix::MissingSlots()) {
+    for (const char* cls : {"LuaManager.", "LuaUpdater.", "CoroutineRunner.", "Messenger", "LuaMessenger.", "LuaHelper.",
+                            "Delegate.", "ListenerException.", "BroadcastException.", "MessageName."}) {
+      if (m.rfind(cls, 0) == 0) missing.push_back(m);
+    }
+  }
+  EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+}  // namespace

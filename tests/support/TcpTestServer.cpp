@@ -1,0 +1,137 @@
+#include "support/TcpTestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+int64_t MillisLeft(std::chrono::steady_clock::time_point end) {
+  return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+}
+
+std::chrono::steady_clock::time_point After(double seconds) {
+  return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+TcpTestPeer::TcpTestPeer(int fd) : fd_(fd) {
+  int one = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+TcpTestPeer::~TcpTestPeer() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void TcpTestPeer::Send(std::span<const uint8_t> bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("test peer send");
+    sent += size_t(n);
+  }
+}
+
+void TcpTestPeer::SendSplit(std::span<const uint8_t> bytes, size_t chunk, std::chrono::milliseconds pause) {
+  for (size_t at = 0; at < bytes.size(); at += chunk) {
+    if (at > 0) std::this_thread::sleep_for(pause);
+    Send(bytes.subspan(at, std::min(chunk, bytes.size() - at)));
+  }
+}
+
+std::vector<uint8_t> TcpTestPeer::Receive(size_t count, double timeoutSeconds) {
+  auto end = After(timeoutSeconds);
+  std::vector<uint8_t> out(count);
+  size_t got = 0;
+  while (got < count) {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = poll(&p, 1, int(MillisLeft(end)));
+    if (ready <= 0) break;
+    ssize_t n = recv(fd_, out.data() + got, count - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+bool TcpTestPeer::WaitClientClosed(double timeoutSeconds) {
+  auto end = After(timeoutSeconds);
+  uint8_t sink[4096];
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, int(MillisLeft(end))) <= 0) return false;
+    ssize_t n = recv(fd_, sink, sizeof sink, 0);
+    if (n == 0 || (n < 0 && errno != EINTR)) return true;
+  }
+}
+
+void TcpTestPeer::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void TcpTestPeer::Reset() {
+  linger l{1, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  Close();
+}
+
+TcpTestServer::TcpTestServer(int backlog) {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) Fail("test server socket");
+  sockaddr_in a = Loopback(0);
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Fail("test server bind");
+  if (listen(fd_, backlog) != 0) Fail("test server listen");
+  socklen_t size = sizeof a;
+  getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
+  port_ = ntohs(a.sin_port);
+}
+
+TcpTestServer::~TcpTestServer() { close(fd_); }
+
+std::unique_ptr<TcpTestPeer> TcpTestServer::Accept(double timeoutSeconds) {
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, int(timeoutSeconds * 1000)) <= 0) return nullptr;
+  int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<TcpTestPeer>(fd);
+}
+
+int UnusedLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a = Loopback(0);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace testsupport
