@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/hotfix/Hotfix.h"
-#include "engine/platform/JavaBridgeScript.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "services/backend/SimulatedAndroidActivity.h"
 

@@ -1,7 +1,7 @@
 #include "launch/BaseChannel.h"
 
 #include "engine/hotfix/Hotfix.h"
-#include "engine/platform/JavaBridgeScript.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/reflect/ClassBuilder.h"
 
 namespace GameChannel {

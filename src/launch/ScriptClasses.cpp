@@ -1,7 +1,8 @@
 #include "launch/ScriptClasses.h"
 
-#include "engine/platform/JavaBridgeScript.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/EngineClasses.h"
 #include "launch/AndroidSDKHelper.h"
 #include "launch/AndroidSDKListener.h"
 #include "launch/BaseChannel.h"
@@ -15,8 +16,8 @@
 
 void RegisterLaunchScriptClasses() {
   using engine::reflect::Register;
-  // AndroidSDKHelper and the channels take bridge values.
-  engine::RegisterJavaBridgeClasses();
+  // Java bridge values cross as Engine.AndroidJavaObject, an engine class.
+  engine::reflect::RegisterEngineClasses();
 
   engine::reflect::RegisterEnum<GameChannel::ChannelType>([](engine::reflect::EnumBuilder<GameChannel::ChannelType>& e) {
     e.Name("ChannelType").Namespace("GameChannel").Doc("The distribution channels the client knows, by name.");

@@ -5,7 +5,7 @@
 
 #include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
-#include "engine/platform/JavaBridgeScript.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "services/ScriptValues.h"
 #include "services/ThreadCheckAndroidJava.h"

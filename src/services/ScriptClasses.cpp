@@ -1,7 +1,8 @@
 #include "services/ScriptClasses.h"
 
-#include "engine/platform/JavaBridgeScript.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/EngineClasses.h"
 #include "services/AndroidJavaThreadCheckException.h"
 #include "services/AndroidTool.h"
 #include "services/AttributionSDK.h"
@@ -24,8 +25,8 @@
 
 void RegisterServicesScriptClasses() {
   using engine::reflect::Register;
-  // Java objects cross to scripts through AndroidTool and the thread-checked factories.
-  engine::RegisterJavaBridgeClasses();
+  // Java bridge values cross as Engine.AndroidJavaObject, an engine class.
+  engine::reflect::RegisterEngineClasses();
 
   Register<Logger>();
   Register<LoggerHelper>();

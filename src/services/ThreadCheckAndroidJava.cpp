@@ -2,7 +2,7 @@
 
 #include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
-#include "engine/platform/JavaBridgeScript.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "services/AndroidJavaThreadCheckException.h"
 #include "services/Logger.h"

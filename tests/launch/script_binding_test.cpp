@@ -28,6 +28,7 @@ namespace {
 
 class LaunchScriptTest : public testsupport::HostTest, public testsupport::ScriptRunner {
  protected:
+  using ScriptRunner::Run;  // testing::Test has a Run of its own
   LaunchScriptTest() {
     ChannelManager::Release();
     E().MutableSettings().Set("startup_url_release", "https://download.ironvale.example/release");
@@ -76,7 +77,7 @@ TEST_F(LaunchScriptTest, ClassesAndMembersAreReachableByTheirLuaNames) {
   };
   for (const Case& c : before) EXPECT_EQ(LuaText(c.expr), c.text) << c.expr;
 
-  RunLua(R"lua(
+  Run(R"lua(
     local cm = GameChannel.ChannelManager.instance
     cm:Init("Test")
     cm.svnVersion = "r42"
@@ -100,7 +101,7 @@ TEST_F(LaunchScriptTest, ClassesAndMembersAreReachableByTheirLuaNames) {
 }
 
 TEST_F(LaunchScriptTest, AReleasedManagerStaysUsableInTheScriptThatHeldIt) {
-  RunLua(R"lua(
+  Run(R"lua(
     held = GameChannel.ChannelManager.instance
     held.appVersion = "1.0.0"
     GameChannel.ChannelManager.Release()
@@ -115,7 +116,7 @@ TEST_F(LaunchScriptTest, ChannelActionsReachLuaCallbacksFromTheAndroidSide) {
   Activity().Script("DownloadGame", {{"DownloadGameProgressValueChangeCallback", "57", 0.1},
                                      {"DownloadGameProgressValueChangeCallback", "almost", 0.2},
                                      {"DownloadGameCallback", "0", 0.3}});
-  RunLua(R"lua(
+  Run(R"lua(
     seen = {}
     local cm = GameChannel.ChannelManager.instance
     cm:Init("Test")
@@ -133,7 +134,7 @@ TEST_F(LaunchScriptTest, ChannelActionsReachLuaCallbacksFromTheAndroidSide) {
 }
 
 TEST_F(LaunchScriptTest, AFailingLuaCallbackIsLoggedAndTheActionIsStillOver) {
-  RunLua(R"lua(
+  Run(R"lua(
     local cm = GameChannel.ChannelManager.instance
     cm:Init("Test")
     cm:InstallGame(function() error("install handler broke") end, function() end)
@@ -154,13 +155,13 @@ TEST_F(LaunchScriptTest, ScriptsReplaceTheLoginPointsThatTheAndroidSideCalls) {
   } cases[] = {{"OnLogin", "LoginCallback"}, {"OnLoginOut", "LogoutCallback"}};
   GameChannel::AndroidSDKListener::Instance()->Startup();
   for (const Case& c : cases) {
-    RunLua(std::string("heard = nil; hotfix.set('GameChannel.ChannelManager', '") + c.method + R"lua(', function(self, msg)
+    Run(std::string("heard = nil; hotfix.set('GameChannel.ChannelManager', '") + c.method + R"lua(', function(self, msg)
           assert(self == GameChannel.ChannelManager.instance)
           heard = msg
         end))lua");
     Message(c.message, "uid-7");
     EXPECT_EQ(LuaText("heard"), "uid-7") << c.method;
-    RunLua(std::string("heard = nil; hotfix.clear('ChannelManager', '") + c.method + "')");
+    Run(std::string("heard = nil; hotfix.clear('ChannelManager', '") + c.method + "')");
     Message(c.message, "uid-8");
     EXPECT_EQ(LuaText("heard"), "nil") << c.method;
   }
@@ -168,23 +169,23 @@ TEST_F(LaunchScriptTest, ScriptsReplaceTheLoginPointsThatTheAndroidSideCalls) {
 
 TEST_F(LaunchScriptTest, HotfixOfAStaticAnInstanceMethodAndAConstructorReachesHostCallers) {
   // A static: the version comparison.
-  RunLua(R"lua(hotfix.set("BuildUtils", "CheckIsNewVersion", function(source, target) return target == "9.9.9" end))lua");
+  Run(R"lua(hotfix.set("BuildUtils", "CheckIsNewVersion", function(source, target) return target == "9.9.9" end))lua");
   EXPECT_TRUE(BuildUtils::CheckIsNewVersion("1.0.0", "9.9.9"));
   EXPECT_FALSE(BuildUtils::CheckIsNewVersion("1.0.0", "2.0.0"));
-  RunLua(R"lua(hotfix.clear("BuildUtils", "CheckIsNewVersion"))lua");
+  Run(R"lua(hotfix.clear("BuildUtils", "CheckIsNewVersion"))lua");
   EXPECT_TRUE(BuildUtils::CheckIsNewVersion("1.0.0", "2.0.0"));
 
   // An instance method behind the manager's own call; the original stays reachable.
   ChannelManager::instance().Init("Test");
-  RunLua(R"lua(hotfix.set("TestChannel", "GetProductName", function(self)
+  Run(R"lua(hotfix.set("TestChannel", "GetProductName", function(self)
     return hotfix.original("TestChannel", "GetProductName", self) .. " (store)"
   end))lua");
   EXPECT_EQ(ChannelManager::instance().GetProductName(), "Ironvale (store)");
-  RunLua(R"lua(hotfix.clear("TestChannel", "GetProductName"))lua");
+  Run(R"lua(hotfix.clear("TestChannel", "GetProductName"))lua");
   EXPECT_EQ(ChannelManager::instance().GetProductName(), "Ironvale");
 
   // A constructor: channels made by the host and by scripts.
-  RunLua(R"lua(
+  Run(R"lua(
     made = 0
     hotfix.set("GameChannel.TestChannel", "ctor", function(self) made = made + 1; assert(self:GetBundleID()) end)
     local mine = GameChannel.TestChannel()
@@ -192,7 +193,7 @@ TEST_F(LaunchScriptTest, HotfixOfAStaticAnInstanceMethodAndAConstructorReachesHo
   auto channel = ChannelManager::instance().CreateChannel("Test");
   EXPECT_NE(channel, nullptr);
   EXPECT_EQ(LuaText("made"), "2");
-  RunLua(R"lua(hotfix.clear("TestChannel", "ctor"))lua");
+  Run(R"lua(hotfix.clear("TestChannel", "ctor"))lua");
   ChannelManager::instance().CreateChannel("Test");
   EXPECT_EQ(LuaText("made"), "2");
 }
@@ -200,7 +201,7 @@ TEST_F(LaunchScriptTest, HotfixOfAStaticAnInstanceMethodAndAConstructorReachesHo
 TEST_F(LaunchScriptTest, NoticeDialogShownFromLuaAnswersWithTheLuaCallback) {
   engine::GameObject& view = noticetest::MakeView();
   M().SetGlobal<engine::GameObject*>("view", &view);
-  RunLua(R"lua(
+  Run(R"lua(
     tip = UINoticeTip.Instance
     tip.ViewObject = view
     pressed = nil
@@ -221,7 +222,7 @@ TEST_F(LaunchScriptTest, NoticeDialogShownFromLuaAnswersWithTheLuaCallback) {
 TEST_F(LaunchScriptTest, ANoticeCallbackThatFailsIsLoggedAndThePressStillAnswers) {
   engine::GameObject& view = noticetest::MakeView();
   M().SetGlobal<engine::GameObject*>("view", &view);
-  RunLua(R"lua(
+  Run(R"lua(
     UINoticeTip.Instance.ViewObject = view
     UINoticeTip.Instance:ShowOneButtonTip("Network", "No connection.", "Retry", function() error("retry failed") end)
   )lua");

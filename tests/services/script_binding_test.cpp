@@ -30,6 +30,7 @@ using Json = nlohmann::ordered_json;
 
 class ServicesScriptTest : public servicestest::ServicesTest, public testsupport::ScriptRunner {
  protected:
+  using ScriptRunner::Run;  // testing::Test has a Run of its own
   ServicesScriptTest() {
     Logger::ResetState();
     ThreadUtil::mainThreadId = 0;
@@ -86,7 +87,7 @@ TEST_F(ServicesScriptTest, ClassesAndMembersAreReachableByTheirLuaNames) {
       {"ReporterTool.DictionaryToJson(nil)", "{}"},
   };
   for (const Case& c : cases) EXPECT_EQ(LuaText(c.expr), c.text) << c.expr;
-  RunLua(R"lua(
+  Run(R"lua(
     local order = {}
     for name, threshold in pairs(RewardedVideo.TLVStageDic) do order[#order + 1] = name end
     assert(table.concat(order, " ") == "ltv_first_0.08 ltv_second_0.12 ltv_third_0.16 ltv_0.3 ltv_0.4 ltv_0.5")
@@ -100,7 +101,7 @@ TEST_F(ServicesScriptTest, ClassesAndMembersAreReachableByTheirLuaNames) {
 }
 
 TEST_F(ServicesScriptTest, RewardedVideoEventsSubscribedFromLuaAreRaisedByTheAdNetwork) {
-  RunLua(R"lua(
+  Run(R"lua(
     loaded, played, closed = 0, 0, {}
     onLoaded = function() loaded = loaded + 1 end
     RewardedVideo.OnRewardedVideoAdLoaded:Add(onLoaded)
@@ -108,14 +109,14 @@ TEST_F(ServicesScriptTest, RewardedVideoEventsSubscribedFromLuaAreRaisedByTheAdN
     RewardedVideo.OnRewardedVideoAdPlayClosed:Add(function(reward) closed[#closed + 1] = reward end)
     RewardedVideo.InitializeSdk()
   )lua");
-  ASSERT_TRUE(StepUntil([&] { return EvalLua<int>("loaded") == 1; }));
-  EXPECT_TRUE(EvalLua<bool>("RewardedVideo.IsRewardedAdReady()"));
+  ASSERT_TRUE(StepUntil([&] { return Eval<int>("loaded") == 1; }));
+  EXPECT_TRUE(Eval<bool>("RewardedVideo.IsRewardedAdReady()"));
 
-  RunLua(R"lua(
+  Run(R"lua(
     RewardedVideo.OnRewardedVideoAdLoaded:Remove(onLoaded)
     RewardedVideo.ShowRewardedAd("shop")
   )lua");
-  ASSERT_TRUE(StepUntil([&] { return EvalLua<int>("#closed") == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return Eval<int>("#closed") == 1; }));
   EXPECT_EQ(LuaText("closed[1]"), "true");
   EXPECT_EQ(LuaText("played"), "1");
   // The next ad loads after the close; the listener that left hears nothing of it.
@@ -126,7 +127,7 @@ TEST_F(ServicesScriptTest, RewardedVideoEventsSubscribedFromLuaAreRaisedByTheAdN
 }
 
 TEST_F(ServicesScriptTest, LoomRunsLuaActionsWithTheirOwnParameterInQueueOrder) {
-  RunLua(R"lua(
+  Run(R"lua(
     got = {}
     local box = { name = "box" }
     Loom.QueueOnMainThread(function(p) got[#got + 1] = (p == box) and "same table" or "a copy" end, box)
@@ -148,7 +149,7 @@ TEST_F(ServicesScriptTest, LoomRunsLuaActionsWithTheirOwnParameterInQueueOrder) 
 
 TEST_F(ServicesScriptTest, LogFormsFromLua) {
   testsupport::LogCapture console;
-  RunLua(R"lua(
+  Run(R"lua(
     Logger.Log("unit {0} took {1} damage", 3, 2.5)
     Logger.Log(true)
     Logger.Log(12)
@@ -164,12 +165,12 @@ TEST_F(ServicesScriptTest, LogFormsFromLua) {
   ASSERT_EQ(Logger::PendingErrors().size(), 2u);
   EXPECT_NE(Logger::PendingErrors()[0].find(" \n bad ammo in turret "), std::string::npos) << Logger::PendingErrors()[0];
   EXPECT_NE(Logger::PendingErrors()[1].find("Assert failed! Message:\nhp -1"), std::string::npos);
-  EXPECT_NE(LuaError("Logger.LogError({})").find("bad argument #1"), std::string::npos);
+  EXPECT_NE(Fails("Logger.LogError({})").find("bad argument #1"), std::string::npos);
 }
 
 TEST_F(ServicesScriptTest, ScriptTablesBecomeServiceMapsAndJsonProperties) {
   E().MutableSettings().Set("services.cloud_analytics.ready_delay_ms", 0);
-  RunLua(R"lua(
+  Run(R"lua(
     EventAnalyticsSDK.Track("shop_open", { item = "tank", price = 3, tags = { "new", "sale" }, extra = { level = 2.5 } })
     EventAnalyticsSDK.UserAdd("fight_times", 1)
     CloudAnalyticsSDK.Initialize()
@@ -188,16 +189,16 @@ TEST_F(ServicesScriptTest, ScriptTablesBecomeServiceMapsAndJsonProperties) {
   auto logged = Calls("cloud_analytics", "LogEvent");
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0]["event"], "stage_clear");
-  EXPECT_NE(LuaError("EventAnalyticsSDK.Track('x', { f = print })").find("JSON value"), std::string::npos);
+  EXPECT_NE(Fails("EventAnalyticsSDK.Track('x', { f = print })").find("JSON value"), std::string::npos);
 }
 
 TEST_F(ServicesScriptTest, JavaHashMapsFromLuaOnTheMainThreadOnly) {
-  EXPECT_NE(LuaError("AndroidTool.CreateJavaHashMap({ a = 'yes' })").find("can only be called from the main thread"),
+  EXPECT_NE(Fails("AndroidTool.CreateJavaHashMap({ a = 'yes' })").find("can only be called from the main thread"),
             std::string::npos);
-  RunLua(R"lua(
+  Run(R"lua(
     ThreadUtil.InitMainThread()
     local map = AndroidTool.CreateJavaHashMap({ a = "Yes", b = "NO", c = "maybe" })
-    assert(map.ClassName == "java.util.HashMap" and not map.IsNull)
+    assert(map.className == "java.util.HashMap" and not map.isNull)
     got = map:Call("get", "a") .. " " .. map:Call("get", "b") .. " " .. map:Call("get", "c")
     local empty = ThreadCheckAndroidJavaObject.New("java.util.HashMap")
     assert(empty:Call("get", "a") == nil)
@@ -207,7 +208,7 @@ TEST_F(ServicesScriptTest, JavaHashMapsFromLuaOnTheMainThreadOnly) {
 
 TEST_F(ServicesScriptTest, HotfixOfAStaticAnInstanceMethodAndAConstructorReachesHostCallers) {
   // A static called by the host: the replacement gets the message and its values as a list.
-  RunLua(R"lua(
+  Run(R"lua(
     reported = {}
     hotfix.set("Logger", "LogError", function(s, values)
       reported[#reported + 1] = s .. " | " .. tostring(values[0]) .. " | " .. values.Count
@@ -216,13 +217,13 @@ TEST_F(ServicesScriptTest, HotfixOfAStaticAnInstanceMethodAndAConstructorReaches
   Logger::LogError("ammo {0} below zero", -2);
   EXPECT_TRUE(Logger::PendingErrors().empty());
   EXPECT_EQ(LuaText("reported[1]"), "ammo {0} below zero | -2 | 1");
-  RunLua(R"lua(hotfix.clear("Logger", "LogError"))lua");
+  Run(R"lua(hotfix.clear("Logger", "LogError"))lua");
   Logger::LogError("ammo {0} below zero", -2);
   EXPECT_EQ(Logger::PendingErrors().size(), 1u);
 
   // An instance method the engine calls every frame: the helper's drain of the back list.
   LoggerHelper::Instance()->Startup();
-  RunLua(R"lua(
+  Run(R"lua(
     drains = 0
     hotfix.set("LoggerHelper", "Update", function(self) drains = drains + 1 end)
   )lua");
@@ -230,19 +231,19 @@ TEST_F(ServicesScriptTest, HotfixOfAStaticAnInstanceMethodAndAConstructorReaches
   Step(3);
   EXPECT_EQ(LuaText("drains"), "3");
   testsupport::LogCapture console;
-  RunLua(R"lua(hotfix.clear("LoggerHelper", "Update"))lua");
+  Run(R"lua(hotfix.clear("LoggerHelper", "Update"))lua");
   Step();
   EXPECT_TRUE(console.Contains("held back"));
 
   // A constructor: the dispatcher's component, made by the host.
-  RunLua(R"lua(hotfix.set("Loom", "ctor", function(self) madeLoom = true end))lua");
+  Run(R"lua(hotfix.set("Loom", "ctor", function(self) madeLoom = true end))lua");
   Loom::Initialize();
   EXPECT_EQ(LuaText("madeLoom"), "true");
   EXPECT_EQ(LuaText("Loom.ins.gameObject.name"), "Loom");
 }
 
 TEST_F(ServicesScriptTest, ReplacementsRunOnTheMainThreadWhileOtherThreadsLogTheirOwnWay) {
-  RunLua(R"lua(
+  Run(R"lua(
     heard = 0
     hotfix.set("Logger", "Log", function(s, values) heard = heard + 1 end)
   )lua");
@@ -258,7 +259,7 @@ TEST_F(ServicesScriptTest, ReplacementsRunOnTheMainThreadWhileOtherThreadsLogThe
   }
   worker.join();
   Logger::Log("main line {0}", mine++);
-  EXPECT_EQ(EvalLua<int>("heard"), mine);  // every main-thread call went to the replacement
+  EXPECT_EQ(Eval<int>("heard"), mine);  // every main-thread call went to the replacement
   int workerLines = 0;
   for (const std::string& line : console.Messages(engine::LogType::Log)) {
     workerLines += line.find("worker line") != std::string::npos;

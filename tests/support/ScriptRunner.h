@@ -1,7 +1,8 @@
 #pragma once
 // A Lua machine for tests of bound host classes: run chunks that must succeed or fail,
-// read an expression's value. Register the classes under test before Start; stop the
-// machine before the engine goes (a member of the test fixture does).
+// read an expression's value. Mixed into a test fixture after the engine fixture, so the
+// machine closes before the engine goes: register the classes under test, then Start;
+// Stop in the fixture's destructor (ScriptTest does both).
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,26 @@ class ScriptRunner {
   engine::lua::Machine& M() { return *machine_; }
 
   // Runs a chunk that must succeed.
-  void RunLua(const std::string& code) {
+  void Run(const std::string& code) {
     auto r = machine_->DoString(code);
     ASSERT_TRUE(r.Ok()) << r.error->message << "\n" << r.error->traceback;
   }
   // Runs a chunk that must fail; its message.
-  std::string LuaError(const std::string& code) {
+  std::string Fails(const std::string& code) {
     auto r = machine_->DoString(code);
     EXPECT_FALSE(r.Ok()) << "the chunk succeeded: " << code;
     return r.Ok() ? std::string() : r.error->message;
   }
   // The value of an expression, converted to T.
   template <class T>
-  T EvalLua(const std::string& expr) {
-    RunLua("__result = " + expr);
+  T Eval(const std::string& expr) {
+    Run("__result = " + expr);
     auto v = machine_->GetGlobal<T>("__result");
     EXPECT_TRUE(v.has_value()) << expr;
     return v.value_or(T{});
   }
   // What Lua's tostring makes of an expression's value.
-  std::string LuaText(const std::string& expr) { return EvalLua<std::string>("tostring(" + expr + ")"); }
+  std::string LuaText(const std::string& expr) { return Eval<std::string>("tostring(" + expr + ")"); }
 
  private:
   std::unique_ptr<engine::lua::Machine> machine_;
