@@ -4,6 +4,7 @@
 
 CustomDataStruct = {}
 Engine = {}
+GameChannel = {}
 Engine.Types = {}
 
 ---@class hotfix
@@ -43,6 +44,62 @@ function Adapt.Refresh() end
 ---@return Engine.Rect
 function Adapt.NarrowedRect() end
 
+---The failure of a Java bridge object made off the main thread; its text ends with the thrower's stack.
+---@class AndroidJavaThreadCheckException
+---@field Message string
+---@overload fun(): AndroidJavaThreadCheckException
+---@overload fun(message: string): AndroidJavaThreadCheckException
+AndroidJavaThreadCheckException = {}
+
+---@return string
+function AndroidJavaThreadCheckException:ToString() end
+
+---@class AndroidTool
+AndroidTool = {}
+
+---a java.util.HashMap of a table of texts ("yes" and "no" become "true" and "false"); main thread only
+---@param parameters Engine.Map?
+---@return Engine.AndroidJavaObject?
+function AndroidTool.CreateJavaHashMap(parameters) end
+
+---The install-attribution service; its conversion callbacks are written to the service's log.
+---@class AttributionSDK : Engine.Component
+---@field Instance AttributionSDK? the singleton, found or created under "Boot"
+---@field RevenueKey string
+AttributionSDK = {}
+
+---does nothing: reading Instance first creates the singleton
+function AttributionSDK:Startup() end
+
+---Dispose, forget the instance, destroy its object
+function AttributionSDK:DestroySelf() end
+
+function AttributionSDK:Dispose() end
+
+function AttributionSDK:Initialize() end
+
+---@param payload string
+function AttributionSDK:OnConversionDataReceived(payload) end
+
+---@param error string
+function AttributionSDK:OnConversionDataFailed(error) end
+
+---@param payload string
+function AttributionSDK:OnAppOpenAttribution(payload) end
+
+---@param error string
+function AttributionSDK:OnAppOpenAttributionFailed(error) end
+
+---@param eventName string
+---@param values Engine.Map
+function AttributionSDK.SendEvent(eventName, values) end
+
+---@param data Engine.Map
+function AttributionSDK.SetAdditionalData(data) end
+
+---@param id string
+function AttributionSDK.SetCustomerUserId(id) end
+
 ---The music and sound switches of the scene's mixer (-2 dB on, -80 dB off).
 ---@class AudioMixerScript : Engine.Component
 ---@field mixer Engine.AudioMixer? the mixer asset set in the scene
@@ -79,6 +136,23 @@ function BezierMaker.Factorial(num) end
 ---@overload fun(msg: string): BroadcastException
 BroadcastException = {}
 
+---The names of the launcher's version files and the comparison of version texts.
+---@class BuildUtils
+---@field ManifestBundleName string
+---@field ChannelNameFileName string
+---@field AppVersionFileName string
+---@field ResVersionFileName string
+---@field NoticeVersionFileName string
+---@field AssetBundlesSizeFileName string
+---@field UpdateNoticeFileName string
+BuildUtils = {}
+
+---true when targetVersion is newer, comparing major.minor.patch
+---@param sourceVersion string
+---@param targetVersion string
+---@return boolean
+function BuildUtils.CheckIsNewVersion(sourceVersion, targetVersion) end
+
 ---On a camera: on a screen wider than the design, narrows the viewport to the design's ratio and paints the side bars black before each render.
 ---@class CameraAdapt : Engine.Component
 CameraAdapt = {}
@@ -86,6 +160,27 @@ CameraAdapt = {}
 ---the viewport was narrowed (and the bars are painted)
 ---@return boolean
 function CameraAdapt:Adapted() end
+
+---The cloud analytics service; events logged before it is ready wait, in order, and go out once it is.
+---@class CloudAnalyticsSDK
+---@field IsReady boolean
+---@field WaitingCount integer
+CloudAnalyticsSDK = {}
+
+function CloudAnalyticsSDK.Initialize() end
+
+---one text parameter per entry of `values` (a table), or none
+---@param name string
+---@param values Engine.Map?
+function CloudAnalyticsSDK.LogEvent(name, values) end
+
+---parameters of numbers and texts
+---@param name string
+---@param parameters any
+function CloudAnalyticsSDK.LogTypedEvent(name, parameters) end
+
+---fails with "test exception please ignore"
+function CloudAnalyticsSDK.TestCrash() end
 
 ---Colours from hexadecimal and HTML text.
 ---@class ColorUtil
@@ -101,6 +196,21 @@ function ColorUtil.ToColor(colorName) end
 ---@return Engine.Color
 function ColorUtil.TryParseHtmlString(htmlColor) end
 
+---@class CommonTool
+CommonTool = {}
+
+---flat JSON text of a table of texts
+---@param dic Engine.Map?
+---@return string
+function CommonTool.DictionaryToJson(dic) end
+
+---The launcher's global switches.
+---@class Config
+---@field Debug boolean the platform services' debug-log switch
+---@field IOS boolean
+---@field NetCheckSwitch string replaced by the value that the URL list delivers
+Config = {}
+
 ---Waits on a waitable or a Lua coroutine, then calls back.
 ---@class CoroutineRunner : Engine.Component
 CoroutineRunner = {}
@@ -108,6 +218,20 @@ CoroutineRunner = {}
 ---@param toYield any
 ---@param callback (fun())?
 function CoroutineRunner:YieldAndCallback(toYield, callback) end
+
+---Starts the crash-reporting service and supplies the extra device data of its reports.
+---@class CrashReportSDK
+---@field appId string
+CrashReportSDK = {}
+
+function CrashReportSDK.Init() end
+
+---@return Engine.Map
+function CrashReportSDK.ExtraDataHandler() end
+
+---@param id string
+---@return boolean
+function CrashReportSDK.IsValidAppId(id) end
 
 ---A calendar date and time of day without a zone, in 100-nanosecond ticks since 0001-01-01. A copy.
 ---@class DateTime
@@ -165,6 +289,154 @@ EngineObjectExtention = {}
 ---@return boolean
 function EngineObjectExtention.IsNull(o) end
 
+---The event-analytics service: events with properties (tables of names to values), first-time and timed events, super and user properties.
+---@class EventAnalyticsSDK
+---@field APPID string
+---@field SERVER string
+---@field DistinctID string
+EventAnalyticsSDK = {}
+
+function EventAnalyticsSDK.Initialize() end
+
+---@param accountID string
+function EventAnalyticsSDK.Login(accountID) end
+
+function EventAnalyticsSDK.FirstDeviceAdd() end
+
+---@param eventName string
+---@param properties any
+---@param firstCheckId string
+function EventAnalyticsSDK.SendFirstEvent(eventName, properties, firstCheckId) end
+
+---@param eventName string
+---@param properties any
+function EventAnalyticsSDK.Track(eventName, properties) end
+
+---@param eventName string
+function EventAnalyticsSDK.TimeEventStart(eventName) end
+
+---@param eventName string
+function EventAnalyticsSDK.TimeEventEnd(eventName) end
+
+---@param atk integer
+---@param hp integer
+---@param title integer
+---@param normal_level_id integer
+---@param elite_level_id integer
+---@param diamond integer
+---@param crystal integer
+---@param energy integer
+---@param metal_chest_key integer
+---@param obsidian_chest_key integer
+function EventAnalyticsSDK.SetSuperProperties(atk, hp, title, normal_level_id, elite_level_id, diamond, crystal, energy, metal_chest_key, obsidian_chest_key) end
+
+---@param login_binding string
+---@param atk integer
+---@param hp integer
+---@param title integer
+---@param normal_level_id integer
+---@param elite_level_id integer
+---@param tech_level integer
+---@param subscription_month boolean
+---@param subscription_month_end_time string
+---@param subscription_week boolean
+---@param subscription_week_end_time string
+---@param battle_pass boolean
+---@param last_login_time string
+---@param last_pay_time string
+---@param diamond integer
+---@param crystal integer
+---@param energy integer
+---@param metal_chest_key integer
+---@param obsidian_chest_key integer
+---@param login_day_count integer
+function EventAnalyticsSDK.UserSet(login_binding, atk, hp, title, normal_level_id, elite_level_id, tech_level, subscription_month, subscription_month_end_time, subscription_week, subscription_week_end_time, battle_pass, last_login_time, last_pay_time, diamond, crystal, energy, metal_chest_key, obsidian_chest_key, login_day_count) end
+
+---@param pay_amount number
+---@param pay_num integer
+---@param ad_revenue_num number
+---@param ad_num integer
+---@param fight_times integer
+---@param login_times integer
+---@param diamond_get_num integer
+---@param crystal_get_num integer
+---@param energy_get_num integer
+---@param metal_chest_key_get_num integer
+---@param obsidian_chest_key_get_num integer
+---@param diamond_cost_num integer
+---@param crystal_cost_num integer
+---@param energy_cost_num integer
+---@param metal_chest_key_cost_num integer
+---@param obsidian_chest_key_cost_num integer
+---@overload fun(name: string, value: any)
+function EventAnalyticsSDK.UserAdd(pay_amount, pay_num, ad_revenue_num, ad_num, fight_times, login_times, diamond_get_num, crystal_get_num, energy_get_num, metal_chest_key_get_num, obsidian_chest_key_get_num, diamond_cost_num, crystal_cost_num, energy_cost_num, metal_chest_key_cost_num, obsidian_chest_key_cost_num) end
+
+---@param name string
+---@param value any
+function EventAnalyticsSDK.UserSetOnce(name, value) end
+
+---@param eventName string
+---@return boolean
+function EventAnalyticsSDK.IsTimedEventRunning(eventName) end
+
+---The keys of the event-analytics super properties.
+---@class EventAnalyticsSuperProperties
+---@field atk string
+---@field hp string
+---@field title string
+---@field normal_level_id string
+---@field elite_level_id string
+---@field diamond string
+---@field crystal string
+---@field energy string
+---@field metal_chest_key string
+---@field obsidian_chest_key string
+EventAnalyticsSuperProperties = {}
+
+---The keys of the event-analytics user properties.
+---@class EventAnalyticsUserProperties
+---@field login_day_count string
+---@field pay_amount string
+---@field pay_num string
+---@field ad_revenue_num string
+---@field ad_num string
+---@field fight_times string
+---@field login_times string
+---@field diamond_get_num string
+---@field crystal_get_num string
+---@field energy_get_num string
+---@field metal_chest_key_get_num string
+---@field obsidian_chest_key_get_num string
+---@field diamond_cost_num string
+---@field crystal_cost_num string
+---@field energy_cost_num string
+---@field metal_chest_key_cost_num string
+---@field obsidian_chest_key_cost_num string
+---@field first_login_type string
+---@field first_login_time string
+---@field first_pay_time string
+---@field login_binding_time string
+---@field login_binding string
+---@field atk string
+---@field hp string
+---@field title string
+---@field normal_level_id string
+---@field elite_level_id string
+---@field tech_level string
+---@field subscription_month string
+---@field subscription_month_end_time string
+---@field subscription_week string
+---@field subscription_week_end_time string
+---@field battle_pass string
+---@field last_login_time string
+---@field last_pay_time string
+---@field diamond string
+---@field crystal string
+---@field energy string
+---@field metal_chest_key string
+---@field obsidian_chest_key string
+EventAnalyticsUserProperties = {}
+
 ---Signed calls to the game server. A call posts to the base URL, "/" and the command; its parameters (a ParamDictionary, or nil for none) get "cmd" set to the command and then "sig" to the signature: the pairs "key=value" of every other parameter, keys in the culture-aware order of the configured locale ("en-US" unless set), joined by "&", followed by the game key, signed with HMAC-SHA256 under the game key and written as 64 lower-case hex digits. Values are written in their text form (see ParamDictionary). The body holds the pairs in insertion order, so the caller's keys come first, then cmd and sig. The callback is a function(status, content) (see HttpHandle).
 ---@class GameHttpTool
 GameHttpTool = {}
@@ -188,6 +460,25 @@ function GameHttpTool.GamePost(cmd, param, callback) end
 ---@param callback (fun(a1: integer, a2: string))?
 ---@return HttpHandle?
 function GameHttpTool.GamePostTimeout(cmd, param, timeout, callback) end
+
+---Sign-in to the platform's game services; answers are raised as events on the main thread.
+---@class GameServicesSDK
+---@field OnLoginOver Engine.Event the silent sign-in at start-up answered
+---@field OnAlreadyAuthenticate Engine.Event
+---@field OnManualOver Engine.Event OnManualAuthenticateOver: 1 signed in, 0 failed
+---@overload fun(): GameServicesSDK
+GameServicesSDK = {}
+
+function GameServicesSDK.Initialize() end
+
+function GameServicesSDK:ManualAuthenticate() end
+
+---@return boolean
+function GameServicesSDK.GetIsLoginOver() end
+
+---nil until signed in
+---@return string?
+function GameServicesSDK.GetUserID() end
 
 ---Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result (false or nil), never as an error. Paths are absolute.
 ---@class GameUtility
@@ -307,6 +598,77 @@ function HttpSender.Remove(handle) end
 ---@field Message string
 ---@overload fun(msg: string): ListenerException
 ListenerException = {}
+
+---The host's log: console lines with a time stamp, and error report lines for the crash reporter and the upload.
+---@class Logger
+---@field clientVersion string
+---@field loginUid string
+---@field localIP string
+---@field platName string
+---@field sceneName string
+---@field DEBUG_BUILD_VER string
+---@field platChannel string
+---@field useMemory string
+Logger = {}
+
+---Log(s, ...) writes the time-stamped message with its "{0}"-style values; Log(o) writes o as it is
+---@param ... any
+---@return any
+function Logger.Log(...) end
+
+---@param ... any
+---@return any
+function Logger.LogToMainThread(...) end
+
+---@param ... any
+---@return any
+function Logger.LogErrorToMainThread(...) end
+
+---@param ... any
+---@return any
+function Logger.Assert(...) end
+
+---@param ... any
+---@return any
+function Logger.LogError(...) end
+
+---@param str string
+function Logger.LogStackTrace(str) end
+
+function Logger.CheckReportError() end
+
+---Brings log messages from other threads to the main thread, forwards the engine's errors, runs the upload timer.
+---@class LoggerHelper : Engine.Component
+---@field Instance LoggerHelper? the singleton, found or created under "Boot"
+LoggerHelper = {}
+
+---does nothing: reading Instance first creates the singleton
+function LoggerHelper:Startup() end
+
+---Dispose, forget the instance, destroy its object
+function LoggerHelper:DestroySelf() end
+
+function LoggerHelper:Dispose() end
+
+---any thread
+---@param type LoggerHelper.LOG_TYPE
+---@param msg string
+function LoggerHelper.LogToMainThread(type, msg) end
+
+function LoggerHelper:CheckReport() end
+
+---Runs actions queued from any thread on the main thread, in queue order, once per frame.
+---@class Loom : Engine.Component
+---@field ins Loom? the dispatcher, created on first use
+---@field isInitialized boolean
+Loom = {}
+
+function Loom.Initialize() end
+
+---runs action(param) in the next frame, or once `time` game seconds have passed
+---@param ... any
+---@return any
+function Loom.QueueOnMainThread(...) end
 
 ---Typed host objects for scripts: components by type, typed lists and maps, composed types and bound callables.
 ---@class LuaHelper
@@ -530,9 +892,106 @@ ParamDictionary = {}
 ---@class ParticleScaleAdapt : Engine.Component
 ParticleScaleAdapt = {}
 
+---Local notifications scheduled by name on the channel "NotificationId".
+---@class PushNotification
+---@field name2NotificationID Engine.Map the names scheduled in this run, to their ids
+---@field NotificationIdKey string
+PushNotification = {}
+
+function PushNotification.Init() end
+
+---@param id integer
+---@param name string
+---@param delay integer
+---@param repeat_ integer
+---@param title string
+---@param body string
+function PushNotification.AddPushNotification(id, name, delay, repeat_, title, body) end
+
+---@param name string
+function PushNotification.RemovePushNotification(name) end
+
+function PushNotification.RemoveAllPushNotification() end
+
 ---On a raw image: on a screen wider than the design, shows the centred section of its texture.
 ---@class RawImageAdapt : Engine.Component
 RawImageAdapt = {}
+
+---Fans game events out to attribution and cloud analytics; play time, tutorial steps, once-only events.
+---@class ReporterTool
+---@field isStarted boolean
+---@field lastTime integer start of the current play interval, Unix seconds
+---@field OnlineTimeKey string
+---@field EventOnlineTime string
+---@field EventNewbieGuide string
+ReporterTool = {}
+
+---@param eventName string
+---@param values Engine.Map?
+function ReporterTool.ReportEvent(eventName, values) end
+
+---@param eventName string
+---@param values Engine.Map?
+---@param isOnce boolean
+function ReporterTool.SendAttributionEvent(eventName, values, isOnce) end
+
+---@param stepID string
+function ReporterTool.ReportNewbieGuide(stepID) end
+
+---@param seconds integer
+function ReporterTool.ReportOnlineTime(seconds) end
+
+function ReporterTool.Start() end
+
+---@param focus boolean
+function ReporterTool.OnApplicationFocus(focus) end
+
+function ReporterTool.RecordOnlineTime() end
+
+---@param dic Engine.Map?
+---@return string
+function ReporterTool.DictionaryToJson(dic) end
+
+---the source of now in Unix seconds (nil: the system clock)
+---@param clock (fun(): integer)?
+function ReporterTool.SetClock(clock) end
+
+---Rewarded video ads: one ad kept loaded, failed loads retried after 2, 4, ... 64 s, the platform's callbacks raised as events on the main thread, ad revenue reported to attribution and analytics.
+---@class RewardedVideo
+---@field OnRewardedVideoAdPlayClosed Engine.Event OnRewardedVideoAdPlayClosedEvent: raised with true when the viewer earned the reward
+---@field OnRewardedVideoAdLoaded Engine.Event
+---@field OnRewardedVideoAdPlay Engine.Event
+---@field OnRewardedVideoAdPlayFailed Engine.Event
+---@field OnRewardedVideoAdClicked Engine.Event
+---@field TLVStageDic Engine.Map the revenue milestones in order: event name to accumulated revenue (US dollars)
+---@field CurrentLTV number the accumulated ad revenue
+---@field RetryAttempt integer consecutive load failures
+---@field IsRetryPending boolean
+---@field LTVKey string
+---@field TaichiTroasCache string
+---@field EventADSuccessRevenue string
+RewardedVideo = {}
+
+function RewardedVideo.InitializeSdk() end
+
+function RewardedVideo.InitializeRewardedAds() end
+
+---true when an ad is ready; otherwise starts a load unless a retry waits
+---@return boolean
+function RewardedVideo.IsRewardedAdReady() end
+
+---@param scenario string
+function RewardedVideo.ShowRewardedAd(scenario) end
+
+---the last load failure's code; 204 (no fill) while a load runs
+---@return integer
+function RewardedVideo.GetLastErrorCode() end
+
+---@class SDK
+SDK = {}
+
+---starts every platform service in its fixed order, the crash reporter first
+function SDK.Initialize() end
 
 ---Objects from the built-in resources, and lookups by a path of child names.
 ---@class SceneObjectTool
@@ -548,6 +1007,32 @@ function SceneObjectTool.Instantiate(url) end
 ---@param url string
 ---@return Engine.GameObject?
 function SceneObjectTool.Find(parent, url) end
+
+---@class ThreadCheckAndroidJavaClass
+ThreadCheckAndroidJavaClass = {}
+
+---the Java class; off the main thread it logs and fails
+---@param className string
+---@return Engine.AndroidJavaClass?
+function ThreadCheckAndroidJavaClass.New(className) end
+
+---@class ThreadCheckAndroidJavaObject
+ThreadCheckAndroidJavaObject = {}
+
+---a new Java object; off the main thread it logs and fails
+---@param className string
+---@param ... any
+---@return Engine.AndroidJavaObject?
+function ThreadCheckAndroidJavaObject.New(className, ...) end
+
+---@class ThreadUtil
+---@field mainThreadId integer the main thread's managed id; 0 until recorded
+ThreadUtil = {}
+
+function ThreadUtil.InitMainThread() end
+
+---@return boolean
+function ThreadUtil.IsCurrentMainThread() end
 
 ---Unix time stamps (32-bit seconds; fractions round to the nearest, ties to even) and date texts.
 ---@class TimeUtil
@@ -585,6 +1070,66 @@ function TimeUtil.RoundToInt32(seconds) end
 ---On the interface camera: the same viewport narrowing, without painting the bars.
 ---@class UICameraAdapt : Engine.Component
 UICameraAdapt = {}
+
+---The launcher's modal message box: a title, a message and one, two or three buttons.
+---@class UINoticeTip : Engine.Component
+---@field Instance UINoticeTip? the singleton, found or created under "Boot"
+---@field LastClickIndex integer the last pressed button; -1 while a box is open and unanswered
+---@field IsShowing boolean
+---@field ViewObject Engine.GameObject? the view, parts found by path
+---@field isDone boolean
+---@field progress number
+UINoticeTip = {}
+
+---does nothing: reading Instance first creates the singleton
+function UINoticeTip:Startup() end
+
+---Dispose, forget the instance, destroy its object
+function UINoticeTip:DestroySelf() end
+
+function UINoticeTip:Dispose() end
+
+---@param title string
+---@param content string
+---@param btnText string
+---@param callback (fun())?
+function UINoticeTip:ShowOneButtonTip(title, content, btnText, callback) end
+
+---@param title string
+---@param content string
+---@param btnText1 string
+---@param btnText2 string
+---@param callback1 (fun())?
+---@param callback2 (fun())?
+function UINoticeTip:ShowTwoButtonTip(title, content, btnText1, btnText2, callback1, callback2) end
+
+---@param title string
+---@param content string
+---@param btnText1 string
+---@param btnText2 string
+---@param btnText3 string
+---@param callback1 (fun())?
+---@param callback2 (fun())?
+---@param callback3 (fun())?
+function UINoticeTip:ShowThreeButtonTip(title, content, btnText1, btnText2, btnText3, callback1, callback2, callback3) end
+
+---hides the view; the box still waits for its answer
+function UINoticeTip:HideTip() end
+
+---@return UINoticeTip.Response
+function UINoticeTip:WaitForResponse() end
+
+---The server addresses of the launcher, the updater and the platform services.
+---@class URLSetting
+---@field START_UP_URL string the release start-up URL, or the test one when "TestMode" > 0
+---@field SERVER_RESOURCE_URL string
+---@field APP_DOWNLOAD_URL string
+---@field LOGIN_URL string
+---@field REPORT_ERROR_URL string empty: the log does not capture the engine's errors for upload
+---@field SERVER_LIST_URL string
+---@field NOTICE_URL string
+---@field TEST_MODE_KEY string
+URLSetting = {}
 
 ---Writes values in the standard binary encoding (see BinaryWriterExtensions).
 ---@class CustomDataStruct.BinaryWriter
@@ -1962,4 +2507,209 @@ Engine.Types.UInt32 = {}
 ---built-in type descriptor
 ---@class Engine.Types.UInt64
 Engine.Types.UInt64 = {}
+
+---@class GameChannel.AndroidSDKHelper
+GameChannel.AndroidSDKHelper = {}
+
+---calls a method of the current Android activity by name; failures are dropped silently
+---@param methodName string
+---@param param Engine.List
+function GameChannel.AndroidSDKHelper.FuncCall(methodName, param) end
+
+---Receives the Android layer's answers, one string each, for the channel manager.
+---@class GameChannel.AndroidSDKListener : Engine.Component
+---@field Instance GameChannel.AndroidSDKListener? the singleton, found or created under "Boot"
+GameChannel.AndroidSDKListener = {}
+
+---does nothing: reading Instance first creates the singleton
+function GameChannel.AndroidSDKListener:Startup() end
+
+---Dispose, forget the instance, destroy its object
+function GameChannel.AndroidSDKListener:DestroySelf() end
+
+function GameChannel.AndroidSDKListener:Dispose() end
+
+---@param msg string
+function GameChannel.AndroidSDKListener:InitCallback(msg) end
+
+---msg: 0 is success
+---@param msg string
+function GameChannel.AndroidSDKListener:DownloadGameCallback(msg) end
+
+---@param msg string
+function GameChannel.AndroidSDKListener:DownloadGameProgressValueChangeCallback(msg) end
+
+---msg: 0 is success
+---@param msg string
+function GameChannel.AndroidSDKListener:InstallApkCallback(msg) end
+
+---@param msg string
+function GameChannel.AndroidSDKListener:LoginCallback(msg) end
+
+---@param msg string
+function GameChannel.AndroidSDKListener:LogoutCallback(msg) end
+
+---A distribution channel: the store or publisher build the package was made for.
+---@class GameChannel.BaseChannel
+GameChannel.BaseChannel = {}
+
+function GameChannel.BaseChannel:Init() end
+
+function GameChannel.BaseChannel:DataTrackInit() end
+
+---@return string
+function GameChannel.BaseChannel:GetCompanyName() end
+
+---@return string
+function GameChannel.BaseChannel:GetBundleID() end
+
+---@return string
+function GameChannel.BaseChannel:GetProductName() end
+
+---@return boolean
+function GameChannel.BaseChannel:IsInternalChannel() end
+
+---@return boolean
+function GameChannel.BaseChannel:IsGooglePlay() end
+
+---paramList: the package URL and the file name to save it under
+---@param paramList Engine.List
+function GameChannel.BaseChannel:DownloadGame(paramList) end
+
+function GameChannel.BaseChannel:InstallApk() end
+
+function GameChannel.BaseChannel:Login() end
+
+function GameChannel.BaseChannel:Logout() end
+
+---The distribution channel of the running client and its version strings.
+---@class GameChannel.ChannelManager
+---@field instance GameChannel.ChannelManager?
+---@field channel GameChannel.BaseChannel? the current channel; nil until Init
+---@field channelName string
+---@field appVersion string
+---@field resVersion string
+---@field noticeVersion string
+---@field svnVersion string
+---@field onInitCompleted (fun())?
+---@field onActionSucceed (fun())?
+---@field onActionFailed (fun())?
+---@field onActionProgressValueChange (fun(a1: integer))?
+GameChannel.ChannelManager = {}
+
+---forgets the instance (without Dispose); the next read makes a new one
+function GameChannel.ChannelManager.Release() end
+
+---@param channelName string
+function GameChannel.ChannelManager:Init(channelName) end
+
+---@param channelName string
+---@return GameChannel.BaseChannel?
+function GameChannel.ChannelManager:CreateChannel(channelName) end
+
+---@return boolean
+function GameChannel.ChannelManager:IsInternalVersion() end
+
+---@return string
+function GameChannel.ChannelManager:GetProductName() end
+
+---@return boolean
+function GameChannel.ChannelManager:IsGooglePlay() end
+
+---@param callback (fun())?
+function GameChannel.ChannelManager:InitSDK(callback) end
+
+---@param url string
+---@param succeed (fun())?
+---@param fail (fun())?
+---@param progress (fun(a1: integer))?
+---@param saveName string
+function GameChannel.ChannelManager:StartDownloadGame(url, succeed, fail, progress, saveName) end
+
+---@param succeed (fun())?
+---@param fail (fun())?
+function GameChannel.ChannelManager:InstallGame(succeed, fail) end
+
+---@param msg string
+function GameChannel.ChannelManager:OnInitSDKCompleted(msg) end
+
+---@param progress integer
+function GameChannel.ChannelManager:OnDownloadGameProgressValueChange(progress) end
+
+---@param succeed boolean
+function GameChannel.ChannelManager:OnDownloadGameFinished(succeed) end
+
+---@param succeed boolean
+function GameChannel.ChannelManager:OnInstallGameFinished(succeed) end
+
+---does nothing: scripts replace it by hotfix
+---@param msg string
+function GameChannel.ChannelManager:OnLogin(msg) end
+
+---does nothing: scripts replace it by hotfix
+---@param msg string
+function GameChannel.ChannelManager:OnLoginOut(msg) end
+
+function GameChannel.ChannelManager:Dispose() end
+
+---The distribution channels the client knows, by name.
+---@enum GameChannel.ChannelType
+GameChannel.ChannelType = {
+  Test = 0,
+}
+
+---The test channel, served by the Android activity.
+---@class GameChannel.TestChannel : GameChannel.BaseChannel
+---@overload fun(): GameChannel.TestChannel
+GameChannel.TestChannel = {}
+
+function GameChannel.TestChannel:Init() end
+
+---@return string
+function GameChannel.TestChannel:GetBundleID() end
+
+---@return string
+function GameChannel.TestChannel:GetProductName() end
+
+---@return boolean
+function GameChannel.TestChannel:IsInternalChannel() end
+
+---@param paramList Engine.List
+function GameChannel.TestChannel:DownloadGame(paramList) end
+
+function GameChannel.TestChannel:InstallApk() end
+
+function GameChannel.TestChannel:Login() end
+
+function GameChannel.TestChannel:Logout() end
+
+---@enum LoggerHelper.LOG_TYPE
+LoggerHelper.LOG_TYPE = {
+  LOG = 0,
+  LOG_ERR = 1,
+}
+
+---One message on its way to the main thread. A copy.
+---@class LoggerHelper.log_info
+---@field type LoggerHelper.LOG_TYPE
+---@field msg string
+LoggerHelper.log_info = {}
+
+---A queued action, its parameter and its due time on the game clock. A copy.
+---@class Loom.DelayedQueueItem
+---@field time number
+---@field action (fun(a1: any))?
+---@field param any
+Loom.DelayedQueueItem = {}
+
+---A queued action and its parameter. A copy.
+---@class Loom.NoDelayedQueueItem
+---@field action (fun(a1: any))?
+---@field param any
+Loom.NoDelayedQueueItem = {}
+
+---The answer a caller waits for: isDone once a button of the open box was pressed.
+---@class UINoticeTip.Response
+---@field isDone boolean
+UINoticeTip.Response = {}
 

@@ -2,15 +2,19 @@
 
 #include "engine/reflect/EngineClasses.h"
 #include "core/ScriptClasses.h"
+#include "launch/ScriptClasses.h"
 #include "luahost/ScriptClasses.h"
 #include "net/ScriptClasses.h"
 #include "render/ScriptClasses.h"
+#include "services/ScriptClasses.h"
 
 namespace app {
 
 void RegisterScriptClasses() {
   engine::reflect::RegisterEngineClasses();
   RegisterCoreScriptClasses();
+  RegisterServicesScriptClasses();
+  RegisterLaunchScriptClasses();
   RegisterRenderScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "engine/platform/JavaBridge.h"
+#include "engine/reflect/Script.h"
 
 namespace GameChannel {
 
 class AndroidSDKHelper {
+  SCRIPT_CLASS(AndroidSDKHelper)
+
  public:
   // Calls the activity's instance method `methodName` with `param` as its arguments.
   // Any failure (no activity, no such method, an exception on the Android side) is

@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "core/MonoSingleton.h"
+#include "engine/reflect/Script.h"
 
 namespace GameChannel {
 
 class AndroidSDKListener : public MonoSingleton<AndroidSDKListener> {
+  SCRIPT_CLASS(AndroidSDKListener)
+
  public:
   void InitCallback(const std::string& msg);
   // `msg` is the result code: 0 is success; any other number, or text that is not a

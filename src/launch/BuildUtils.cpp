@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "services/Logger.h"
 #include "services/StackTraceText.h"
 
@@ -47,6 +49,7 @@ int32_t ParsePiece(std::string_view piece) {
 }  // namespace
 
 bool BuildUtils::CheckIsNewVersion(std::string_view sourceVersion, std::string_view targetVersion) {
+  HOTFIX_STATIC(CheckIsNewVersion, sourceVersion, targetVersion);
   std::vector<std::string_view> source = Split(sourceVersion), target = Split(targetVersion);
   if (source.size() < 3 || target.size() < 3) return false;
   try {
@@ -61,4 +64,18 @@ bool BuildUtils::CheckIsNewVersion(std::string_view sourceVersion, std::string_v
                      e.what(), GetStackTrace(1));
     return false;
   }
+}
+
+void BuildUtils::Bind(engine::reflect::ClassBuilder<BuildUtils>& c) {
+  c.Doc("The names of the launcher's version files and the comparison of version texts.");
+  c.Constant("ManifestBundleName", ManifestBundleName);
+  c.Constant("ChannelNameFileName", ChannelNameFileName);
+  c.Constant("AppVersionFileName", AppVersionFileName);
+  c.Constant("ResVersionFileName", ResVersionFileName);
+  c.Constant("NoticeVersionFileName", NoticeVersionFileName);
+  c.Constant("AssetBundlesSizeFileName", AssetBundlesSizeFileName);
+  c.Constant("UpdateNoticeFileName", UpdateNoticeFileName);
+  c.Static("CheckIsNewVersion", &CheckIsNewVersion)
+      .Params({"sourceVersion", "targetVersion"})
+      .Doc("true when targetVersion is newer, comparing major.minor.patch");
 }

@@ -4,7 +4,11 @@
 
 #include <string_view>
 
+#include "engine/reflect/Script.h"
+
 class BuildUtils {
+  SCRIPT_CLASS(BuildUtils)
+
  public:
   static constexpr std::string_view ManifestBundleName = "AssetBundles";
   static constexpr std::string_view ChannelNameFileName = "channel_name.bytes";

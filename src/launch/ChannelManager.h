@@ -3,22 +3,28 @@
 // with. The scripts ask it to initialise the channel's services, download and install a
 // new application package, and about the channel's identity. Only one download or
 // install is pending at a time: a new request replaces the callbacks of the previous one.
-// The Android side answers through AndroidSDKListener, on the main thread.
+// The Android side answers through AndroidSDKListener, on the main thread. Callbacks that
+// fail (a script's function raising an error) are logged; the action is over all the same.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/Singleton.h"
+#include "engine/reflect/Script.h"
 #include "launch/BaseChannel.h"
 
 namespace GameChannel {
 
 class ChannelManager : public Singleton<ChannelManager> {
+  SCRIPT_CLASS(ChannelManager)
+
  public:
+  ChannelManager();
+
   std::shared_ptr<BaseChannel> channel;
 
-  const std::string& channelName() const { return channelName_; }
+  const std::string& channelName() const;
   std::string appVersion;
   std::string resVersion;
   std::string noticeVersion;
@@ -52,7 +58,7 @@ class ChannelManager : public Singleton<ChannelManager> {
   void OnLogin(const std::string& msg);
   void OnLoginOut(const std::string& msg);
 
-  void Dispose() override {}
+  void Dispose() override;
 
  private:
   void OnActionProgressValueChange(int progress);

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 class Config {
+  SCRIPT_CLASS(Config)
+
  public:
   // Passed to the platform services as their debug-log switch.
   static inline bool Debug = false;

@@ -1,7 +1,11 @@
 #include "launch/UINoticeTip.h"
 
+#include "core/ScriptSingletons.h"
 #include "engine/core/EngineLocal.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "services/Logger.h"
+#include "services/ScriptCallbacks.h"
 
 namespace {
 struct NoticeStatics {
@@ -26,11 +30,40 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 }  // namespace
 
-int UINoticeTip::LastClickIndex() { return LastClick(); }
+int UINoticeTip::LastClickIndex() {
+  HOTFIX_STATIC(LastClickIndex);
+  return LastClick();
+}
 
 bool UINoticeTip::Response::IsDone() const { return LastClick() != -1; }
 
+bool UINoticeTip::IsShowing() const {
+  HOTFIX(IsShowing);
+  return isShowing_;
+}
+
+engine::GameObject* UINoticeTip::ViewObject() const {
+  HOTFIX(ViewObject);
+  return viewObject_.Get();
+}
+
+UINoticeTip::Response UINoticeTip::WaitForResponse() const {
+  HOTFIX(WaitForResponse);
+  return {};
+}
+
+float UINoticeTip::progress() const {
+  HOTFIX(progress);
+  return 0;
+}
+
+bool UINoticeTip::IsDone() const {
+  HOTFIX(IsDone);
+  return isDone();
+}
+
 void UINoticeTip::SetViewObject(engine::GameObject* view) {
+  HOTFIX(SetViewObject, view);
   if (viewObject_.Get() == view) return;
   viewObject_ = view;
   if (!view) return;
@@ -39,6 +72,7 @@ void UINoticeTip::SetViewObject(engine::GameObject* view) {
 }
 
 void UINoticeTip::LookUpParts() {
+  HOTFIX(LookUpParts);
   engine::GameObject& v = *viewObject_;
   titleText = ChildComponent<engine::Text>(v, std::string(kTitlePath));
   noticeText = ChildComponent<engine::Text>(v, std::string(kNoticePath));
@@ -54,6 +88,7 @@ void UINoticeTip::LookUpParts() {
 }
 
 bool UINoticeTip::CheckView() const {
+  HOTFIX(CheckView);
   if (viewObject_) return true;
   Logger::LogError("UINoticeTip: set ViewObject first; the view object is null, so the tip cannot be shown");
   return false;
@@ -61,6 +96,7 @@ bool UINoticeTip::CheckView() const {
 
 void UINoticeTip::ShowOneButtonTip(const std::string& title, const std::string& content, const std::string& btnText,
                                    Callback callback) {
+  HOTFIX(ShowOneButtonTip, title, content, btnText, callback);
   if (!CheckView()) return;
   ResetView(true);
   SetActive(buttonTwoGo, true);
@@ -72,6 +108,7 @@ void UINoticeTip::ShowOneButtonTip(const std::string& title, const std::string& 
 
 void UINoticeTip::ShowTwoButtonTip(const std::string& title, const std::string& content, const std::string& btnText1,
                                    const std::string& btnText2, Callback callback1, Callback callback2) {
+  HOTFIX(ShowTwoButtonTip, title, content, btnText1, btnText2, callback1, callback2);
   if (!CheckView()) return;
   ResetView(true);
   SetActive(buttonOneGo, true);
@@ -87,6 +124,7 @@ void UINoticeTip::ShowTwoButtonTip(const std::string& title, const std::string& 
 void UINoticeTip::ShowThreeButtonTip(const std::string& title, const std::string& content, const std::string& btnText1,
                                      const std::string& btnText2, const std::string& btnText3, Callback callback1,
                                      Callback callback2, Callback callback3) {
+  HOTFIX(ShowThreeButtonTip, title, content, btnText1, btnText2, btnText3, callback1, callback2, callback3);
   if (!CheckView()) return;
   ResetView(true);
   SetActive(buttonOneGo, true);
@@ -102,17 +140,25 @@ void UINoticeTip::ShowThreeButtonTip(const std::string& title, const std::string
   BindCallback(2, buttonThree, std::move(callback3));
 }
 
-void UINoticeTip::HideTip() { SetActive(viewObject_, false); }
+void UINoticeTip::HideTip() {
+  HOTFIX(HideTip);
+  SetActive(viewObject_, false);
+}
 
-bool UINoticeTip::isDone() const { return viewObject_ && LastClick() != -1; }
+bool UINoticeTip::isDone() const {
+  HOTFIX(isDone);
+  return viewObject_ && LastClick() != -1;
+}
 
 void UINoticeTip::Dispose() {
+  HOTFIX(Dispose);
   if (viewObject_) engine::Object::Destroy(viewObject_.Get());
   viewObject_.Reset();
   MonoSingleton<UINoticeTip>::Dispose();
 }
 
 void UINoticeTip::ResetView(bool isShow) {
+  HOTFIX(ResetView, isShow);
   isShowing_ = isShow;
   if (isShow) LastClick() = -1;
   if (!viewObject_) return;
@@ -126,11 +172,35 @@ void UINoticeTip::ResetView(bool isShow) {
 }
 
 void UINoticeTip::BindCallback(int index, engine::Ref<engine::Button> button, Callback callback) {
+  HOTFIX(BindCallback, index, button, callback);
   if (!button) return;
   engine::Ref<UINoticeTip> self(this);
   button->onClick.Add([self, index, callback = std::move(callback)] {
-    if (callback) callback();
+    if (callback) InvokeLogged("UINoticeTip: the button's callback failed", callback);
     LastClick() = index;
     if (self) self->ResetView(false);
   });
+}
+
+void UINoticeTip::Response::Bind(engine::reflect::ClassBuilder<Response>& c) {
+  c.Doc("The answer a caller waits for: isDone once a button of the open box was pressed.");
+  c.Property("isDone", &Response::IsDone);
+}
+
+void UINoticeTip::Bind(engine::reflect::ClassBuilder<UINoticeTip>& c) {
+  c.Doc("The launcher's modal message box: a title, a message and one, two or three buttons.");
+  BindMonoSingleton(c);
+  c.Nested<Response>();
+  c.StaticProperty("LastClickIndex", &LastClickIndex).Doc("the last pressed button; -1 while a box is open and unanswered");
+  c.Property("IsShowing", &UINoticeTip::IsShowing);
+  c.Property("ViewObject", &UINoticeTip::ViewObject, &UINoticeTip::SetViewObject).Doc("the view, parts found by path");
+  c.Method("ShowOneButtonTip", &UINoticeTip::ShowOneButtonTip).Params({"title", "content", "btnText", "callback"});
+  c.Method("ShowTwoButtonTip", &UINoticeTip::ShowTwoButtonTip)
+      .Params({"title", "content", "btnText1", "btnText2", "callback1", "callback2"});
+  c.Method("ShowThreeButtonTip", &UINoticeTip::ShowThreeButtonTip)
+      .Params({"title", "content", "btnText1", "btnText2", "btnText3", "callback1", "callback2", "callback3"});
+  c.Method("HideTip", &UINoticeTip::HideTip).Doc("hides the view; the box still waits for its answer");
+  c.Method("WaitForResponse", &UINoticeTip::WaitForResponse);
+  c.Property("isDone", &UINoticeTip::isDone);
+  c.Property("progress", &UINoticeTip::progress);
 }

@@ -3,7 +3,9 @@
 // each with its own text and callback. The view comes from a template and is handed
 // over through ViewObject; its parts are found by their child paths. A button press runs
 // its callback, records the button's index in LastClickIndex and closes the box; a
-// sequence waits for the answer with `co_await UINoticeTip::Instance()->WaitForResponse()`.
+// sequence waits for the answer with `co_await UINoticeTip::Instance()->WaitForResponse()`;
+// a script polls `WaitForResponse().isDone`. A callback that fails is logged, and the
+// press is an answer all the same.
 
 #include <functional>
 #include <string>
@@ -11,24 +13,28 @@
 
 #include "core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "engine/reflect/Script.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
 
 class UINoticeTip : public MonoSingleton<UINoticeTip> {
+  SCRIPT_CLASS(UINoticeTip)
+
  public:
   using Callback = std::function<void()>;
 
   // Waits until a button of the open box was pressed (at once when none is open).
   struct Response {
+    SCRIPT_VALUE(Response)
     bool IsDone() const;
   };
 
   // The index of the last pressed button; -1 while a box is open and unanswered; 0
   // before any box was shown. Kept per engine.
   static int LastClickIndex();
-  bool IsShowing() const { return isShowing_; }
+  bool IsShowing() const;
 
-  engine::GameObject* ViewObject() const { return viewObject_.Get(); }
+  engine::GameObject* ViewObject() const;
   void SetViewObject(engine::GameObject* view);
 
   void ShowOneButtonTip(const std::string& title, const std::string& content, const std::string& btnText, Callback callback);
@@ -40,11 +46,11 @@ class UINoticeTip : public MonoSingleton<UINoticeTip> {
   // Hides the view; the box still counts as open and unanswered.
   void HideTip();
 
-  Response WaitForResponse() const { return {}; }
+  Response WaitForResponse() const;
   // As a waitable operation: false without a view, else whether the box was answered.
   bool isDone() const;
-  float progress() const { return 0; }
-  bool IsDone() const { return isDone(); }  // the engine's name for isDone
+  float progress() const;
+  bool IsDone() const;  // the engine's name for isDone
 
   void Dispose() override;
 

@@ -3,16 +3,17 @@
 // start-up address is computed on every read from the stored preference "TestMode"
 // (above 0: the test server) and the settings "startup_url_release" and
 // "startup_url_test"; the other addresses start empty and are set by the updater and
-// the scripts. A plain static holder with no link-time presence, so that every library
-// (the log included) can read it.
+// the scripts. The addresses are plain static variables, so that every library (the log
+// included) reads them without linking the launcher; START_UP_URL lives in the launcher.
 
 #include <string>
 #include <string_view>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/reflect/Script.h"
 
 class URLSetting {
+  SCRIPT_CLASS(URLSetting)
+
  public:
   static constexpr std::string_view TEST_MODE_KEY = "TestMode";
 
@@ -27,15 +28,3 @@ class URLSetting {
   static inline std::string SERVER_LIST_URL;
   static inline std::string NOTICE_URL;
 };
-
-inline std::string URLSetting::START_UP_URL() {
-  engine::Engine* e = engine::Engine::TryCurrent();
-  if (!e) return {};
-  const bool test = e->GetPrefs().GetInt(TEST_MODE_KEY, 0) > 0;
-  try {
-    return e->GetSettings().GetString(test ? "startup_url_test" : "startup_url_release");
-  } catch (const engine::SettingsError& err) {
-    engine::Log::Error(err.what());
-    return {};
-  }
-}

@@ -7,17 +7,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 class AndroidJavaThreadCheckException : public std::runtime_error {
+  SCRIPT_CLASS(AndroidJavaThreadCheckException)
+
  public:
   AndroidJavaThreadCheckException();
   explicit AndroidJavaThreadCheckException(const std::string& message);
   AndroidJavaThreadCheckException(const std::string& message, std::exception_ptr innerException);
 
-  const std::string& Message() const { return message_; }
-  std::exception_ptr InnerException() const { return inner_; }
+  const std::string& Message() const;
+  std::exception_ptr InnerException() const;
   // "AndroidJavaThreadCheckException: <message>", the inner failure's text if any, then
   // "\n" and the stack.
-  const std::string& ToString() const { return text_; }
+  const std::string& ToString() const;
 
  private:
   void Build(std::string stack);

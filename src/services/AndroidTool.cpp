@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/hotfix/AnyThread.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "services/ScriptValues.h"
 #include "services/ThreadCheckAndroidJava.h"
 
 namespace {
@@ -20,6 +25,7 @@ std::string Lower(std::string s) {
 }  // namespace
 
 engine::AndroidJavaObject AndroidTool::CreateJavaHashMap(const std::optional<ObjectMap>& metaMap) {
+  HOTFIX_ANY_THREAD_STATIC(CreateJavaHashMap, metaMap);
   engine::AndroidJavaObject map = ThreadCheckAndroidJavaObject::New("java.util.HashMap");
   if (!metaMap) return map;
   for (const auto& [key, value] : *metaMap) {
@@ -37,8 +43,15 @@ engine::AndroidJavaObject AndroidTool::CreateJavaHashMap(const std::optional<Obj
 }
 
 engine::AndroidJavaObject AndroidTool::CreateJavaHashMap(const std::optional<TextMap>& parameters) {
+  HOTFIX_ANY_THREAD_STATIC(CreateJavaHashMap, parameters);
   if (!parameters) return CreateJavaHashMap(std::optional<ObjectMap>{});
   ObjectMap copy;
   for (const auto& [k, v] : *parameters) copy[k] = v;
   return CreateJavaHashMap(std::optional<ObjectMap>(std::move(copy)));
+}
+
+void AndroidTool::Bind(engine::reflect::ClassBuilder<AndroidTool>& c) {
+  c.Static("CreateJavaHashMap", [](std::optional<TextMap> parameters) { return CreateJavaHashMap(parameters); })
+      .Params({"parameters"})
+      .Doc("a java.util.HashMap of a table of texts (\"yes\" and \"no\" become \"true\" and \"false\"); main thread only");
 }

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "engine/platform/JavaBridge.h"
+#include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
 class AndroidTool {
+  SCRIPT_CLASS(AndroidTool)
+
  public:
   // A map of names to values of any kind; only text values cross the bridge.
   using ObjectMap = nlohmann::ordered_map<std::string, std::any>;

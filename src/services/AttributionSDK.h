@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/MonoSingleton.h"
+#include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
 namespace services {
@@ -13,6 +14,8 @@ class AttributionService;
 }
 
 class AttributionSDK : public MonoSingleton<AttributionSDK> {
+  SCRIPT_CLASS(AttributionSDK)
+
  public:
   // The attribution service's standard key for the revenue of an in-app event.
   static constexpr const char* RevenueKey = "af_revenue";

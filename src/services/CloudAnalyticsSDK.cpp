@@ -4,8 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/hotfix/Hotfix.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "services/Logger.h"
+#include "services/ScriptValues.h"
 #include "services/ServiceBackend.h"
 #include "services/backend/CloudAnalyticsService.h"
 
@@ -34,6 +37,7 @@ Json ToParameters(const std::optional<TextMap>& values) {
 }  // namespace
 
 void CloudAnalyticsSDK::Initialize() {
+  HOTFIX_STATIC(Initialize);
   CloudState* state = &State();
   CloudAnalyticsService* service = &Service();
   // Read here: the answer runs on the service's thread, where the engine is off limits.
@@ -56,10 +60,12 @@ void CloudAnalyticsSDK::Initialize() {
 }
 
 void CloudAnalyticsSDK::LogEvent(const std::string& name, const std::optional<TextMap>& values) {
+  HOTFIX_STATIC(LogEvent, name, values);
   LogTypedEvent(name, ToParameters(values));
 }
 
 void CloudAnalyticsSDK::LogTypedEvent(const std::string& name, const nlohmann::ordered_json& parameters) {
+  HOTFIX_STATIC(LogTypedEvent, name, parameters);
   CloudState& state = State();
   std::lock_guard guard(state.lock);
   if (state._app) {
@@ -70,16 +76,31 @@ void CloudAnalyticsSDK::LogTypedEvent(const std::string& name, const nlohmann::o
   state._waitEventValues.push_back(parameters);
 }
 
-void CloudAnalyticsSDK::TestCrash() { throw std::runtime_error("test exception please ignore"); }
+void CloudAnalyticsSDK::TestCrash() {
+  HOTFIX_STATIC(TestCrash);
+  throw std::runtime_error("test exception please ignore");
+}
 
 bool CloudAnalyticsSDK::IsReady() {
+  HOTFIX_STATIC(IsReady);
   CloudState& state = State();
   std::lock_guard guard(state.lock);
   return state._app.has_value();
 }
 
 size_t CloudAnalyticsSDK::WaitingCount() {
+  HOTFIX_STATIC(WaitingCount);
   CloudState& state = State();
   std::lock_guard guard(state.lock);
   return state._waitEventNames.size();
+}
+
+void CloudAnalyticsSDK::Bind(engine::reflect::ClassBuilder<CloudAnalyticsSDK>& c) {
+  c.Doc("The cloud analytics service; events logged before it is ready wait, in order, and go out once it is.");
+  c.Static("Initialize", &Initialize);
+  c.Static("LogEvent", &LogEvent).Params({"name", "values"}).Doc("one text parameter per entry of `values` (a table), or none");
+  c.Static("LogTypedEvent", &LogTypedEvent).Params({"name", "parameters"}).Doc("parameters of numbers and texts");
+  c.Static("TestCrash", &TestCrash).Doc("fails with \"test exception please ignore\"");
+  c.StaticProperty("IsReady", &IsReady);
+  c.StaticProperty("WaitingCount", &WaitingCount);
 }

@@ -10,9 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
 class CloudAnalyticsSDK {
+  SCRIPT_CLASS(CloudAnalyticsSDK)
+
  public:
   static void Initialize();
   // One text parameter per entry, or none for an absent or empty map.
@@ -20,7 +23,7 @@ class CloudAnalyticsSDK {
   // The same with typed parameters (a JSON object of names to numbers and texts).
   static void LogTypedEvent(const std::string& name, const nlohmann::ordered_json& parameters);
   // Throws "test exception please ignore", to try the crash reporter.
-  [[noreturn]] static void TestCrash();
+  static void TestCrash();
 
   static bool IsReady();
   // The number of events waiting for the service.

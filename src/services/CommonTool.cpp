@@ -1,5 +1,9 @@
 #include "services/CommonTool.h"
 
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "services/ScriptValues.h"
+
 namespace {
 std::string Quoted(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -7,6 +11,7 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 std::string CommonTool::DictionaryToJson(const std::optional<TextMap>& dic) {
+  HOTFIX_STATIC(DictionaryToJson, dic);
   std::string out = "{";
   if (dic) {
     bool first = true;
@@ -20,4 +25,8 @@ std::string CommonTool::DictionaryToJson(const std::optional<TextMap>& dic) {
   }
   out += '}';
   return out;
+}
+
+void CommonTool::Bind(engine::reflect::ClassBuilder<CommonTool>& c) {
+  c.Static("DictionaryToJson", &DictionaryToJson).Params({"dic"}).Doc("flat JSON text of a table of texts");
 }

@@ -4,9 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
 class CommonTool {
+  SCRIPT_CLASS(CommonTool)
+
  public:
   // {"k1":"v1","k2":"v2"} in the map's order, with no spaces; "{}" for an absent or empty
   // map. Quotes, backslashes and control characters are escaped so that the text is

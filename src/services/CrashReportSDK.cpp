@@ -6,14 +6,17 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CrashReport.h"
 #include "engine/core/Screen.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/platform/CrashReport.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "launch/Config.h"
 
 std::string CrashReportSDK::appId;
 
 bool CrashReportSDK::IsValidAppId(const std::string& id) {
+  HOTFIX_STATIC(IsValidAppId, id);
   if (id.size() != 10) return false;
   for (unsigned char c : id) {
     if (!std::isxdigit(c)) return false;
@@ -22,6 +25,7 @@ bool CrashReportSDK::IsValidAppId(const std::string& id) {
 }
 
 void CrashReportSDK::Init() {
+  HOTFIX_STATIC(Init);
   engine::Engine& e = engine::Engine::Current();
   std::string id;
   try {
@@ -46,6 +50,7 @@ void CrashReportSDK::Init() {
 }
 
 std::map<std::string, std::string> CrashReportSDK::ExtraDataHandler() {
+  HOTFIX_STATIC(ExtraDataHandler);
   using engine::SystemInfo;
   engine::CrashReport::Log(engine::CrashLogLevel::Log, "extra handler");
   std::map<std::string, std::string> extra{
@@ -65,4 +70,12 @@ std::map<std::string, std::string> CrashReportSDK::ExtraDataHandler() {
   };
   engine::CrashReport::Log(engine::CrashLogLevel::Info, "Package extra data");
   return extra;
+}
+
+void CrashReportSDK::Bind(engine::reflect::ClassBuilder<CrashReportSDK>& c) {
+  c.Doc("Starts the crash-reporting service and supplies the extra device data of its reports.");
+  c.StaticProperty("appId", [] { return appId; });
+  c.Static("Init", &Init);
+  c.Static("ExtraDataHandler", &ExtraDataHandler);
+  c.Static("IsValidAppId", &IsValidAppId).Params({"id"});
 }

@@ -6,7 +6,11 @@
 #include <map>
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 class CrashReportSDK {
+  SCRIPT_CLASS(CrashReportSDK)
+
  public:
   // The application id of the last Init; empty before.
   static std::string appId;

@@ -9,7 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/reflect/Script.h"
+
+#include "engine/reflect/Script.h"
+
 class EventAnalyticsSDK {
+  SCRIPT_CLASS(EventAnalyticsSDK)
+
  public:
   using Properties = nlohmann::ordered_json;
 

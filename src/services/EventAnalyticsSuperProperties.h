@@ -1,7 +1,11 @@
 #pragma once
 // The keys of the event-analytics super properties, attached to every later event.
 
+#include "engine/reflect/Script.h"
+
 class EventAnalyticsSuperProperties {
+  SCRIPT_CLASS(EventAnalyticsSuperProperties)
+
  public:
   static constexpr const char* atk = "atk";
   static constexpr const char* hp = "hp";

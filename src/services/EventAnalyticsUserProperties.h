@@ -1,7 +1,14 @@
 #pragma once
-// The keys of the event-analytics user properties.
+// The keys of the event-analytics user properties: constants, and texts that the scripts
+// may change, each starting as its own name.
+
+#include <string>
+
+#include "engine/reflect/Script.h"
 
 class EventAnalyticsUserProperties {
+  SCRIPT_CLASS(EventAnalyticsUserProperties)
+
  public:
   static constexpr const char* login_binding = "login_binding";
   static constexpr const char* atk = "atk";
@@ -23,25 +30,25 @@ class EventAnalyticsUserProperties {
   static constexpr const char* metal_chest_key = "metal_chest_key";
   static constexpr const char* obsidian_chest_key = "obsidian_chest_key";
 
-  static inline const char* login_day_count = "login_day_count";
-  static inline const char* pay_amount = "pay_amount";
-  static inline const char* pay_num = "pay_num";
-  static inline const char* ad_revenue_num = "ad_revenue_num";
-  static inline const char* ad_num = "ad_num";
-  static inline const char* fight_times = "fight_times";
-  static inline const char* login_times = "login_times";
-  static inline const char* diamond_get_num = "diamond_get_num";
-  static inline const char* crystal_get_num = "crystal_get_num";
-  static inline const char* energy_get_num = "energy_get_num";
-  static inline const char* metal_chest_key_get_num = "metal_chest_key_get_num";
-  static inline const char* obsidian_chest_key_get_num = "obsidian_chest_key_get_num";
-  static inline const char* diamond_cost_num = "diamond_cost_num";
-  static inline const char* crystal_cost_num = "crystal_cost_num";
-  static inline const char* energy_cost_num = "energy_cost_num";
-  static inline const char* metal_chest_key_cost_num = "metal_chest_key_cost_num";
-  static inline const char* obsidian_chest_key_cost_num = "obsidian_chest_key_cost_num";
-  static inline const char* first_login_type = "first_login_type";
-  static inline const char* first_login_time = "first_login_time";
-  static inline const char* first_pay_time = "first_pay_time";
-  static inline const char* login_binding_time = "login_binding_time";
+  static inline std::string login_day_count = "login_day_count";
+  static inline std::string pay_amount = "pay_amount";
+  static inline std::string pay_num = "pay_num";
+  static inline std::string ad_revenue_num = "ad_revenue_num";
+  static inline std::string ad_num = "ad_num";
+  static inline std::string fight_times = "fight_times";
+  static inline std::string login_times = "login_times";
+  static inline std::string diamond_get_num = "diamond_get_num";
+  static inline std::string crystal_get_num = "crystal_get_num";
+  static inline std::string energy_get_num = "energy_get_num";
+  static inline std::string metal_chest_key_get_num = "metal_chest_key_get_num";
+  static inline std::string obsidian_chest_key_get_num = "obsidian_chest_key_get_num";
+  static inline std::string diamond_cost_num = "diamond_cost_num";
+  static inline std::string crystal_cost_num = "crystal_cost_num";
+  static inline std::string energy_cost_num = "energy_cost_num";
+  static inline std::string metal_chest_key_cost_num = "metal_chest_key_cost_num";
+  static inline std::string obsidian_chest_key_cost_num = "obsidian_chest_key_cost_num";
+  static inline std::string first_login_type = "first_login_type";
+  static inline std::string first_login_time = "first_login_time";
+  static inline std::string first_pay_time = "first_pay_time";
+  static inline std::string login_binding_time = "login_binding_time";
 };

@@ -1,6 +1,8 @@
 #include "services/GameServicesSDK.h"
 
 #include "engine/core/EngineLocal.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "launch/Config.h"
 #include "services/Logger.h"
 #include "services/ServiceBackend.h"
@@ -17,11 +19,23 @@ GameServicesStatics& Statics() { return engine::EngineLocal<GameServicesStatics>
 services::GameServicesClient& Client() { return services::ServiceBackend<services::GameServicesClient>::Get(); }
 }  // namespace
 
-engine::Event<>& GameServicesSDK::OnLoginOver() { return Statics().onLoginOver; }
-engine::Event<>& GameServicesSDK::OnAlreadyAuthenticate() { return Statics().onAlreadyAuthenticate; }
-GameServicesSDK::OnManualAuthenticateOver& GameServicesSDK::OnManualOver() { return Statics().onManualOver; }
+GameServicesSDK::GameServicesSDK() { HOTFIX_CTOR(); }
+
+engine::Event<>& GameServicesSDK::OnLoginOver() {
+  HOTFIX_STATIC(OnLoginOver);
+  return Statics().onLoginOver;
+}
+engine::Event<>& GameServicesSDK::OnAlreadyAuthenticate() {
+  HOTFIX_STATIC(OnAlreadyAuthenticate);
+  return Statics().onAlreadyAuthenticate;
+}
+GameServicesSDK::OnManualAuthenticateOver& GameServicesSDK::OnManualOver() {
+  HOTFIX_STATIC(OnManualOver);
+  return Statics().onManualOver;
+}
 
 void GameServicesSDK::Initialize() {
+  HOTFIX_STATIC(Initialize);
   auto& client = Client();
   client.SetDebugLog(Config::Debug);
   client.Activate();
@@ -35,6 +49,7 @@ void GameServicesSDK::Initialize() {
 }
 
 void GameServicesSDK::ManualAuthenticate() {
+  HOTFIX(ManualAuthenticate);
   if (Statics()._userID) {
     Statics().onAlreadyAuthenticate.Raise();
     return;
@@ -50,6 +65,24 @@ void GameServicesSDK::ManualAuthenticate() {
   });
 }
 
-bool GameServicesSDK::GetIsLoginOver() { return Statics()._isLoginOver; }
+bool GameServicesSDK::GetIsLoginOver() {
+  HOTFIX_STATIC(GetIsLoginOver);
+  return Statics()._isLoginOver;
+}
 
-std::optional<std::string> GameServicesSDK::GetUserID() { return Statics()._userID; }
+std::optional<std::string> GameServicesSDK::GetUserID() {
+  HOTFIX_STATIC(GetUserID);
+  return Statics()._userID;
+}
+
+void GameServicesSDK::Bind(engine::reflect::ClassBuilder<GameServicesSDK>& c) {
+  c.Doc("Sign-in to the platform's game services; answers are raised as events on the main thread.");
+  c.Constructor<>();
+  c.StaticProperty("OnLoginOver", &OnLoginOver).Doc("the silent sign-in at start-up answered");
+  c.StaticProperty("OnAlreadyAuthenticate", &OnAlreadyAuthenticate);
+  c.StaticProperty("OnManualOver", &OnManualOver).Doc("OnManualAuthenticateOver: 1 signed in, 0 failed");
+  c.Static("Initialize", &Initialize);
+  c.Method("ManualAuthenticate", &GameServicesSDK::ManualAuthenticate);
+  c.Static("GetIsLoginOver", &GetIsLoginOver);
+  c.Static("GetUserID", &GetUserID).Doc("nil until signed in");
+}

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/reflect/Script.h"
 
 class GameServicesSDK {
+  SCRIPT_CLASS(GameServicesSDK)
+
  public:
   using OnManualAuthenticateOver = engine::Event<int>;  // 1: signed in, 0: failed
 
@@ -15,6 +18,8 @@ class GameServicesSDK {
   static engine::Event<>& OnLoginOver();
   static engine::Event<>& OnAlreadyAuthenticate();
   static OnManualAuthenticateOver& OnManualOver();
+
+  GameServicesSDK();
 
   static void Initialize();
   void ManualAuthenticate();

@@ -1,6 +1,10 @@
 #include "services/LoggerHelper.h"
 
+#include "core/ScriptSingletons.h"
 #include "engine/core/Threads.h"
+#include "engine/hotfix/AnyThread.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "launch/URLSetting.h"
 #include "services/Logger.h"
 
@@ -18,6 +22,7 @@ std::mutex LoggerHelper::backLock;
 std::vector<LoggerHelper::log_info> LoggerHelper::backList = MakeList();
 
 void LoggerHelper::Init() {
+  HOTFIX(Init);
   frontList.reserve(kInitialCapacity);
   if (URLSetting::REPORT_ERROR_URL.empty()) return;
   listenerId_ = engine::Log::AddListener(&LoggerHelper::OnEngineLog);
@@ -25,6 +30,7 @@ void LoggerHelper::Init() {
 }
 
 void LoggerHelper::OnEngineLog(engine::LogType type, std::string_view condition, std::string_view stackTrace) {
+  HOTFIX_ANY_THREAD_STATIC(OnEngineLog, type, condition, stackTrace);
   if (type != engine::LogType::Error && type != engine::LogType::Assert && type != engine::LogType::Exception) return;
   std::string message(condition);
   message += " \n";
@@ -36,19 +42,25 @@ void LoggerHelper::OnEngineLog(engine::LogType type, std::string_view condition,
   }
 }
 
-void LoggerHelper::CheckReport() { Logger::CheckReportError(); }
+void LoggerHelper::CheckReport() {
+  HOTFIX(CheckReport);
+  Logger::CheckReportError();
+}
 
 void LoggerHelper::LogToMainThread(LOG_TYPE type, std::string msg) {
+  HOTFIX_ANY_THREAD_STATIC(LogToMainThread, type, msg);
   std::lock_guard lock(backLock);
   backList.push_back({type, std::move(msg)});
 }
 
 void LoggerHelper::DiscardPending() {
+  HOTFIX_ANY_THREAD_STATIC(DiscardPending);
   std::lock_guard lock(backLock);
   backList.clear();
 }
 
 void LoggerHelper::Update() {
+  HOTFIX(Update);
   {
     std::lock_guard lock(backLock);
     if (!backList.empty()) backList.swap(frontList);
@@ -64,16 +76,36 @@ void LoggerHelper::Update() {
 }
 
 void LoggerHelper::Dispose() {
+  HOTFIX(Dispose);
   DiscardPending();
   frontList.clear();
   MonoSingleton<LoggerHelper>::Dispose();
 }
 
 void LoggerHelper::OnDestroy() {
+  HOTFIX(OnDestroy);
   if (listenerId_) engine::Log::RemoveListener(std::exchange(listenerId_, 0));
 }
 
 const engine::NamedCalls* LoggerHelper::Calls() const {
+  HOTFIX(Calls);
   static const engine::NamedCalls calls = engine::NamedCalls().Add("CheckReport", &LoggerHelper::CheckReport);
   return &calls;
+}
+
+void LoggerHelper::log_info::Bind(engine::reflect::ClassBuilder<log_info>& c) {
+  c.Doc("One message on its way to the main thread. A copy.");
+  c.Field("type", &log_info::type);
+  c.Field("msg", &log_info::msg);
+}
+
+void LoggerHelper::Bind(engine::reflect::ClassBuilder<LoggerHelper>& c) {
+  c.Doc("Brings log messages from other threads to the main thread, forwards the engine's errors, runs the upload timer.");
+  BindMonoSingleton(c);
+  c.NestedEnum<LOG_TYPE>([](engine::reflect::EnumBuilder<LOG_TYPE>& e) {
+    e.Name("LOG_TYPE").Value("LOG", LOG_TYPE::LOG).Value("LOG_ERR", LOG_TYPE::LOG_ERR);
+  });
+  c.Nested<log_info>();
+  c.Static("LogToMainThread", &LogToMainThread).Params({"type", "msg"}).Doc("any thread");
+  c.Method("CheckReport", &LoggerHelper::CheckReport);
 }

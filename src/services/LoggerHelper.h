@@ -16,12 +16,16 @@
 #include "core/MonoSingleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedCalls.h"
+#include "engine/reflect/Script.h"
 
 class LoggerHelper : public MonoSingleton<LoggerHelper> {
+  SCRIPT_CLASS(LoggerHelper)
+
  public:
   enum class LOG_TYPE : int { LOG = 0, LOG_ERR = 1 };
   struct log_info {
-    LOG_TYPE type;
+    SCRIPT_VALUE(log_info)
+    LOG_TYPE type = LOG_TYPE::LOG;
     std::string msg;
   };
 

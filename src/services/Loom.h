@@ -12,32 +12,39 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
 
 class Loom : public engine::Component {
+  SCRIPT_CLASS(Loom)
+
  public:
   using Action = std::function<void(const std::any&)>;
 
   struct NoDelayedQueueItem {
+    SCRIPT_VALUE(NoDelayedQueueItem)
     Action action;
     std::any param;
   };
   struct DelayedQueueItem {
+    SCRIPT_VALUE(DelayedQueueItem)
     double time = 0;  // due time on the scaled game clock
     Action action;
     std::any param;
   };
 
-  std::string_view TypeName() const override { return "Loom"; }
+  Loom();
+  std::string_view TypeName() const override;
 
   // The dispatcher of the running engine, created on first use.
   static Loom* ins();
   // Main thread: creates the persistent object "Loom" with its component, once.
   static void Initialize();
-  static bool isInitialized() { return isInitialized_; }
+  static bool isInitialized();
 
   // Any thread. With `time` 0 the action runs in the next frame, otherwise once `time`
-  // game seconds have passed.
+  // game seconds have passed. From Lua, the parameter comes back to the action as the
+  // same Lua value.
   static void QueueOnMainThread(Action action, std::any param);
   static void QueueOnMainThread(Action action, std::any param, float time);
   // The same for an action without a parameter.

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "engine/core/EngineLocal.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "services/Logger.h"
 #include "services/ServiceBackend.h"
 #include "services/backend/NotificationService.h"
@@ -18,6 +20,7 @@ NotificationService& Service() { return services::ServiceBackend<NotificationSer
 }  // namespace
 
 void PushNotification::Init() {
+  HOTFIX_STATIC(Init);
   const engine::Settings& s = engine::Engine::Current().GetSettings();
   services::NotificationChannel channel;
   channel.id = NotificationIdKey;
@@ -27,8 +30,9 @@ void PushNotification::Init() {
   Service().RegisterChannel(channel);
 }
 
-void PushNotification::AddPushNotification(int /*id*/, const std::string& name, int delay, int /*repeat*/,
+void PushNotification::AddPushNotification(int id, const std::string& name, int delay, int repeat,
                                            const std::string& title, const std::string& body) {
+  HOTFIX_STATIC(AddPushNotification, id, name, delay, repeat, title, body);
   if (name.empty()) {
     Logger::LogError("PushNotification AddPushNotification, name is null or empty");
     return;
@@ -50,6 +54,7 @@ void PushNotification::AddPushNotification(int /*id*/, const std::string& name, 
 }
 
 void PushNotification::RemovePushNotification(const std::string& name) {
+  HOTFIX_STATIC(RemovePushNotification, name);
   if (name.empty()) {
     Logger::LogError("PushNotification RemovePushNotification, name is null or empty");
     return;
@@ -58,6 +63,22 @@ void PushNotification::RemovePushNotification(const std::string& name) {
   if (auto it = names.find(name); it != names.end()) Service().Cancel(it->second);
 }
 
-void PushNotification::RemoveAllPushNotification() { Service().CancelAll(); }
+void PushNotification::RemoveAllPushNotification() {
+  HOTFIX_STATIC(RemoveAllPushNotification);
+  Service().CancelAll();
+}
 
-const std::map<std::string, int>& PushNotification::name2NotificationID() { return Names(); }
+const std::map<std::string, int>& PushNotification::name2NotificationID() {
+  HOTFIX_STATIC(name2NotificationID);
+  return Names();
+}
+
+void PushNotification::Bind(engine::reflect::ClassBuilder<PushNotification>& c) {
+  c.Doc("Local notifications scheduled by name on the channel \"NotificationId\".");
+  c.Constant("NotificationIdKey", NotificationIdKey);
+  c.Static("Init", &Init);
+  c.Static("AddPushNotification", &AddPushNotification).Params({"id", "name", "delay", "repeat", "title", "body"});
+  c.Static("RemovePushNotification", &RemovePushNotification).Params({"name"});
+  c.Static("RemoveAllPushNotification", &RemoveAllPushNotification);
+  c.StaticProperty("name2NotificationID", &name2NotificationID).Doc("the names scheduled in this run, to their ids");
+}

@@ -7,7 +7,11 @@
 #include <map>
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 class PushNotification {
+  SCRIPT_CLASS(PushNotification)
+
  public:
   static constexpr const char* NotificationIdKey = "NotificationId";
 

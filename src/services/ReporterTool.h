@@ -12,9 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
 class ReporterTool {
+  SCRIPT_CLASS(ReporterTool)
+
  public:
   static constexpr const char* OnlineTimeKey = "OnlineTime";
   static constexpr const char* EventOnlineTime = "online_time";

@@ -7,7 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/OrderedMap.h"
+#include "engine/hotfix/Hotfix.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "services/AttributionSDK.h"
 #include "services/CloudAnalyticsSDK.h"
 #include "services/EventAnalyticsSDK.h"
@@ -61,21 +64,47 @@ void Load(AdState& s) {
 }
 }  // namespace
 
-RewardedVideo::OnRewardedVideoAdPlayClosedEvent& RewardedVideo::OnRewardedVideoAdPlayClosed() { return State().onPlayClosed; }
-engine::Event<>& RewardedVideo::OnRewardedVideoAdLoaded() { return State().onLoaded; }
-engine::Event<>& RewardedVideo::OnRewardedVideoAdPlay() { return State().onPlay; }
-engine::Event<>& RewardedVideo::OnRewardedVideoAdPlayFailed() { return State().onPlayFailed; }
-engine::Event<>& RewardedVideo::OnRewardedVideoAdClicked() { return State().onClicked; }
+RewardedVideo::OnRewardedVideoAdPlayClosedEvent& RewardedVideo::OnRewardedVideoAdPlayClosed() {
+  HOTFIX_STATIC(OnRewardedVideoAdPlayClosed);
+  return State().onPlayClosed;
+}
+engine::Event<>& RewardedVideo::OnRewardedVideoAdLoaded() {
+  HOTFIX_STATIC(OnRewardedVideoAdLoaded);
+  return State().onLoaded;
+}
+engine::Event<>& RewardedVideo::OnRewardedVideoAdPlay() {
+  HOTFIX_STATIC(OnRewardedVideoAdPlay);
+  return State().onPlay;
+}
+engine::Event<>& RewardedVideo::OnRewardedVideoAdPlayFailed() {
+  HOTFIX_STATIC(OnRewardedVideoAdPlayFailed);
+  return State().onPlayFailed;
+}
+engine::Event<>& RewardedVideo::OnRewardedVideoAdClicked() {
+  HOTFIX_STATIC(OnRewardedVideoAdClicked);
+  return State().onClicked;
+}
 
-services::AdMediation& RewardedVideo::Platform() { return *State().platform; }
-float RewardedVideo::CurrentLTV() { return State()._curLTV; }
-int RewardedVideo::RetryAttempt() { return State()._retryAttempt; }
+services::AdMediation& RewardedVideo::Platform() {
+  HOTFIX_STATIC(Platform);
+  return *State().platform;
+}
+float RewardedVideo::CurrentLTV() {
+  HOTFIX_STATIC(CurrentLTV);
+  return State()._curLTV;
+}
+int RewardedVideo::RetryAttempt() {
+  HOTFIX_STATIC(RetryAttempt);
+  return State()._retryAttempt;
+}
 bool RewardedVideo::IsRetryPending() {
+  HOTFIX_STATIC(IsRetryPending);
   AdState& s = State();
   return s.loadTimer && s.loadTimer->Enabled();
 }
 
 void RewardedVideo::InitializeSdk() {
+  HOTFIX_STATIC(InitializeSdk);
   // Made here, on the main thread, before the platform can call back.
   Loom::Initialize();
   AdState& s = State();
@@ -93,6 +122,7 @@ void RewardedVideo::InitializeSdk() {
 }
 
 void RewardedVideo::InitializeRewardedAds() {
+  HOTFIX_STATIC(InitializeRewardedAds);
   AdState& s = State();
   AdState* state = &s;
   services::RewardedAdCallbacks cb;
@@ -133,9 +163,13 @@ void RewardedVideo::InitializeRewardedAds() {
   LoadRewardedAd();
 }
 
-void RewardedVideo::LoadRewardedAd() { Load(State()); }
+void RewardedVideo::LoadRewardedAd() {
+  HOTFIX_STATIC(LoadRewardedAd);
+  Load(State());
+}
 
 bool RewardedVideo::IsRewardedAdReady() {
+  HOTFIX_STATIC(IsRewardedAdReady);
   AdState& s = State();
   if (s.platform->IsRewardedAdReady(s.adUnitId)) return true;
   if (!s.loadTimer || !s.loadTimer->Enabled()) LoadRewardedAd();
@@ -143,26 +177,33 @@ bool RewardedVideo::IsRewardedAdReady() {
 }
 
 void RewardedVideo::ShowRewardedAd(const std::string& scenario) {
+  HOTFIX_STATIC(ShowRewardedAd, scenario);
   AdState& s = State();
   s._scenario = scenario;
   if (s.platform->IsRewardedAdReady(s.adUnitId)) s.platform->ShowRewardedAd(s.adUnitId, "", "");
 }
 
-int RewardedVideo::GetLastErrorCode() { return State()._lastErrorCode; }
+int RewardedVideo::GetLastErrorCode() {
+  HOTFIX_STATIC(GetLastErrorCode);
+  return State()._lastErrorCode;
+}
 
 void RewardedVideo::StartLoadTimer(float seconds) {
+  HOTFIX_STATIC(StartLoadTimer, seconds);
   AdState& s = State();
   if (!s.loadTimer) s.loadTimer = std::make_unique<OneShotTimer>([] { OnMain(OnElapsed); });
   s.loadTimer->Start(seconds * 1000.0 * s.retryTimeScale);
 }
 
 void RewardedVideo::OnElapsed() {
+  HOTFIX_STATIC(OnElapsed);
   AdState& s = State();
   if (s.loadTimer) s.loadTimer->Stop();
   LoadRewardedAd();
 }
 
 void RewardedVideo::OnRevenuePaid(const services::AdInfo& info) {
+  HOTFIX_STATIC(OnRevenuePaid, info);
   AdState& s = State();
   engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
   const double revenue = info.revenue;
@@ -200,4 +241,31 @@ void RewardedVideo::OnRevenuePaid(const services::AdInfo& info) {
   EventAnalyticsSDK::UserAdd("ad_revenue_num", revenue);
   // The milestones are once per installation: a crash must not lose what was reported.
   prefs.Save();
+}
+
+void RewardedVideo::Bind(engine::reflect::ClassBuilder<RewardedVideo>& c) {
+  c.Doc("Rewarded video ads: one ad kept loaded, failed loads retried after 2, 4, ... 64 s, the platform's callbacks "
+        "raised as events on the main thread, ad revenue reported to attribution and analytics.");
+  c.StaticProperty("OnRewardedVideoAdPlayClosed", &OnRewardedVideoAdPlayClosed)
+      .Doc("OnRewardedVideoAdPlayClosedEvent: raised with true when the viewer earned the reward");
+  c.StaticProperty("OnRewardedVideoAdLoaded", &OnRewardedVideoAdLoaded);
+  c.StaticProperty("OnRewardedVideoAdPlay", &OnRewardedVideoAdPlay);
+  c.StaticProperty("OnRewardedVideoAdPlayFailed", &OnRewardedVideoAdPlayFailed);
+  c.StaticProperty("OnRewardedVideoAdClicked", &OnRewardedVideoAdClicked);
+  c.Constant("LTVKey", LTVKey);
+  c.Constant("TaichiTroasCache", TaichiTroasCache);
+  c.Constant("EventADSuccessRevenue", EventADSuccessRevenue);
+  c.StaticProperty("TLVStageDic", [] {
+     engine::OrderedMap<std::string, float> stages;
+     for (const auto& [name, threshold] : TLVStageDic) stages.Set(name, threshold);
+     return stages;
+   }).Doc("the revenue milestones in order: event name to accumulated revenue (US dollars)");
+  c.Static("InitializeSdk", &InitializeSdk);
+  c.Static("InitializeRewardedAds", &InitializeRewardedAds);
+  c.Static("IsRewardedAdReady", &IsRewardedAdReady).Doc("true when an ad is ready; otherwise starts a load unless a retry waits");
+  c.Static("ShowRewardedAd", &ShowRewardedAd).Params({"scenario"});
+  c.Static("GetLastErrorCode", &GetLastErrorCode).Doc("the last load failure's code; 204 (no fill) while a load runs");
+  c.StaticProperty("CurrentLTV", &CurrentLTV).Doc("the accumulated ad revenue");
+  c.StaticProperty("RetryAttempt", &RetryAttempt).Doc("consecutive load failures");
+  c.StaticProperty("IsRetryPending", &IsRetryPending);
 }

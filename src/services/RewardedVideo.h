@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/reflect/Script.h"
 
 namespace services {
 class AdMediation;
@@ -21,6 +22,8 @@ struct AdInfo;
 }  // namespace services
 
 class RewardedVideo {
+  SCRIPT_CLASS(RewardedVideo)
+
  public:
   using OnRewardedVideoAdPlayClosedEvent = engine::Event<bool>;
 

@@ -3,6 +3,8 @@
 #include <exception>
 #include <functional>
 
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "services/AttributionSDK.h"
 #include "services/CloudAnalyticsSDK.h"
 #include "services/CrashReportSDK.h"
@@ -25,6 +27,7 @@ void Start(const char* name, const std::function<void()>& start) {
 }  // namespace
 
 void SDK::Initialize() {
+  HOTFIX_STATIC(Initialize);
   Start("CrashReportSDK", [] { CrashReportSDK::Init(); });
   Start("GameServicesSDK", [] { GameServicesSDK::Initialize(); });
   Start("CloudAnalyticsSDK", [] { CloudAnalyticsSDK::Initialize(); });
@@ -32,4 +35,8 @@ void SDK::Initialize() {
   Start("PushNotification", [] { PushNotification::Init(); });
   Start("EventAnalyticsSDK", [] { EventAnalyticsSDK::Initialize(); });
   Start("AttributionSDK", [] { AttributionSDK::Instance()->Initialize(); });
+}
+
+void SDK::Bind(engine::reflect::ClassBuilder<SDK>& c) {
+  c.Static("Initialize", &Initialize).Doc("starts every platform service in its fixed order, the crash reporter first");
 }

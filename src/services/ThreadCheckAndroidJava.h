@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "engine/platform/JavaBridge.h"
+#include "engine/reflect/Script.h"
 
 class ThreadCheckAndroidJavaClass {
+  SCRIPT_CLASS(ThreadCheckAndroidJavaClass)
+
  public:
   static engine::AndroidJavaClass New(const std::string& className);
 };
 
 class ThreadCheckAndroidJavaObject {
+  SCRIPT_CLASS(ThreadCheckAndroidJavaObject)
+
  public:
+  // Hands over to the checked form below.
   template <class... A>
   static engine::AndroidJavaObject New(const std::string& className, A&&... args) {
     return New(className, std::vector<engine::JavaValue>{engine::detail::ToJava(std::forward<A>(args))...});

@@ -5,7 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/reflect/Script.h"
+
 class ThreadUtil {
+  SCRIPT_CLASS(ThreadUtil)
+
  public:
   static inline std::atomic<int32_t> mainThreadId{0};
 

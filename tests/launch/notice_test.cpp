@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NoticeView.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
@@ -17,26 +18,6 @@ using namespace engine;
 
 namespace {
 
-GameObject& Child(GameObject& parent, const std::string& name) {
-  GameObject& go = GameObject::Create(name);
-  go.GetTransform().SetParent(&parent.GetTransform());
-  return go;
-}
-
-// A view with the child objects the dialog looks up.
-GameObject& MakeView() {
-  GameObject& view = GameObject::Create("UINoticeTip(Clone)");
-  Child(Child(Child(view, "BgRoot"), "BgParent"), "m_WinTitle").AddComponent<Text>();
-  GameObject& content = Child(view, "ContentRoot");
-  Child(content, "m_NoticeInfo").AddComponent<Text>();
-  for (const char* name : {"ButtonOne", "ButtonTwo", "ButtonThree"}) {
-    GameObject& button = Child(Child(content, name), "Button");
-    button.AddComponent<Button>();
-    Child(button, "m_text").AddComponent<Text>();
-  }
-  return view;
-}
-
 class Host : public Component {};
 
 class NoticeTest : public testsupport::EngineTest {
@@ -44,7 +25,7 @@ class NoticeTest : public testsupport::EngineTest {
   NoticeTest() { Logger::ResetState(); }
 
   UINoticeTip& Tip() { return *UINoticeTip::Instance(); }
-  GameObject& view = MakeView();
+  GameObject& view = noticetest::MakeView();
   Host& host = GameObject::Create("host").AddComponent<Host>();
 
   GameObject* Part(const std::string& path) {
@@ -53,9 +34,7 @@ class NoticeTest : public testsupport::EngineTest {
   }
   std::string TextOf(const std::string& path) { return Part(path)->GetComponent<Text>()->GetText(); }
   bool Shown(const std::string& path) { return Part(path)->ActiveSelf(); }
-  bool Press(const std::string& button) {
-    return Part("ContentRoot/" + button + "/Button")->GetComponent<Button>()->Press();
-  }
+  bool Press(const std::string& button) { return noticetest::Press(view, button); }
   // Which of the three button objects are shown, as "1.3" for the outer two.
   std::string ShownButtons() {
     std::string out;
@@ -194,7 +173,7 @@ TEST_F(NoticeTest, AViewHandedOverWhileOpenShowsTheOpenState) {
   Tip().ShowOneButtonTip("T", "C", "OK", nullptr);  // no view yet: nothing opens
   Tip().SetViewObject(&view);
   EXPECT_FALSE(view.ActiveSelf());
-  GameObject& second = MakeView();
+  GameObject& second = noticetest::MakeView();
   Tip().ShowOneButtonTip("T", "C", "OK", nullptr);
   Tip().SetViewObject(&second);
   EXPECT_TRUE(second.ActiveSelf());

@@ -385,6 +385,12 @@ void Stack<JavaValue>::Push(lua_State* L, const JavaValue& v) {
         lua_pushnil(L);
         return;
       }
+      // Java strings are values to scripts, as they are to the bridge's own conversions.
+      if (p->ClassName() == "java.lang.String") {
+        std::string text = p->ToString();
+        lua_pushlstring(L, text.data(), text.size());
+        return;
+      }
       Stack<std::shared_ptr<AndroidJavaObject>>::Push(L, std::make_shared<AndroidJavaObject>(p));
     }
   };

@@ -94,6 +94,8 @@ class AndroidJavaObject {
   AndroidJavaObject(std::string_view className, std::vector<JavaValue> args);
   // Wraps an object that came back from a call; `instance` may be null.
   explicit AndroidJavaObject(std::shared_ptr<JavaInstance> instance);
+  // Java's null: IsNull, and every call fails.
+  AndroidJavaObject() = default;
   virtual ~AndroidJavaObject() = default;
   AndroidJavaObject(const AndroidJavaObject&) = default;
   AndroidJavaObject& operator=(const AndroidJavaObject&) = default;
@@ -148,6 +150,8 @@ class AndroidJavaClass final : public AndroidJavaObject {
 
  public:
   explicit AndroidJavaClass(std::string_view className);
+  // A null class reference.
+  AndroidJavaClass() = default;
 
  protected:
   std::string_view BridgeTypeName() const override { return "AndroidJavaClass"; }
@@ -220,8 +224,8 @@ R FromJava(JavaValue v, std::string_view what) {
 }  // namespace engine
 
 // Java values in scripts: null is nil, booleans, numbers (a Lua integer becomes an int, or
-// a long when it does not fit; a Lua float a double) and strings are Lua's own, and any
-// other object is an Engine.AndroidJavaObject.
+// a long when it does not fit; a Lua float a double) and strings (also java.lang.String
+// objects) are Lua's own, and any other object is an Engine.AndroidJavaObject.
 namespace engine::lua {
 template <>
 struct Stack<JavaValue> {
@@ -230,4 +234,24 @@ struct Stack<JavaValue> {
   static int Score(lua_State* L, int idx);
   static TypeDesc Describe() { return {TypeDesc::Kind::Any, "Any", nullptr}; }
 };
+
+// A bridge reference held by value (a parameter or result of a host method) crosses to
+// scripts as a copy shared with the script, the same script class as a shared one; nil
+// reads as a null reference.
+template <class T>
+struct JavaReferenceStack {
+  static void Push(lua_State* L, const T& v) { Stack<std::shared_ptr<T>>::Push(L, std::make_shared<T>(v)); }
+  static bool Get(lua_State* L, int idx, T& out, Failure& f) {
+    T* p = nullptr;
+    if (!GetClassPointer<T>(L, idx, p, f, true)) return false;
+    out = p ? *p : T();
+    return true;
+  }
+  static int Score(lua_State* L, int idx) { return ScoreClass<T>(L, idx, true); }
+  static TypeDesc Describe() { return Stack<std::shared_ptr<T>>::Describe(); }
+};
+template <>
+struct Stack<AndroidJavaObject> : JavaReferenceStack<AndroidJavaObject> {};
+template <>
+struct Stack<AndroidJavaClass> : JavaReferenceStack<AndroidJavaClass> {};
 }  // namespace engine::lua

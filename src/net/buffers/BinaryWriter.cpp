@@ -1,6 +1,6 @@
 #include "net/buffers/BinaryWriter.h"
 
-#include "net/NetHotfix.h"
+#include "engine/hotfix/AnyThread.h"
 
 #include <fmt/format.h>
 
@@ -77,7 +77,7 @@ void BinaryWriter::Write(const ByteArray& buffer, int index, int count) {
 }
 
 void BinaryWriter::Write7BitEncodedInt(int32_t value) {
-  NET_HOTFIX(Write7BitEncodedInt, value);
+  HOTFIX_ANY_THREAD(Write7BitEncodedInt, value);
   uint32_t v = uint32_t(value);
   uint8_t bytes[5];
   int n = 0;
@@ -90,7 +90,7 @@ void BinaryWriter::Write7BitEncodedInt(int32_t value) {
 }
 
 void BinaryWriter::Flush() {
-  NET_HOTFIX(Flush);
+  HOTFIX_ANY_THREAD(Flush);
   // Writes go straight to the stream; there is nothing to flush.
 }
 

@@ -1,80 +1,80 @@
 #include "net/buffers/BinaryWriterExtensions.h"
 
-#include "net/NetHotfix.h"
+#include "engine/hotfix/AnyThread.h"
 #include "net/buffers/Utf16Stack.h"
 
 namespace CustomDataStruct {
 
 void BinaryWriterExtensions::WriteByte(BinaryWriter& writer, uint8_t value) {
-  NET_HOTFIX_STATIC(WriteByte, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteByte, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteSbyte(BinaryWriter& writer, int8_t value) {
-  NET_HOTFIX_STATIC(WriteSbyte, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteSbyte, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteBool(BinaryWriter& writer, bool value) {
-  NET_HOTFIX_STATIC(WriteBool, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteBool, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteShort(BinaryWriter& writer, int16_t value) {
-  NET_HOTFIX_STATIC(WriteShort, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteShort, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteUShort(BinaryWriter& writer, uint16_t value) {
-  NET_HOTFIX_STATIC(WriteUShort, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteUShort, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteInt(BinaryWriter& writer, int32_t value) {
-  NET_HOTFIX_STATIC(WriteInt, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteInt, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteUInt(BinaryWriter& writer, uint32_t value) {
-  NET_HOTFIX_STATIC(WriteUInt, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteUInt, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteLong(BinaryWriter& writer, int64_t value) {
-  NET_HOTFIX_STATIC(WriteLong, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteLong, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteULong(BinaryWriter& writer, uint64_t value) {
-  NET_HOTFIX_STATIC(WriteULong, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteULong, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteFloat(BinaryWriter& writer, float value) {
-  NET_HOTFIX_STATIC(WriteFloat, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteFloat, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteDouble(BinaryWriter& writer, double value) {
-  NET_HOTFIX_STATIC(WriteDouble, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteDouble, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteDecimal(BinaryWriter& writer, const Decimal& value) {
-  NET_HOTFIX_STATIC(WriteDecimal, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteDecimal, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteChar(BinaryWriter& writer, char16_t value) {
-  NET_HOTFIX_STATIC(WriteChar, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteChar, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteChars(BinaryWriter& writer, std::u16string_view chars) {
-  NET_HOTFIX_STATIC(WriteChars, writer, chars);
+  HOTFIX_ANY_THREAD_STATIC(WriteChars, writer, chars);
   writer.Write(chars);
 }
 void BinaryWriterExtensions::WriteChars(BinaryWriter& writer, std::u16string_view chars, int index, int count) {
-  NET_HOTFIX_STATIC(WriteChars, writer, chars, index, count);
+  HOTFIX_ANY_THREAD_STATIC(WriteChars, writer, chars, index, count);
   writer.Write(chars, index, count);
 }
 void BinaryWriterExtensions::WriteString(BinaryWriter& writer, std::string_view value) {
-  NET_HOTFIX_STATIC(WriteString, writer, value);
+  HOTFIX_ANY_THREAD_STATIC(WriteString, writer, value);
   writer.Write(value);
 }
 void BinaryWriterExtensions::WriteBuffer(BinaryWriter& writer, const ByteArray& buffer) {
-  NET_HOTFIX_STATIC(WriteBuffer, writer, buffer);
+  HOTFIX_ANY_THREAD_STATIC(WriteBuffer, writer, buffer);
   writer.Write(buffer);
 }
 void BinaryWriterExtensions::WriteBuffer(BinaryWriter& writer, const ByteArray& buffer, int index, int count) {
-  NET_HOTFIX_STATIC(WriteBuffer, writer, buffer, index, count);
+  HOTFIX_ANY_THREAD_STATIC(WriteBuffer, writer, buffer, index, count);
   writer.Write(buffer, index, count);
 }
 

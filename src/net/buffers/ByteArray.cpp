@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "net/NetHotfix.h"
+#include "engine/hotfix/AnyThread.h"
 
 namespace CustomDataStruct {
 
@@ -10,7 +10,7 @@ namespace CustomDataStruct {
 // replacement runs in place of the body.
 ByteArray::ByteArray(int length)
     : data_(length > 0 ? std::make_unique<uint8_t[]>(size_t(length)) : nullptr), length_(length > 0 ? length : 0) {
-  NET_HOTFIX_CTOR(length);
+  HOTFIX_ANY_THREAD_CTOR(length);
   assert(length >= 0);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "net/NetHotfix.h"
+#include "engine/hotfix/AnyThread.h"
 #include "net/buffers/StreamBufferPool.h"
 
 namespace CustomDataStruct {
@@ -19,7 +19,7 @@ void CheckRange(const char* what, int64_t offset, int64_t length, int64_t size) 
 }  // namespace
 
 StreamBuffer::StreamBuffer(int bufferSize, bool canWrite, bool canRead) {
-  NET_HOTFIX_CTOR(bufferSize, canWrite, canRead);
+  HOTFIX_ANY_THREAD_CTOR(bufferSize, canWrite, canRead);
   if (bufferSize <= 0) throw std::invalid_argument("expectedSize must > 0!");
   mBuffer = NewBytes(bufferSize);
   SetOperate(canWrite, canRead);
@@ -28,14 +28,14 @@ StreamBuffer::StreamBuffer(int bufferSize, bool canWrite, bool canRead) {
 StreamBuffer::~StreamBuffer() = default;
 
 void StreamBuffer::SetOperate(bool canWrite, bool canRead) {
-  NET_HOTFIX(SetOperate, canWrite, canRead);
+  HOTFIX_ANY_THREAD(SetOperate, canWrite, canRead);
   if (!canWrite && size() <= 0) throw std::invalid_argument("bufferSize must > 0 when can not write");
   mCanWrite = canWrite;
   mCanRead = canRead;
 }
 
 MemoryStream& StreamBuffer::memStream() {
-  NET_HOTFIX(memStream);
+  HOTFIX_ANY_THREAD(memStream);
   if (!mCanWrite && !mCanRead) throw std::logic_error("The stream buffer can not read and can not write!");
   if (!mMemStream) {
     if (!mBuffer) throw std::logic_error("The stream buffer is disposed!");
@@ -45,7 +45,7 @@ MemoryStream& StreamBuffer::memStream() {
 }
 
 BinaryReader& StreamBuffer::binaryReader() {
-  NET_HOTFIX(binaryReader);
+  HOTFIX_ANY_THREAD(binaryReader);
   if (!mCanRead) throw std::logic_error("The stream buffer can not read!");
   if (!mBinaryReader) {
     memStream();
@@ -55,7 +55,7 @@ BinaryReader& StreamBuffer::binaryReader() {
 }
 
 BinaryWriter& StreamBuffer::binaryWriter() {
-  NET_HOTFIX(binaryWriter);
+  HOTFIX_ANY_THREAD(binaryWriter);
   if (!mCanWrite) throw std::logic_error("The stream buffer can not write!");
   if (!mBinaryWriter) {
     memStream();
@@ -65,41 +65,41 @@ BinaryWriter& StreamBuffer::binaryWriter() {
 }
 
 void StreamBuffer::CopyFrom(const ByteArray& src, int srcOffset, int dstOffest, int length) {
-  NET_HOTFIX(CopyFrom, src, srcOffset, dstOffest, length);
+  HOTFIX_ANY_THREAD(CopyFrom, src, srcOffset, dstOffest, length);
   CheckRange("Source", srcOffset, length, src.Length());
   CheckRange("Destination", dstOffest, length, size());
   if (length > 0) std::memmove(mBuffer->Data() + dstOffest, src.Data() + srcOffset, size_t(length));
 }
 
 void StreamBuffer::CopyTo(ByteArray& dst, int srcOffset, int dstOffest, int length) const {
-  NET_HOTFIX(CopyTo, dst, srcOffset, dstOffest, length);
+  HOTFIX_ANY_THREAD(CopyTo, dst, srcOffset, dstOffest, length);
   CheckRange("Source", srcOffset, length, size());
   CheckRange("Destination", dstOffest, length, dst.Length());
   if (length > 0) std::memmove(dst.Data() + dstOffest, mBuffer->Data() + srcOffset, size_t(length));
 }
 
 Bytes StreamBuffer::ToArray() {
-  NET_HOTFIX(ToArray);
+  HOTFIX_ANY_THREAD(ToArray);
   return StreamBufferPool::GetBuffer(*this);
 }
 Bytes StreamBuffer::ToArray(int start, int length) {
-  NET_HOTFIX(ToArray, start, length);
+  HOTFIX_ANY_THREAD(ToArray, start, length);
   return StreamBufferPool::GetBuffer(*this, start, length);
 }
 
 void StreamBuffer::ClearBuffer() {
-  NET_HOTFIX(ClearBuffer);
+  HOTFIX_ANY_THREAD(ClearBuffer);
   if (mBuffer) mBuffer->ZeroFill();
 }
 
 void StreamBuffer::ResetStream() {
-  NET_HOTFIX(ResetStream);
+  HOTFIX_ANY_THREAD(ResetStream);
   // A view not made yet is at position 0 already.
   if (mMemStream) mMemStream->SetPosition(0);
 }
 
 void StreamBuffer::Dispose() {
-  NET_HOTFIX(Dispose);
+  HOTFIX_ANY_THREAD(Dispose);
   mBuffer.reset();
   if (mBinaryReader) mBinaryReader->Close();
   if (mBinaryWriter) mBinaryWriter->Close();

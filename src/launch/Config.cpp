@@ -1,0 +1,10 @@
+#include "launch/Config.h"
+
+#include "engine/reflect/ClassBuilder.h"
+
+void Config::Bind(engine::reflect::ClassBuilder<Config>& c) {
+  c.Doc("The launcher's global switches.");
+  c.StaticField("Debug", &Debug).Doc("the platform services' debug-log switch");
+  c.StaticField("IOS", &IOS);
+  c.StaticField("NetCheckSwitch", &NetCheckSwitch).Doc("replaced by the value that the URL list delivers");
+}

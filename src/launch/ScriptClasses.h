@@ -1,0 +1,6 @@
+#pragma once
+// The launcher's script classes: the GameChannel namespace (ChannelManager, ChannelType,
+// BaseChannel, TestChannel, AndroidSDKHelper, AndroidSDKListener), UINoticeTip, Config,
+// URLSetting and BuildUtils. Call before creating a Lua machine; idempotent.
+
+void RegisterLaunchScriptClasses();
