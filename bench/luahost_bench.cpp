@@ -8,9 +8,9 @@
 //   BM_PlainLuaLoad     the baseline of start-up: a bare Lua state that compiles and runs
 //                       the same 300 module sources, held in memory as plain text
 //   BM_HostStartup      a new machine on a scripts bundle of 300 modules of 8 KB made by
-//                       the packer: each module mapped, taken from the asset cache,
-//                       decrypted and run on its first require (the modules are put back
-//                       into the cache from the loaded bundle before each pass)
+//                       the packer: the loaded bundle's modules put into the asset cache,
+//                       then each module mapped, taken from the cache, decrypted and run
+//                       on its first require
 //
 // The run ends with the ratios to the baselines (the host's decryption throughput to the
 // reference's, aim: at least 1.0) and the start-up time per module.
@@ -197,9 +197,7 @@ void BM_HostStartup(benchmark::State& state) {
   const std::string requireAll =
       "for i = 1, " + std::to_string(kModules) + " do if not require('Mods.M' .. i).f1 then error('module ' .. i) end end";
   for (auto _ : state) {
-    state.PauseTiming();
     manager.AddAssetBundleAssetsCache(lua.AssetBundleName(), "");
-    state.ResumeTiming();
     lua.Restart();  // a new machine; Common.Main on its first require
     auto r = lua.GetLuaEnv()->DoString(requireAll);
     if (!r.Ok()) {

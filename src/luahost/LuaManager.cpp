@@ -9,6 +9,7 @@
 #include "core/ScriptClasses.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -52,6 +53,33 @@ std::string Quoted(std::string_view name) {
 bool Running(engine::lua::Machine& machine) {
   lua_Debug ar;
   return lua_getstack(machine.State(), 0, &ar) != 0 || CoroutineRunner::Resuming();
+}
+
+// Closes a machine. A finaliser of its scripts that fails while it closes (Lua reports it
+// as the warning "error in __gc (...)") is logged like a failing chunk; other warnings go
+// to the engine's log as before.
+void CloseMachine(std::unique_ptr<engine::lua::Machine> machine) {
+  struct Warnings {
+    std::string pending;
+    std::vector<std::string> failures;
+  } warnings;
+  lua_setwarnf(
+      machine->State(),
+      [](void* ud, const char* message, int tocont) {
+        auto* w = static_cast<Warnings*>(ud);
+        if (!tocont && w->pending.empty() && message[0] == '@') return;  // control messages
+        w->pending += message;
+        if (tocont) return;
+        if (w->pending.starts_with("error in ")) {
+          w->failures.push_back(std::move(w->pending));
+        } else {
+          engine::Log::Warning(w->pending);
+        }
+        w->pending.clear();
+      },
+      &warnings);
+  machine.reset();
+  for (std::string& failure : warnings.failures) luahost::LogScriptFailure({std::move(failure), std::string()});
 }
 
 // Machines disposed while their scripts ran; process-wide, so that a host destroyed from
@@ -213,7 +241,7 @@ void LuaManager::DropMachine() {
     Retired().push_back(std::move(luaEnv));
     return;
   }
-  luaEnv.reset();
+  CloseMachine(std::move(luaEnv));
   Messenger::RemoveClosedListeners();
 }
 
@@ -221,7 +249,15 @@ void LuaManager::ReleaseRetired() {
   HOTFIX(ReleaseRetired);
   auto& retired = Retired();
   const size_t before = retired.size();
-  std::erase_if(retired, [](const std::unique_ptr<engine::lua::Machine>& m) { return !Running(*m); });
+  for (auto it = retired.begin(); it != retired.end();) {
+    if (Running(**it)) {
+      ++it;
+      continue;
+    }
+    std::unique_ptr<engine::lua::Machine> done = std::move(*it);
+    it = retired.erase(it);
+    CloseMachine(std::move(done));
+  }
   if (retired.size() != before) Messenger::RemoveClosedListeners();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/hotfix/Hotfix.h"
 #include "luahost/CoroutineRunner.h"
+#include "luahost/LuaMessenger.h"
 #include "luahost/Messenger.h"
 
 namespace {
@@ -62,12 +63,25 @@ TEST_F(LuaHost, LoaderLooksUpThePackagePathAndNamesTheChunk) {
       EXPECT_TRUE(Errors().empty()) << row.module;
     }
   }
-  // A failing module names its chunk in the message.
-  ClearErrors();
-  Host().SafeDoString("require('Broken')");
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0].rfind("Lua exception : ", 0), 0u) << Errors()[0];
-  EXPECT_NE(Errors()[0].find("Broken.lua:2: boom\n stack traceback:"), std::string::npos) << Errors()[0];
+  // Failing chunks are logged and the caller goes on. Columns: chunk, what follows
+  // "Lua exception : " (a failing module names its chunk).
+  const std::pair<const char*, const char*> failures[] = {
+      {"require('Broken')", "Broken.lua:2: boom\n stack traceback:"},
+      {"LuaHelper.CreateArrayInstance(Engine.Types.Int32, -1)", "an array cannot have -1 elements"},
+      {"Messenger.AddListener('E', LuaHelper.CreateActionDelegate(LuaManager.Instance, 'StopHotfix'))",
+       "Attempting to add listener with inconsistent signature for event type E."},
+  };
+  Host().SafeDoString(
+      "LuaMessenger.MessageNameTypeMap.E = LuaHelper.MakeGenericCallbackType() "
+      "Messenger.AddListener('E', LuaMessenger.CreateDelegate('E', function() end))");
+  for (const auto& [chunk, logged] : failures) {
+    ClearErrors();
+    Host().SafeDoString(chunk);
+    ASSERT_EQ(Errors().size(), 1u) << chunk;
+    EXPECT_EQ(Errors()[0].rfind("Lua exception : ", 0), 0u) << Errors()[0];
+    EXPECT_NE(Errors()[0].find(logged), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("\n stack traceback:"), std::string::npos) << Errors()[0];
+  }
 }
 
 TEST_F(LuaHost, RequireLoadsOnceAndReloadingNeedsTheBundleLoadedAgain) {
@@ -226,6 +240,45 @@ TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
   E().RequestQuit();
   E().Run();
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LuaHost, AFinaliserFailingWhileTheMachineClosesIsLoggedLikeAFailingChunk) {
+  Launch();
+  // Columns: how the machine goes.
+  struct Row {
+    const char* how;
+    std::function<void()> close;
+  };
+  const Row rows[] = {
+      {"Dispose", [this] { Host().Dispose(); }},
+      {"Restart", [this] { Host().Restart(); }},
+      {"a restart asked by the scripts", [this] { Host().SafeDoString("LuaManager.Instance:Restart()"); Step(); }},
+  };
+  for (const Row& row : rows) {
+    LoadScriptsBundle();
+    if (!Host().GetLuaEnv()) {  // disposed by the row before
+      Host().Restart();
+      Host().StartHotfix(false);
+      LoadScriptsBundle();
+    }
+    Run(std::string("held = setmetatable({}, { __gc = function() error('finaliser of ") + row.how + "') end })");
+    ClearErrors();
+    log_.Clear();
+    row.close();
+    EXPECT_EQ(CountErrors(std::string("Lua exception : error in __gc")), 1) << row.how;
+    EXPECT_EQ(CountErrors(std::string("finaliser of ") + row.how), 1) << row.how;
+    EXPECT_TRUE(log_.Messages(engine::LogType::Warning).empty()) << row.how << ": not a warning as well";
+  }
+}
+
+TEST_F(LuaHost, EachFrameFreesTheHostObjectsThatScriptsDropped) {
+  Launch();
+  auto sentinel = std::make_shared<int>(0);
+  Machine().SetGlobal("held", Delegate::From(Callback<>([sentinel] {})));
+  Run("held = nil collectgarbage() collectgarbage()");
+  EXPECT_EQ(sentinel.use_count(), 2) << "released by the collector, not freed yet";
+  Step();
+  EXPECT_EQ(sentinel.use_count(), 1) << "the frame's housekeeping freed it";
 }
 
 TEST_F(LuaHost, RestartStopsTheHotfixThenBuildsANewMachineOnTheReloadedBundle) {
