@@ -1,6 +1,7 @@
 #pragma once
 // The field accessors of the four battle messages. SetValue on a repeated field appends
-// the message; a message or byte field is replaced.
+// the message; a message or byte field is replaced. Each also encodes and decodes its
+// message whole (BattleWire.cpp), the path the serializer takes.
 
 #include "net/proto/IProtoAccessor.h"
 
@@ -11,6 +12,9 @@ class NtfBattleFrameDataDecorator : public IProtoAccessor {
   bool EncodesWhole() const override { return true; }
   size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
   uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  bool DecodesWhole() const override { return true; }
+  bool DecodeFields(protocodec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+                    const uint8_t* end, int depth) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
@@ -24,6 +28,9 @@ class OneSlotDecorator : public IProtoAccessor {
   bool EncodesWhole() const override { return true; }
   size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
   uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  bool DecodesWhole() const override { return true; }
+  bool DecodeFields(protocodec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+                    const uint8_t* end, int depth) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
@@ -37,6 +44,9 @@ class CmdWithFrameDecorator : public IProtoAccessor {
   bool EncodesWhole() const override { return true; }
   size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
   uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  bool DecodesWhole() const override { return true; }
+  bool DecodeFields(protocodec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+                    const uint8_t* end, int depth) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;
@@ -50,6 +60,9 @@ class OneCmdDecorator : public IProtoAccessor {
   bool EncodesWhole() const override { return true; }
   size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
   uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
+  bool DecodesWhole() const override { return true; }
+  bool DecodeFields(protocodec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+                    const uint8_t* end, int depth) const override;
   void SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const override;
   void SetBytes(ProtoMessage& target, int fieldNumber, CustomDataStruct::Bytes value) const override;
   int64_t GetInt(const ProtoMessage& target, int fieldNumber) const override;

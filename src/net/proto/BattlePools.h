@@ -8,19 +8,19 @@
 
 class NtfBattleFrameDataPool : public ProtoPoolBase<battle::ntf_battle_frame_data> {
  protected:
-  void RecycleChildren(battle::ntf_battle_frame_data& data) override;
+  void RecycleChildren(battle::ntf_battle_frame_data& data, RecycleBatch& batch) override;
   void ClearNetData(battle::ntf_battle_frame_data& data) override;
 };
 
 class OneSlotPool : public ProtoPoolBase<battle::ntf_battle_frame_data::one_slot> {
  protected:
-  void RecycleChildren(battle::ntf_battle_frame_data::one_slot& data) override;
+  void RecycleChildren(battle::ntf_battle_frame_data::one_slot& data, RecycleBatch& batch) override;
   void ClearNetData(battle::ntf_battle_frame_data::one_slot& data) override;
 };
 
 class CmdWithFramePool : public ProtoPoolBase<battle::ntf_battle_frame_data::cmd_with_frame> {
  protected:
-  void RecycleChildren(battle::ntf_battle_frame_data::cmd_with_frame& data) override;
+  void RecycleChildren(battle::ntf_battle_frame_data::cmd_with_frame& data, RecycleBatch& batch) override;
   void ClearNetData(battle::ntf_battle_frame_data::cmd_with_frame& data) override;
 };
 
@@ -33,6 +33,6 @@ class OneCmdPool : public ProtoPoolBase<battle::one_cmd> {
   MessagePtr DeepCopy(const battle::one_cmd& data) override;
 
  protected:
-  void RecycleChildren(battle::one_cmd& data) override;
+  void RecycleChildren(battle::one_cmd& data, RecycleBatch& batch) override;
   void ClearNetData(battle::one_cmd& data) override;
 };

@@ -50,6 +50,9 @@ void ProtoBufSerializer::Init() {
   model->createObject = &ProtoFactory::Get;
   model->recycleObject = &ProtoFactory::Recycle;
   model->getBuffer = &GetPooledBuffer;
+  model->findPool = &ProtoFactory::FindPool;
+  model->takeBuffers = &CustomDataStruct::StreamBufferPool::TakeBuffers;
+  model->returnBuffers = &CustomDataStruct::StreamBufferPool::ReturnUnused;
 }
 
 void ProtoBufSerializer::Dispose() {
