@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "net/NetHotfix.h"
 #include "net/proto/BattleMessages.h"
 
 using battle::ntf_battle_frame_data;
@@ -48,6 +49,11 @@ bool IsIntField(int fieldNumber, std::initializer_list<int> ints) {
 
 }  // namespace
 
+NtfBattleFrameDataDecorator::NtfBattleFrameDataDecorator() { NET_HOTFIX_CTOR(); }
+OneSlotDecorator::OneSlotDecorator() { NET_HOTFIX_CTOR(); }
+CmdWithFrameDecorator::CmdWithFrameDecorator() { NET_HOTFIX_CTOR(); }
+OneCmdDecorator::OneCmdDecorator() { NET_HOTFIX_CTOR(); }
+
 // ntf_battle_frame_data: 1 time, 3 slot_list, 5 server_from_slot, 6 server_to_slot,
 // 7 server_curr_frame, 8 is_check_frame.
 
@@ -89,6 +95,7 @@ std::span<const MessagePtr> NtfBattleFrameDataDecorator::GetList(const ProtoMess
 }
 
 void NtfBattleFrameDataDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  NET_HOTFIX(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 3) {
     if (auto slot = MessageAs<one_slot>(value)) SetMessage(target, 3, std::move(slot));
@@ -98,6 +105,7 @@ void NtfBattleFrameDataDecorator::SetValue(ProtoMessage& target, ValueObject val
 }
 
 ValueObject NtfBattleFrameDataDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  NET_HOTFIX(GetValue, target, fieldNumber);
   if (!As<ntf_battle_frame_data>(target)) return {};
   if (fieldNumber == 3) return ValueObject::Get(GetList(target, 3));
   if (IsIntField(fieldNumber, {1, 5, 6, 7, 8})) return ValueObject::Get(int32_t(GetInt(target, fieldNumber)));
@@ -127,6 +135,7 @@ std::span<const MessagePtr> OneSlotDecorator::GetList(const ProtoMessage& target
 }
 
 void OneSlotDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  NET_HOTFIX(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 3) {
     if (auto cmd = MessageAs<cmd_with_frame>(value)) SetMessage(target, 3, std::move(cmd));
@@ -136,6 +145,7 @@ void OneSlotDecorator::SetValue(ProtoMessage& target, ValueObject value, int fie
 }
 
 ValueObject OneSlotDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  NET_HOTFIX(GetValue, target, fieldNumber);
   if (!As<one_slot>(target)) return {};
   if (fieldNumber == 1) return ValueObject::Get(int32_t(GetInt(target, 1)));
   if (fieldNumber == 3) return ValueObject::Get(GetList(target, 3));
@@ -170,6 +180,7 @@ ProtoMessage* CmdWithFrameDecorator::GetMessage(const ProtoMessage& target, int 
 }
 
 void CmdWithFrameDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  NET_HOTFIX(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 2) {
     if (!value.HasValue()) {
@@ -183,6 +194,7 @@ void CmdWithFrameDecorator::SetValue(ProtoMessage& target, ValueObject value, in
 }
 
 ValueObject CmdWithFrameDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  NET_HOTFIX(GetValue, target, fieldNumber);
   if (!As<cmd_with_frame>(target)) return {};
   if (fieldNumber == 1) return ValueObject::Get(int32_t(GetInt(target, 1)));
   if (fieldNumber == 2) {
@@ -219,6 +231,7 @@ const ByteArray* OneCmdDecorator::GetBytes(const ProtoMessage& target, int field
 }
 
 void OneCmdDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  NET_HOTFIX(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 3) {
     if (value.Is<Bytes>()) {
@@ -232,6 +245,7 @@ void OneCmdDecorator::SetValue(ProtoMessage& target, ValueObject value, int fiel
 }
 
 ValueObject OneCmdDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  NET_HOTFIX(GetValue, target, fieldNumber);
   auto* t = As<one_cmd>(target);
   if (!t) return {};
   if (fieldNumber == 1) return ValueObject::Get(t->cmd_id);

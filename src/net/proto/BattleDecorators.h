@@ -3,10 +3,14 @@
 // the message; a message or byte field is replaced. Each also encodes and decodes its
 // message whole (BattleWire.cpp), the path the serializer takes.
 
+#include "engine/reflect/Script.h"
 #include "net/proto/IProtoAccessor.h"
 
 class NtfBattleFrameDataDecorator : public IProtoAccessor {
+  SCRIPT_CLASS(NtfBattleFrameDataDecorator)
+
  public:
+  NtfBattleFrameDataDecorator();
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
   bool EncodesWhole() const override { return true; }
@@ -22,7 +26,10 @@ class NtfBattleFrameDataDecorator : public IProtoAccessor {
 };
 
 class OneSlotDecorator : public IProtoAccessor {
+  SCRIPT_CLASS(OneSlotDecorator)
+
  public:
+  OneSlotDecorator();
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
   bool EncodesWhole() const override { return true; }
@@ -38,7 +45,10 @@ class OneSlotDecorator : public IProtoAccessor {
 };
 
 class CmdWithFrameDecorator : public IProtoAccessor {
+  SCRIPT_CLASS(CmdWithFrameDecorator)
+
  public:
+  CmdWithFrameDecorator();
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
   bool EncodesWhole() const override { return true; }
@@ -54,7 +64,10 @@ class CmdWithFrameDecorator : public IProtoAccessor {
 };
 
 class OneCmdDecorator : public IProtoAccessor {
+  SCRIPT_CLASS(OneCmdDecorator)
+
  public:
+  OneCmdDecorator();
   void SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const override;
   ValueObject GetValue(const ProtoMessage& target, int fieldNumber) const override;
   bool EncodesWhole() const override { return true; }

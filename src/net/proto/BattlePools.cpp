@@ -3,12 +3,18 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "net/NetHotfix.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/proto/ProtoFactory.h"
 
 using battle::ntf_battle_frame_data;
 using battle::one_cmd;
 using CustomDataStruct::StreamBufferPool;
+
+NtfBattleFrameDataPool::NtfBattleFrameDataPool() { NET_HOTFIX_CTOR(); }
+OneSlotPool::OneSlotPool() { NET_HOTFIX_CTOR(); }
+CmdWithFramePool::CmdWithFramePool() { NET_HOTFIX_CTOR(); }
+OneCmdPool::OneCmdPool() { NET_HOTFIX_CTOR(); }
 
 void NtfBattleFrameDataPool::RecycleChildren(ntf_battle_frame_data& data, RecycleBatch& batch) {
   for (MessagePtr& slot : data.slot_list.Storage()) batch.Recycle(std::move(slot));
@@ -50,6 +56,7 @@ void OneCmdPool::ClearNetData(one_cmd& data) {
 }
 
 MessagePtr OneCmdPool::DeepCopy(const ProtoMessage& data) {
+  NET_HOTFIX(DeepCopy, data);
   if (typeid(data) != typeid(one_cmd)) throw std::invalid_argument("DeepCopy: argument \"data\" must be a battle.one_cmd");
   return DeepCopy(static_cast<const one_cmd&>(data));
 }

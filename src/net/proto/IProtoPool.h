@@ -3,11 +3,14 @@
 
 #include <stdexcept>
 
+#include "engine/reflect/Script.h"
 #include "net/proto/ProtoMessage.h"
 
 class RecycleBatch;
 
 class IProtoPool {
+  SCRIPT_CLASS(IProtoPool)
+
  public:
   virtual ~IProtoPool() = default;
   // An idle object, or a new one.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "net/NetHotfix.h"
 #include "net/NetLog.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/proto/BattleMessages.h"
@@ -38,6 +39,7 @@ ProtoBufSerializer& ProtoBufSerializer::Instance() {
 }
 
 void ProtoBufSerializer::Init() {
+  NET_HOTFIX(Init);
   model = ProtoTypeModel::CreateDefault();
   model->SetAccessor(typeid(ntf_battle_frame_data), &frameAccessor_);
   model->SetAccessor(typeid(ntf_battle_frame_data::one_slot), &slotAccessor_);
@@ -56,6 +58,7 @@ void ProtoBufSerializer::Init() {
 }
 
 void ProtoBufSerializer::Dispose() {
+  NET_HOTFIX(Dispose);
   if (model) {
     for (const std::type_info* t : {&typeid(ntf_battle_frame_data), &typeid(ntf_battle_frame_data::one_slot),
                                     &typeid(ntf_battle_frame_data::cmd_with_frame), &typeid(one_cmd)}) {

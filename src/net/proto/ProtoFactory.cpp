@@ -11,7 +11,7 @@ namespace {
 
 struct Entry {
   const std::type_info* type;
-  std::unique_ptr<IProtoPool> pool;
+  std::shared_ptr<IProtoPool> pool;  // shared with scripts that hold it
 };
 
 // A handful of types: a short list searched by address beats a hash of the type's name.
@@ -34,7 +34,7 @@ IProtoPool* ProtoFactory::FindPool(const std::type_info& protoType) {
   return nullptr;
 }
 
-void ProtoFactory::AddProtoPool(const std::type_info& protoType, std::unique_ptr<IProtoPool> protoPool) {
+void ProtoFactory::AddProtoPool(const std::type_info& protoType, std::shared_ptr<IProtoPool> protoPool) {
   if (!protoPool || FindPool(protoType)) return;
   PoolMap().push_back({&protoType, std::move(protoPool)});
 }

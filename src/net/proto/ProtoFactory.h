@@ -16,7 +16,7 @@ class ProtoFactory {
 
  public:
   // The first pool registered for a type stays; a later one is dropped.
-  static void AddProtoPool(const std::type_info& protoType, std::unique_ptr<IProtoPool> protoPool);
+  static void AddProtoPool(const std::type_info& protoType, std::shared_ptr<IProtoPool> protoPool);
   static void RemoveProtoPool(const std::type_info& protoType);
   static IProtoPool* FindPool(const std::type_info& protoType);
 
