@@ -5,6 +5,7 @@
 CustomDataStruct = {}
 Engine = {}
 GameChannel = {}
+battle = {}
 Engine.Types = {}
 
 ---@class hotfix
@@ -181,6 +182,27 @@ function CloudAnalyticsSDK.LogTypedEvent(name, parameters) end
 
 ---fails with "test exception please ignore"
 function CloudAnalyticsSDK.TestCrash() end
+
+---Fields of battle.ntf_battle_frame_data.cmd_with_frame by number: 1 server_frame; 2 cmd.
+---@class CmdWithFrameDecorator
+---@overload fun(): CmdWithFrameDecorator
+CmdWithFrameDecorator = {}
+
+---@param target ProtoMessage
+---@param value ValueObject
+---@param fieldNumber integer
+function CmdWithFrameDecorator:SetValue(target, value, fieldNumber) end
+
+---@param target ProtoMessage
+---@param fieldNumber integer
+---@return ValueObject
+function CmdWithFrameDecorator:GetValue(target, fieldNumber) end
+
+---The pool of battle.ntf_battle_frame_data.cmd_with_frame: a recycled entry returns its command.
+---@class CmdWithFramePool : IProtoPool
+---@field POOL_SIZE_LIMIT integer
+---@overload fun(): CmdWithFramePool
+CmdWithFramePool = {}
 
 ---Colours from hexadecimal and HTML text.
 ---@class ColorUtil
@@ -593,6 +615,29 @@ function HttpSender.PostTimeout(url, param, timeout, callback) end
 ---@param handle HttpHandle
 function HttpSender.Remove(handle) end
 
+---A pool of message objects of one type.
+---@class IProtoPool
+IProtoPool = {}
+
+---an idle object, or a new one
+---@return ProtoMessage?
+function IProtoPool:Get() end
+
+---returns the object with its children; other types are ignored
+---@param data ProtoMessage?
+function IProtoPool:Recycle(data) end
+
+---@param data ProtoMessage
+function IProtoPool:ClearData(data) end
+
+---an independent copy; an error unless the pool can copy
+---@param data ProtoMessage
+---@return ProtoMessage?
+function IProtoPool:DeepCopy(data) end
+
+---drops every idle object
+function IProtoPool:Dispose() end
+
 ---Raised when a listener is added to an event whose listeners have another signature.
 ---@class ListenerException
 ---@field Message string
@@ -883,6 +928,69 @@ function Messenger.Broadcast(eventType) end
 ---@class MessengerHelper : Engine.Component
 MessengerHelper = {}
 
+---Fields of battle.ntf_battle_frame_data by number: 1, 5, 6, 7, 8 integers; 3 appends a slot / the list.
+---@class NtfBattleFrameDataDecorator
+---@overload fun(): NtfBattleFrameDataDecorator
+NtfBattleFrameDataDecorator = {}
+
+---@param target ProtoMessage
+---@param value ValueObject
+---@param fieldNumber integer
+function NtfBattleFrameDataDecorator:SetValue(target, value, fieldNumber) end
+
+---@param target ProtoMessage
+---@param fieldNumber integer
+---@return ValueObject
+function NtfBattleFrameDataDecorator:GetValue(target, fieldNumber) end
+
+---The pool of battle.ntf_battle_frame_data: a recycled frame returns its slots.
+---@class NtfBattleFrameDataPool : IProtoPool
+---@field POOL_SIZE_LIMIT integer
+---@overload fun(): NtfBattleFrameDataPool
+NtfBattleFrameDataPool = {}
+
+---Fields of battle.one_cmd by number: 1 cmd_id; 2 UID (unsigned); 3 cmd_data (a byte array).
+---@class OneCmdDecorator
+---@overload fun(): OneCmdDecorator
+OneCmdDecorator = {}
+
+---@param target ProtoMessage
+---@param value ValueObject
+---@param fieldNumber integer
+function OneCmdDecorator:SetValue(target, value, fieldNumber) end
+
+---@param target ProtoMessage
+---@param fieldNumber integer
+---@return ValueObject
+function OneCmdDecorator:GetValue(target, fieldNumber) end
+
+---The pool of battle.one_cmd: a recycled command returns its payload to the buffer pool; DeepCopy copies it.
+---@class OneCmdPool : IProtoPool
+---@field POOL_SIZE_LIMIT integer
+---@overload fun(): OneCmdPool
+OneCmdPool = {}
+
+---Fields of battle.ntf_battle_frame_data.one_slot by number: 1 slot; 3 appends a command / the list.
+---@class OneSlotDecorator
+---@overload fun(): OneSlotDecorator
+OneSlotDecorator = {}
+
+---@param target ProtoMessage
+---@param value ValueObject
+---@param fieldNumber integer
+function OneSlotDecorator:SetValue(target, value, fieldNumber) end
+
+---@param target ProtoMessage
+---@param fieldNumber integer
+---@return ValueObject
+function OneSlotDecorator:GetValue(target, fieldNumber) end
+
+---The pool of battle.ntf_battle_frame_data.one_slot: a recycled slot returns its commands.
+---@class OneSlotPool : IProtoPool
+---@field POOL_SIZE_LIMIT integer
+---@overload fun(): OneSlotPool
+OneSlotPool = {}
+
 ---The parameters of an HTTP call: a host map (Engine.Map) that keeps its keys in the order they were first set. `local d = ParamDictionary()` makes an empty one; `d.level = 3` or `d["level"] = 3` adds a key at the end, setting a key again replaces its value and keeps its place, `d.level = nil` removes it; pairs(d) walks it in insertion order; d.Count, d:ContainsKey(k), d:Remove(k), d:Clear(), and d:Get(k) / d:Set(k, v) for keys named like these members. Values are strings, integers, floats or booleans and keep their Lua kind (math.type of a value read back is what was set). Passed to GameHttpTool.GamePost, HttpSender.Post and the like, the dictionary itself goes to the host, so "cmd" and "sig" appear in it after the call. A plain Lua table is accepted too and copied, but a table has no order of its own: its pairs are sent in Lua's traversal order. Text form of the values, the same in the signed text and in the request body: strings as they are (no escaping), integers in decimal (3 gives "3", math.maxinteger "9223372036854775807"), floats in the shortest form that reads back to the same value (0.5 gives "0.5", 1/3 "0.3333333333333333", 1e16 "1e+16", inf "inf"), so a float with an integral value such as 3.0 is sent as "3" like the integer 3, though it stays a float in the dictionary; booleans "True" and "False". Inside a hotfix replacement of the dictionary's own methods (Set, Remove, Clear, ContainsKey, IndexOf, Count, Empty), self is the dictionary as the same kind of map.
 ---@class ParamDictionary
 ---@overload fun(): ParamDictionary
@@ -891,6 +999,62 @@ ParamDictionary = {}
 ---On an effect: divides the local scale of every particle system on its object and below by CameraRectWidthRate.
 ---@class ParticleScaleAdapt : Engine.Component
 ParticleScaleAdapt = {}
+
+---Encodes and decodes the battle messages in the standard protocol-buffer encoding, pooled.
+---@class ProtoBufSerializer
+---@field Instance ProtoBufSerializer
+ProtoBufSerializer = {}
+
+function ProtoBufSerializer:Init() end
+
+function ProtoBufSerializer:Dispose() end
+
+---writes the message at the stream buffer's position and moves past it; an error when it does not fit
+---@param dest CustomDataStruct.StreamBuffer
+---@param instance ProtoMessage
+function ProtoBufSerializer.Serialize(dest, instance) end
+
+---one message of `type` from the next `length` bytes at the position; nil (logged) for bad bytes
+---@param source CustomDataStruct.StreamBuffer
+---@param type table
+---@param length integer
+---@return ProtoMessage?
+---@overload fun(source: CustomDataStruct.ByteArray?, type: table, length: integer): ProtoMessage?
+function ProtoBufSerializer.Deserialize(source, type, length) end
+
+---The message pools by message type.
+---@class ProtoFactory
+ProtoFactory = {}
+
+---the first pool registered for a type stays
+---@param protoType table
+---@param protoPool IProtoPool?
+function ProtoFactory.AddProtoPool(protoType, protoPool) end
+
+---@param protoType table
+function ProtoFactory.RemoveProtoPool(protoType) end
+
+---an object from the type's pool; nil when the type has none
+---@param protoType table
+---@return ProtoMessage?
+function ProtoFactory.Get(protoType) end
+
+---back to the pools with every child, in one call
+---@param protoData ProtoMessage?
+function ProtoFactory.Recycle(protoData) end
+
+---the pool's copy (an error when the pool cannot copy); nil without a pool
+---@param protoData ProtoMessage?
+---@return ProtoMessage?
+function ProtoFactory.DeepCopy(protoData) end
+
+function ProtoFactory.Dispose() end
+
+function ProtoFactory.ClearProtoPool() end
+
+---The base of the battle messages: pooled objects that keep the fields they do not recognise.
+---@class ProtoMessage
+ProtoMessage = {}
 
 ---Local notifications scheduled by name on the channel "NotificationId".
 ---@class PushNotification
@@ -1130,6 +1294,25 @@ function UINoticeTip:WaitForResponse() end
 ---@field NOTICE_URL string
 ---@field TEST_MODE_KEY string
 URLSetting = {}
+
+---A box for one field value crossing an accessor: Get wraps, Value unwraps.
+---@class ValueObject
+---@field HasValue boolean
+---@overload fun(): ValueObject
+ValueObject = {}
+
+---@param arg1 integer
+---@return ValueObject
+---@overload fun(arg1: number): ValueObject
+---@overload fun(arg1: boolean): ValueObject
+---@overload fun(arg1: CustomDataStruct.ByteArray?): ValueObject
+---@overload fun(arg1: ProtoMessage?): ValueObject
+function ValueObject.Get(arg1) end
+
+---the value held: a number, boolean, byte array, message, a Lua list of messages, or nil
+---@param ... any
+---@return any
+function ValueObject:Value(...) end
 
 ---Writes values in the standard binary encoding (see BinaryWriterExtensions).
 ---@class CustomDataStruct.BinaryWriter
@@ -2712,4 +2895,33 @@ Loom.NoDelayedQueueItem = {}
 ---@class UINoticeTip.Response
 ---@field isDone boolean
 UINoticeTip.Response = {}
+
+---The server's broadcast of one battle frame: the commands of every slot.
+---@class battle.ntf_battle_frame_data : ProtoMessage
+---@field time integer
+---@field slot_list Engine.List the slots, from 0; made with the frame and never replaced
+---@field server_from_slot integer
+---@field server_to_slot integer
+---@field server_curr_frame integer
+---@field is_check_frame integer
+battle.ntf_battle_frame_data = {}
+
+---One player command. Objects come from ProtoFactory.Get(battle.one_cmd).
+---@class battle.one_cmd : ProtoMessage
+---@field cmd_id integer
+---@field UID integer
+---@field cmd_data CustomDataStruct.ByteArray? pooled bytes, returned with the command
+battle.one_cmd = {}
+
+---A command with the server frame it belongs to.
+---@class battle.ntf_battle_frame_data.cmd_with_frame : ProtoMessage
+---@field server_frame integer
+---@field cmd battle.one_cmd?
+battle.ntf_battle_frame_data.cmd_with_frame = {}
+
+---The commands of one player slot in a frame.
+---@class battle.ntf_battle_frame_data.one_slot : ProtoMessage
+---@field slot integer
+---@field cmd_list Engine.List the commands, from 0; made with the slot and never replaced
+battle.ntf_battle_frame_data.one_slot = {}
 

@@ -6,6 +6,7 @@
 #include "net/buffers/ByteArray.h"
 #include "net/buffers/StreamBuffer.h"
 #include "net/buffers/StreamBufferPool.h"
+#include "net/proto/ProtoScriptClasses.h"
 
 void RegisterNetSocketScriptClasses() {
   using namespace CustomDataStruct;
@@ -14,4 +15,5 @@ void RegisterNetSocketScriptClasses() {
   engine::reflect::Register<BinaryWriterExtensions>();
   engine::reflect::Register<StreamBuffer>();
   engine::reflect::Register<StreamBufferPool>();
+  RegisterProtoScriptClasses();
 }

@@ -28,6 +28,14 @@ class RingQueue {
     ++count_;
   }
 
+  // Puts an item back in front of the oldest one (it becomes the oldest).
+  void PushFront(T value) {
+    if (count_ == items_.size()) Grow();
+    head_ = (head_ + items_.size() - 1) & (items_.size() - 1);
+    items_[head_] = std::move(value);
+    ++count_;
+  }
+
   // The oldest item, moved out. The queue must not be empty.
   T Pop() {
     assert(count_ > 0);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -126,6 +127,57 @@ void StreamBufferPool::RecycleBuffer(Bytes buffer) {
   std::lock_guard guard(map.lock);
   ++sBufferCount;
   map.QueueFor(buffer->Length()).Push(std::move(buffer));
+}
+
+int StreamBufferPool::TakeBuffers(int size, Bytes* out, int n) {
+  if (size <= 0) throw std::invalid_argument("expectedSize must > 0!");
+  int taken = 0;
+  {
+    auto& map = ArrayMap();
+    std::lock_guard guard(map.lock);
+    auto& queue = map.QueueFor(size);
+    while (taken < n && !queue.Empty()) out[taken++] = queue.Pop();
+    sBufferCount -= taken;
+  }
+  if (taken > 0) return taken;
+  out[0] = NewBytes(size);
+  return 1;
+}
+
+void StreamBufferPool::ReturnUnused(Bytes* items, int n) {
+  if (n <= 0) return;
+  // As many as RecycleBuffer would keep: it pools while at most BUFFER_POOL_SIZE are idle.
+  int keep = std::min(n, std::max(0, BUFFER_POOL_SIZE + 1 - sBufferCount.load()));
+  if (keep == 0) return;
+  auto& map = ArrayMap();
+  std::lock_guard guard(map.lock);
+  auto& queue = map.QueueFor(items[0]->Length());
+  for (int i = keep - 1; i >= 0; --i) queue.PushFront(std::move(items[i]));
+  sBufferCount += keep;
+}
+
+void StreamBufferPool::RecycleBuffers(Bytes* items, int n) {
+  int i = 0;
+  while (i < n) {
+    if (!items[i] || items[i]->Length() == 0) {
+      ++i;
+      continue;
+    }
+    // A run of one size goes in under one lock.
+    int size = items[i]->Length();
+    int j = i;
+    while (j < n && items[j] && items[j]->Length() == size) ++j;
+    int keep = std::min(j - i, std::max(0, BUFFER_POOL_SIZE + 1 - sBufferCount.load()));
+    for (int k = i; k < i + keep; ++k) items[k]->ZeroFill();
+    if (keep > 0) {
+      auto& map = ArrayMap();
+      std::lock_guard guard(map.lock);
+      auto& queue = map.QueueFor(size);
+      for (int k = i; k < i + keep; ++k) queue.Push(std::move(items[k]));
+      sBufferCount += keep;
+    }
+    i = j;
+  }
 }
 
 void StreamBufferPool::Clear() {

@@ -1,11 +1,9 @@
 #include "net/proto/BattleDecorators.h"
 
-#include <cstring>
 #include <typeinfo>
 
+#include "engine/hotfix/AnyThread.h"
 #include "net/proto/BattleMessages.h"
-#include "net/proto/ProtoCodec.h"
-#include "net/proto/ProtoWire.h"
 
 using battle::ntf_battle_frame_data;
 using battle::one_cmd;
@@ -51,6 +49,11 @@ bool IsIntField(int fieldNumber, std::initializer_list<int> ints) {
 
 }  // namespace
 
+NtfBattleFrameDataDecorator::NtfBattleFrameDataDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
+OneSlotDecorator::OneSlotDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
+CmdWithFrameDecorator::CmdWithFrameDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
+OneCmdDecorator::OneCmdDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
+
 // ntf_battle_frame_data: 1 time, 3 slot_list, 5 server_from_slot, 6 server_to_slot,
 // 7 server_curr_frame, 8 is_check_frame.
 
@@ -92,6 +95,7 @@ std::span<const MessagePtr> NtfBattleFrameDataDecorator::GetList(const ProtoMess
 }
 
 void NtfBattleFrameDataDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 3) {
     if (auto slot = MessageAs<one_slot>(value)) SetMessage(target, 3, std::move(slot));
@@ -101,6 +105,7 @@ void NtfBattleFrameDataDecorator::SetValue(ProtoMessage& target, ValueObject val
 }
 
 ValueObject NtfBattleFrameDataDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
   if (!As<ntf_battle_frame_data>(target)) return {};
   if (fieldNumber == 3) return ValueObject::Get(GetList(target, 3));
   if (IsIntField(fieldNumber, {1, 5, 6, 7, 8})) return ValueObject::Get(int32_t(GetInt(target, fieldNumber)));
@@ -130,6 +135,7 @@ std::span<const MessagePtr> OneSlotDecorator::GetList(const ProtoMessage& target
 }
 
 void OneSlotDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 3) {
     if (auto cmd = MessageAs<cmd_with_frame>(value)) SetMessage(target, 3, std::move(cmd));
@@ -139,6 +145,7 @@ void OneSlotDecorator::SetValue(ProtoMessage& target, ValueObject value, int fie
 }
 
 ValueObject OneSlotDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
   if (!As<one_slot>(target)) return {};
   if (fieldNumber == 1) return ValueObject::Get(int32_t(GetInt(target, 1)));
   if (fieldNumber == 3) return ValueObject::Get(GetList(target, 3));
@@ -173,6 +180,7 @@ ProtoMessage* CmdWithFrameDecorator::GetMessage(const ProtoMessage& target, int 
 }
 
 void CmdWithFrameDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 2) {
     if (!value.HasValue()) {
@@ -186,6 +194,7 @@ void CmdWithFrameDecorator::SetValue(ProtoMessage& target, ValueObject value, in
 }
 
 ValueObject CmdWithFrameDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
   if (!As<cmd_with_frame>(target)) return {};
   if (fieldNumber == 1) return ValueObject::Get(int32_t(GetInt(target, 1)));
   if (fieldNumber == 2) {
@@ -222,6 +231,7 @@ const ByteArray* OneCmdDecorator::GetBytes(const ProtoMessage& target, int field
 }
 
 void OneCmdDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
   int64_t v;
   if (fieldNumber == 3) {
     if (value.Is<Bytes>()) {
@@ -235,115 +245,11 @@ void OneCmdDecorator::SetValue(ProtoMessage& target, ValueObject value, int fiel
 }
 
 ValueObject OneCmdDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+  HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
   auto* t = As<one_cmd>(target);
   if (!t) return {};
   if (fieldNumber == 1) return ValueObject::Get(t->cmd_id);
   if (fieldNumber == 2) return ValueObject::Get(t->UID);
   if (fieldNumber == 3 && t->cmd_data) return ValueObject::Get(t->cmd_data);
   return {};
-}
-
-// The whole-message encodings. Nested messages go back through the codec, which adds
-// their unrecognised fields and records their sizes.
-
-namespace {
-
-using protowire::Int32Wire;
-using protowire::Tag;
-using protowire::VarintSize;
-using protowire::WriteVarint;
-
-size_t IntSize(int32_t v) { return v ? 1 + VarintSize(Int32Wire(v)) : 0; }
-
-uint8_t* PutInt(uint8_t tag, int32_t v, uint8_t* out) {
-  if (!v) return out;
-  *out++ = tag;
-  return WriteVarint(Int32Wire(v), out);
-}
-
-size_t NestedSize(const ProtoMetaType& child, const ProtoMessage& m) {
-  size_t n = protocodec::Measure(child, m);
-  return 1 + VarintSize(n) + n;
-}
-
-uint8_t* PutNested(uint8_t tag, const ProtoMetaType& child, const ProtoMessage& m, uint8_t* out) {
-  *out++ = tag;
-  out = WriteVarint(uint64_t(m.cachedSize), out);
-  return protocodec::Write(child, m, out);
-}
-
-}  // namespace
-
-size_t NtfBattleFrameDataDecorator::MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const {
-  const auto& t = static_cast<const ntf_battle_frame_data&>(target);
-  const ProtoMetaType& slotMeta = *meta.Find(3)->meta;
-  size_t n = IntSize(t.time);
-  for (const MessagePtr& slot : t.slot_list.Items()) n += NestedSize(slotMeta, *slot);
-  return n + IntSize(t.server_from_slot) + IntSize(t.server_to_slot) + IntSize(t.server_curr_frame) + IntSize(t.is_check_frame);
-}
-
-uint8_t* NtfBattleFrameDataDecorator::WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const {
-  const auto& t = static_cast<const ntf_battle_frame_data&>(target);
-  const ProtoMetaType& slotMeta = *meta.Find(3)->meta;
-  out = PutInt(Tag(1, 0), t.time, out);
-  for (const MessagePtr& slot : t.slot_list.Items()) out = PutNested(Tag(3, 2), slotMeta, *slot, out);
-  out = PutInt(Tag(5, 0), t.server_from_slot, out);
-  out = PutInt(Tag(6, 0), t.server_to_slot, out);
-  out = PutInt(Tag(7, 0), t.server_curr_frame, out);
-  return PutInt(Tag(8, 0), t.is_check_frame, out);
-}
-
-size_t OneSlotDecorator::MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const {
-  const auto& t = static_cast<const one_slot&>(target);
-  const ProtoMetaType& cmdMeta = *meta.Find(3)->meta;
-  size_t n = IntSize(t.slot);
-  for (const MessagePtr& cmd : t.cmd_list.Items()) n += NestedSize(cmdMeta, *cmd);
-  return n;
-}
-
-uint8_t* OneSlotDecorator::WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const {
-  const auto& t = static_cast<const one_slot&>(target);
-  const ProtoMetaType& cmdMeta = *meta.Find(3)->meta;
-  out = PutInt(Tag(1, 0), t.slot, out);
-  for (const MessagePtr& cmd : t.cmd_list.Items()) out = PutNested(Tag(3, 2), cmdMeta, *cmd, out);
-  return out;
-}
-
-size_t CmdWithFrameDecorator::MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const {
-  const auto& t = static_cast<const cmd_with_frame&>(target);
-  size_t n = IntSize(t.server_frame);
-  if (t.cmd) n += NestedSize(*meta.Find(2)->meta, *t.cmd);
-  return n;
-}
-
-uint8_t* CmdWithFrameDecorator::WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const {
-  const auto& t = static_cast<const cmd_with_frame&>(target);
-  out = PutInt(Tag(1, 0), t.server_frame, out);
-  if (t.cmd) out = PutNested(Tag(2, 2), *meta.Find(2)->meta, *t.cmd, out);
-  return out;
-}
-
-size_t OneCmdDecorator::MeasureFields(const ProtoMetaType&, const ProtoMessage& target) const {
-  const auto& t = static_cast<const one_cmd&>(target);
-  size_t n = IntSize(t.cmd_id);
-  if (t.UID) n += 1 + VarintSize(t.UID);
-  if (t.cmd_data) n += 1 + VarintSize(uint64_t(t.cmd_data->Length())) + size_t(t.cmd_data->Length());
-  return n;
-}
-
-uint8_t* OneCmdDecorator::WriteFields(const ProtoMetaType&, const ProtoMessage& target, uint8_t* out) const {
-  const auto& t = static_cast<const one_cmd&>(target);
-  out = PutInt(Tag(1, 0), t.cmd_id, out);
-  if (t.UID) {
-    *out++ = Tag(2, 0);
-    out = WriteVarint(t.UID, out);
-  }
-  if (t.cmd_data) {
-    *out++ = Tag(3, 2);
-    int n = t.cmd_data->Length();
-    out = WriteVarint(uint64_t(n), out);
-    if (n > 0) std::memcpy(out, t.cmd_data->Data(), size_t(n));
-    out += n;
-  }
-  return out;
 }

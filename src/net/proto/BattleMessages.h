@@ -14,11 +14,14 @@
 #include <memory>
 
 #include "net/buffers/ByteArray.h"
+#include "engine/reflect/Script.h"
 #include "net/proto/ProtoMessage.h"
 
 namespace battle {
 
 class one_cmd final : public ProtoMessage {
+  SCRIPT_CLASS(one_cmd)
+
  public:
   static constexpr const char* kTypeName = "battle.one_cmd";
   int32_t cmd_id = 0;
@@ -27,6 +30,8 @@ class one_cmd final : public ProtoMessage {
 };
 
 class ntf_battle_frame_data final : public ProtoMessage {
+  SCRIPT_CLASS(ntf_battle_frame_data)
+
  public:
   static constexpr const char* kTypeName = "battle.ntf_battle_frame_data";
   class one_slot;
@@ -41,6 +46,8 @@ class ntf_battle_frame_data final : public ProtoMessage {
 };
 
 class ntf_battle_frame_data::cmd_with_frame final : public ProtoMessage {
+  SCRIPT_CLASS(cmd_with_frame)
+
  public:
   static constexpr const char* kTypeName = "battle.ntf_battle_frame_data.cmd_with_frame";
   int32_t server_frame = 0;
@@ -48,6 +55,8 @@ class ntf_battle_frame_data::cmd_with_frame final : public ProtoMessage {
 };
 
 class ntf_battle_frame_data::one_slot final : public ProtoMessage {
+  SCRIPT_CLASS(one_slot)
+
  public:
   static constexpr const char* kTypeName = "battle.ntf_battle_frame_data.one_slot";
   int32_t slot = 0;

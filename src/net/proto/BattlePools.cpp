@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "engine/hotfix/AnyThread.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/proto/ProtoFactory.h"
 
@@ -10,8 +11,13 @@ using battle::ntf_battle_frame_data;
 using battle::one_cmd;
 using CustomDataStruct::StreamBufferPool;
 
-void NtfBattleFrameDataPool::RecycleChildren(ntf_battle_frame_data& data) {
-  for (MessagePtr& slot : data.slot_list.Storage()) ProtoFactory::Recycle(std::move(slot));
+NtfBattleFrameDataPool::NtfBattleFrameDataPool() { HOTFIX_ANY_THREAD_CTOR(); }
+OneSlotPool::OneSlotPool() { HOTFIX_ANY_THREAD_CTOR(); }
+CmdWithFramePool::CmdWithFramePool() { HOTFIX_ANY_THREAD_CTOR(); }
+OneCmdPool::OneCmdPool() { HOTFIX_ANY_THREAD_CTOR(); }
+
+void NtfBattleFrameDataPool::RecycleChildren(ntf_battle_frame_data& data, RecycleBatch& batch) {
+  for (MessagePtr& slot : data.slot_list.Storage()) batch.Recycle(std::move(slot));
 }
 
 void NtfBattleFrameDataPool::ClearNetData(ntf_battle_frame_data& data) {
@@ -23,8 +29,8 @@ void NtfBattleFrameDataPool::ClearNetData(ntf_battle_frame_data& data) {
   data.is_check_frame = 0;
 }
 
-void OneSlotPool::RecycleChildren(ntf_battle_frame_data::one_slot& data) {
-  for (MessagePtr& cmd : data.cmd_list.Storage()) ProtoFactory::Recycle(std::move(cmd));
+void OneSlotPool::RecycleChildren(ntf_battle_frame_data::one_slot& data, RecycleBatch& batch) {
+  for (MessagePtr& cmd : data.cmd_list.Storage()) batch.Recycle(std::move(cmd));
 }
 
 void OneSlotPool::ClearNetData(ntf_battle_frame_data::one_slot& data) {
@@ -32,14 +38,16 @@ void OneSlotPool::ClearNetData(ntf_battle_frame_data::one_slot& data) {
   data.slot = 0;
 }
 
-void CmdWithFramePool::RecycleChildren(ntf_battle_frame_data::cmd_with_frame& data) { ProtoFactory::Recycle(std::move(data.cmd)); }
+void CmdWithFramePool::RecycleChildren(ntf_battle_frame_data::cmd_with_frame& data, RecycleBatch& batch) {
+  batch.Recycle(std::move(data.cmd));
+}
 
 void CmdWithFramePool::ClearNetData(ntf_battle_frame_data::cmd_with_frame& data) {
   data.server_frame = 0;
   data.cmd.reset();
 }
 
-void OneCmdPool::RecycleChildren(one_cmd& data) { StreamBufferPool::RecycleBuffer(std::move(data.cmd_data)); }
+void OneCmdPool::RecycleChildren(one_cmd& data, RecycleBatch& batch) { batch.AddBuffer(std::move(data.cmd_data)); }
 
 void OneCmdPool::ClearNetData(one_cmd& data) {
   data.cmd_id = 0;
@@ -48,6 +56,7 @@ void OneCmdPool::ClearNetData(one_cmd& data) {
 }
 
 MessagePtr OneCmdPool::DeepCopy(const ProtoMessage& data) {
+  HOTFIX_ANY_THREAD(DeepCopy, data);
   if (typeid(data) != typeid(one_cmd)) throw std::invalid_argument("DeepCopy: argument \"data\" must be a battle.one_cmd");
   return DeepCopy(static_cast<const one_cmd&>(data));
 }

@@ -16,6 +16,9 @@
 #include "net/proto/ValueObject.h"
 
 struct ProtoMetaType;
+namespace protocodec {
+class ProtoReader;
+}
 
 class IProtoAccessor {
  public:
@@ -56,4 +59,12 @@ class IProtoAccessor {
   virtual bool EncodesWhole() const { return false; }
   virtual size_t MeasureFields(const ProtoMetaType& /*meta*/, const ProtoMessage& /*target*/) const { return 0; }
   virtual uint8_t* WriteFields(const ProtoMetaType& /*meta*/, const ProtoMessage& /*target*/, uint8_t* out) const { return out; }
+
+  // Likewise the decoding of all fields of one message from [p, end) into the target (of
+  // the accessor's type), unknown fields kept; false with the reader's error set.
+  virtual bool DecodesWhole() const { return false; }
+  virtual bool DecodeFields(protocodec::ProtoReader& /*reader*/, const ProtoMetaType& /*meta*/, ProtoMessage& /*target*/,
+                            const uint8_t* /*p*/, const uint8_t* /*end*/, int /*depth*/) const {
+    return false;
+  }
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/hotfix/AnyThread.h"
 #include "net/NetLog.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/proto/BattleMessages.h"
@@ -38,6 +39,7 @@ ProtoBufSerializer& ProtoBufSerializer::Instance() {
 }
 
 void ProtoBufSerializer::Init() {
+  HOTFIX_ANY_THREAD(Init);
   model = ProtoTypeModel::CreateDefault();
   model->SetAccessor(typeid(ntf_battle_frame_data), &frameAccessor_);
   model->SetAccessor(typeid(ntf_battle_frame_data::one_slot), &slotAccessor_);
@@ -50,9 +52,13 @@ void ProtoBufSerializer::Init() {
   model->createObject = &ProtoFactory::Get;
   model->recycleObject = &ProtoFactory::Recycle;
   model->getBuffer = &GetPooledBuffer;
+  model->findPool = &ProtoFactory::FindPool;
+  model->takeBuffers = &CustomDataStruct::StreamBufferPool::TakeBuffers;
+  model->returnBuffers = &CustomDataStruct::StreamBufferPool::ReturnUnused;
 }
 
 void ProtoBufSerializer::Dispose() {
+  HOTFIX_ANY_THREAD(Dispose);
   if (model) {
     for (const std::type_info* t : {&typeid(ntf_battle_frame_data), &typeid(ntf_battle_frame_data::one_slot),
                                     &typeid(ntf_battle_frame_data::cmd_with_frame), &typeid(one_cmd)}) {

@@ -9,13 +9,17 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/reflect/Script.h"
 #include "net/buffers/MemoryStream.h"
 #include "net/proto/BattleDecorators.h"
 #include "net/proto/ProtoMessage.h"
 #include "net/proto/ProtoTypeModel.h"
 
 class ProtoBufSerializer {
+  SCRIPT_CLASS(ProtoBufSerializer)
+
  public:
+  using ScriptUnowned = void;  // the process-wide instance
   static ProtoBufSerializer& Instance();
 
   void Init();

@@ -4,192 +4,66 @@
 
 #include <cstring>
 
+#include "net/proto/ProtoReader.h"
 #include "net/proto/ProtoWire.h"
 
 namespace protocodec {
 
 namespace {
 
-using CustomDataStruct::Bytes;
-
-constexpr int kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kStartGroup = 3, kEndGroup = 4, kFixed32 = 5;
-
-const char* WireTypeName(int wt) {
-  switch (wt) {
-    case kVarint: return "varint";
-    case kFixed64: return "fixed64";
-    case kLengthDelimited: return "length-delimited";
-    case kStartGroup: return "start-group";
-    case kEndGroup: return "end-group";
-    case kFixed32: return "fixed32";
-    default: return "invalid";
+// The decoding of a message field by field through its accessor, for accessors that do
+// not decode whole messages.
+bool DecodeEachField(ProtoReader& r, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p, const uint8_t* end,
+                     int depth) {
+  while (p < end) {
+    const uint8_t* fieldStart = p;
+    uint32_t number;
+    int wt;
+    if (!r.Tag(meta, p, end, number, wt)) return false;
+    const ProtoField* f = meta.Find(number);
+    if (!f) {
+      if (!r.Unknown(meta, target, fieldStart, number, wt, p, end, depth)) return false;
+      continue;
+    }
+    if (wt != f->wireType) [[unlikely]] return r.WrongWireType(meta, fieldStart, *f, wt);
+    if (f->wireType == kVarint) {
+      uint64_t v;
+      if (!r.Varint(meta, p, end, v)) return false;
+      // Out-of-range values keep their low 32 bits, as every protocol-buffer reader does.
+      int64_t value = f->kind == ProtoFieldKind::Int32 ? int64_t(int32_t(uint32_t(v))) : int64_t(uint32_t(v));
+      meta.accessor->SetInt(target, f->number, value);
+      continue;
+    }
+    size_t length = 0;
+    if (!r.Length(meta, p, end, length)) return false;
+    if (f->kind == ProtoFieldKind::Bytes) {
+      meta.accessor->SetBytes(target, f->number, r.NewBytes(p, length));
+      p += length;
+      continue;
+    }
+    if (depth + 1 >= kMaxDepth) return r.TooDeep(meta, fieldStart);
+    const uint8_t* subEnd = p + length;
+    if (f->kind == ProtoFieldKind::Message) {
+      // A message field seen twice merges into the first, as the standard encoding says.
+      if (ProtoMessage* existing = meta.accessor->GetMessage(target, f->number)) {
+        if (!DecodeMessage(r, *f->meta, *existing, p, subEnd, depth + 1)) return false;
+        p = subEnd;
+        continue;
+      }
+    }
+    MessagePtr child = r.NewMessage(meta, fieldStart, *f);
+    if (!child) return false;
+    // Attached before it is filled: on failure the caller's recycle of the root returns it.
+    MessagePtr keep = child;
+    meta.accessor->SetMessage(target, f->number, std::move(child));
+    if (!DecodeMessage(r, *f->meta, *keep, p, subEnd, depth + 1)) {
+      if (keep.use_count() == 1 && r.model.recycleObject) r.model.recycleObject(std::move(keep));  // not taken
+      return false;
+    }
+    p = subEnd;
   }
+  return true;
 }
-
-class Decoder {
- public:
-  Decoder(const ProtoTypeModel& model, const uint8_t* begin, std::string& error) : model_(model), begin_(begin), error_(error) {}
-
-  bool Message(const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p, const uint8_t* end, int depth) {
-    while (p < end) {
-      const uint8_t* fieldStart = p;
-      uint32_t number;
-      int wt;
-      if (!ReadTag(meta, p, end, number, wt)) return false;
-      const ProtoField* f = meta.Find(number);
-      if (!f) {
-        if (wt == kEndGroup) return Fail(meta, fieldStart, fmt::format("end-group tag of field {} without a start-group", number));
-        if (!Skip(meta, number, wt, p, end, depth)) return false;
-        target.UnknownFields().insert(target.UnknownFields().end(), fieldStart, p);
-        continue;
-      }
-      if (wt != f->wireType) [[unlikely]] return WrongWireType(meta, fieldStart, *f, wt);
-      if (f->wireType == kVarint) {
-        uint64_t v;
-        if (!ReadVarint(meta, p, end, v)) return false;
-        // Out-of-range values keep their low 32 bits, as every protocol-buffer reader does.
-        int64_t value = f->kind == ProtoFieldKind::Int32 ? int64_t(int32_t(uint32_t(v))) : int64_t(uint32_t(v));
-        meta.accessor->SetInt(target, f->number, value);
-        continue;
-      }
-      size_t length = 0;
-      if (!ReadLength(meta, p, end, length)) return false;
-      if (f->kind == ProtoFieldKind::Bytes) {
-        Bytes bytes = length > 0 ? model_.getBuffer(int(length)) : CustomDataStruct::NewBytes(0);
-        if (length > 0) std::memcpy(bytes->Data(), p, length);
-        p += length;
-        meta.accessor->SetBytes(target, f->number, std::move(bytes));
-        continue;
-      }
-      if (depth + 1 >= kMaxDepth) return Fail(meta, fieldStart, fmt::format("messages nested deeper than {}", kMaxDepth));
-      const uint8_t* subEnd = p + length;
-      if (f->kind == ProtoFieldKind::Message) {
-        // A message field seen twice merges into the first, as the standard encoding says.
-        if (ProtoMessage* existing = meta.accessor->GetMessage(target, f->number)) {
-          if (!Message(*f->meta, *existing, p, subEnd, depth + 1)) return false;
-          p = subEnd;
-          continue;
-        }
-      }
-      MessagePtr child = model_.createObject(*f->messageType);
-      if (!child) return Fail(meta, fieldStart, fmt::format("no object can be made for {}", f->meta->name));
-      if (!Message(*f->meta, *child, p, subEnd, depth + 1)) {
-        model_.recycleObject(std::move(child));
-        return false;
-      }
-      p = subEnd;
-      meta.accessor->SetMessage(target, f->number, std::move(child));
-    }
-    return true;
-  }
-
- private:
-  [[gnu::cold, gnu::noinline]] bool Fail(const ProtoMetaType& meta, const uint8_t* at, const std::string& text) {
-    error_ = fmt::format("{} at byte {}: {}", meta.name, at - begin_, text);
-    return false;
-  }
-
-  bool ReadVarint(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint64_t& value) {
-    // Most values fit one byte.
-    if (p < end && *p < 0x80) [[likely]] {
-      value = *p++;
-      return true;
-    }
-    return ReadLongVarint(meta, p, end, value);
-  }
-
-  [[gnu::noinline]] bool ReadLongVarint(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint64_t& value) {
-    const uint8_t* start = p;
-    uint64_t v = 0;
-    for (int shift = 0; shift < 70; shift += 7) {
-      if (p == end) return Fail(meta, start, "truncated varint");
-      uint8_t b = *p++;
-      v |= uint64_t(b & 0x7F) << shift;
-      if (b < 0x80) {
-        value = v;
-        return true;
-      }
-    }
-    return Fail(meta, start, "varint longer than 10 bytes");
-  }
-
-  bool ReadTag(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint32_t& number, int& wt) {
-    const uint8_t* start = p;
-    uint64_t tag;
-    if (!ReadVarint(meta, p, end, tag)) return false;
-    number = uint32_t(tag >> 3);
-    wt = int(tag & 7);
-    if (tag > 0xFFFFFFFFu || number == 0 || wt > kFixed32) [[unlikely]] return BadTag(meta, start, tag);
-    return true;
-  }
-
-  [[gnu::cold, gnu::noinline]] bool WrongWireType(const ProtoMetaType& meta, const uint8_t* at, const ProtoField& f, int wt) {
-    return Fail(meta, at,
-                fmt::format("wrong wire type {} ({}) for field {} ({}), which is {}", wt, WireTypeName(wt), f.number, f.name,
-                            WireTypeName(f.wireType)));
-  }
-
-  [[gnu::cold, gnu::noinline]] bool BadTag(const ProtoMetaType& meta, const uint8_t* start, uint64_t tag) {
-    if (tag > 0xFFFFFFFFu) return Fail(meta, start, "tag out of range");
-    if ((tag >> 3) == 0) return Fail(meta, start, "field number 0");
-    return Fail(meta, start, fmt::format("invalid wire type {} (field {})", tag & 7, tag >> 3));
-  }
-
-  bool ReadLength(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, size_t& length) {
-    const uint8_t* start = p;
-    uint64_t v;
-    if (!ReadVarint(meta, p, end, v)) return false;
-    if (v > uint64_t(end - p)) {
-      return Fail(meta, start, fmt::format("length {} runs past the end ({} bytes left)", v, end - p));
-    }
-    length = size_t(v);
-    return true;
-  }
-
-  // Moves past the value of an unknown field (its tag already read).
-  bool Skip(const ProtoMetaType& meta, uint32_t number, int wt, const uint8_t*& p, const uint8_t* end, int depth) {
-    const uint8_t* start = p;
-    switch (wt) {
-      case kVarint: {
-        uint64_t v;
-        return ReadVarint(meta, p, end, v);
-      }
-      case kFixed64:
-        if (end - p < 8) return Fail(meta, start, "truncated fixed64");
-        p += 8;
-        return true;
-      case kFixed32:
-        if (end - p < 4) return Fail(meta, start, "truncated fixed32");
-        p += 4;
-        return true;
-      case kLengthDelimited: {
-        size_t length = 0;
-        if (!ReadLength(meta, p, end, length)) return false;
-        p += length;
-        return true;
-      }
-      case kStartGroup:
-        if (depth + 1 >= kMaxDepth) return Fail(meta, start, fmt::format("groups nested deeper than {}", kMaxDepth));
-        for (;;) {
-          if (p == end) return Fail(meta, start, fmt::format("group of field {} has no end", number));
-          uint32_t inner;
-          int innerWt;
-          if (!ReadTag(meta, p, end, inner, innerWt)) return false;
-          if (innerWt == kEndGroup) {
-            if (inner != number) return Fail(meta, start, fmt::format("group of field {} ends as field {}", number, inner));
-            return true;
-          }
-          if (!Skip(meta, inner, innerWt, p, end, depth + 1)) return false;
-        }
-      default:
-        return Fail(meta, start, fmt::format("invalid wire type {} (field {})", wt, number));
-    }
-  }
-
-  const ProtoTypeModel& model_;
-  const uint8_t* begin_;
-  std::string& error_;
-};
 
 using protowire::VarintSize;
 using protowire::WriteVarint;
@@ -212,8 +86,15 @@ uint8_t* WriteEachField(const ProtoMetaType& meta, const ProtoMessage& message, 
 
 bool Decode(const ProtoTypeModel& model, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* data, size_t size,
             std::string& error) {
-  Decoder decoder(model, data, error);
-  return decoder.Message(meta, target, data, data + size, 0);
+  ProtoReader reader(model, data, error);
+  return DecodeMessage(reader, meta, target, data, data + size, 0);
+}
+
+bool DecodeMessage(ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p, const uint8_t* end,
+                   int depth) {
+  const IProtoAccessor& a = *meta.accessor;
+  if (a.DecodesWhole()) return a.DecodeFields(reader, meta, target, p, end, depth);
+  return DecodeEachField(reader, meta, target, p, end, depth);
 }
 
 size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message) {

@@ -20,6 +20,12 @@ constexpr int kMaxDepth = 100;
 bool Decode(const ProtoTypeModel& model, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* data, size_t size,
             std::string& error);
 
+class ProtoReader;
+// One message of a decode under way (for accessors that decode whole messages and hand
+// their nested messages back): through the type's accessor, whole or field by field.
+bool DecodeMessage(ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p, const uint8_t* end,
+                   int depth);
+
 // The encoded size; stores each message's size in its cachedSize for Write.
 size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message);
 // Writes the message measured last; returns the end of what was written.

@@ -3,15 +3,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Threads.h"
+#include "engine/hotfix/AnyThread.h"
+#include "net/proto/RecycleBatch.h"
+
 namespace {
 
 struct Entry {
   const std::type_info* type;
-  std::unique_ptr<IProtoPool> pool;
+  std::shared_ptr<IProtoPool> pool;  // shared with scripts that hold it
 };
 
 // A handful of types: a short list searched by address beats a hash of the type's name.
-std::vector<Entry>& poolMap() {
+// Function-local so that it exists before any static initialiser may use the factory.
+std::vector<Entry>& PoolMap() {
   static std::vector<Entry> map;
   return map;
 }
@@ -19,7 +24,7 @@ std::vector<Entry>& poolMap() {
 }  // namespace
 
 IProtoPool* ProtoFactory::FindPool(const std::type_info& protoType) {
-  auto& map = poolMap();
+  auto& map = PoolMap();
   for (Entry& e : map) {
     if (e.type == &protoType) return e.pool.get();
   }
@@ -29,13 +34,13 @@ IProtoPool* ProtoFactory::FindPool(const std::type_info& protoType) {
   return nullptr;
 }
 
-void ProtoFactory::AddProtoPool(const std::type_info& protoType, std::unique_ptr<IProtoPool> protoPool) {
+void ProtoFactory::AddProtoPool(const std::type_info& protoType, std::shared_ptr<IProtoPool> protoPool) {
   if (!protoPool || FindPool(protoType)) return;
-  poolMap().push_back({&protoType, std::move(protoPool)});
+  PoolMap().push_back({&protoType, std::move(protoPool)});
 }
 
 void ProtoFactory::RemoveProtoPool(const std::type_info& protoType) {
-  std::erase_if(poolMap(), [&](const Entry& e) { return *e.type == protoType; });
+  std::erase_if(PoolMap(), [&](const Entry& e) { return *e.type == protoType; });
 }
 
 MessagePtr ProtoFactory::Get(const std::type_info& protoType) {
@@ -44,9 +49,24 @@ MessagePtr ProtoFactory::Get(const std::type_info& protoType) {
 }
 
 void ProtoFactory::Recycle(MessagePtr protoData) {
+  // The thread is asked once for the whole batch (see NetHotfix.h for why it matters).
+  bool mainThread = engine::IsMainThread();
+  if (mainThread) {
+    HOTFIX_STATIC(Recycle, protoData);
+  }
   if (!protoData) return;
   const ProtoMessage& message = *protoData;
-  if (IProtoPool* pool = FindPool(typeid(message))) pool->Recycle(std::move(protoData));
+  IProtoPool* pool = FindPool(typeid(message));
+  if (!pool) return;
+  RecycleBatch batch(mainThread);
+  pool->RecycleInto(std::move(protoData), batch);
+}
+
+void ProtoFactory::RecycleChild(MessagePtr protoData, RecycleBatch& batch) {
+  if (batch.checksHotfix) {
+    HOTFIX_STATIC(Recycle, protoData);
+  }
+  batch.RecycleToPool(std::move(protoData));
 }
 
 MessagePtr ProtoFactory::DeepCopy(const ProtoMessage* protoData) {
@@ -56,10 +76,12 @@ MessagePtr ProtoFactory::DeepCopy(const ProtoMessage* protoData) {
 }
 
 void ProtoFactory::Dispose() {
-  for (Entry& e : poolMap()) e.pool->Dispose();
+  HOTFIX_ANY_THREAD_STATIC(Dispose);
+  for (Entry& e : PoolMap()) e.pool->Dispose();
 }
 
 void ProtoFactory::ClearProtoPool() {
+  HOTFIX_ANY_THREAD_STATIC(ClearProtoPool);
   Dispose();
-  poolMap().clear();
+  PoolMap().clear();
 }

@@ -5,13 +5,18 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/reflect/Script.h"
 #include "net/proto/IProtoPool.h"
 #include "net/proto/ProtoMessage.h"
 
+class RecycleBatch;
+
 class ProtoFactory {
+  SCRIPT_CLASS(ProtoFactory)
+
  public:
   // The first pool registered for a type stays; a later one is dropped.
-  static void AddProtoPool(const std::type_info& protoType, std::unique_ptr<IProtoPool> protoPool);
+  static void AddProtoPool(const std::type_info& protoType, std::shared_ptr<IProtoPool> protoPool);
   static void RemoveProtoPool(const std::type_info& protoType);
   static IProtoPool* FindPool(const std::type_info& protoType);
 
@@ -22,10 +27,16 @@ class ProtoFactory {
     return std::static_pointer_cast<T>(Get(typeid(T)));
   }
   // Back to its type's pool, children first; ignored for nothing or a type without a pool.
+  // A whole frame goes back in one batch (RecycleBatch): each pool is locked about once.
   static void Recycle(MessagePtr protoData);
   // The pool's copy (which may throw NotImplementedError); nothing without a pool.
   static MessagePtr DeepCopy(const ProtoMessage* protoData);
 
   static void Dispose();
   static void ClearProtoPool();
+
+ private:
+  friend class RecycleBatch;
+  // A child's recycle inside a batch: the same hotfix slot as Recycle.
+  static void RecycleChild(MessagePtr protoData, RecycleBatch& batch);
 };

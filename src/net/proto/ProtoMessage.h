@@ -8,7 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/reflect/Script.h"
+
 class ProtoMessage : public std::enable_shared_from_this<ProtoMessage> {
+  SCRIPT_CLASS(ProtoMessage)
+
  public:
   virtual ~ProtoMessage() = default;
 

@@ -3,6 +3,7 @@
 // pool's own lock. A returned object first returns its children, then is cleared, and is
 // kept only while fewer than POOL_SIZE_LIMIT objects are idle.
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -10,6 +11,7 @@
 #include "net/buffers/RingQueue.h"
 #include "net/buffers/SpinLock.h"
 #include "net/proto/IProtoPool.h"
+#include "net/proto/RecycleBatch.h"
 
 template <class T>
 class ProtoPoolBase : public IProtoPool {
@@ -23,14 +25,8 @@ class ProtoPoolBase : public IProtoPool {
   }
 
   void Recycle(MessagePtr data) override {
-    if (!data) return;
-    ProtoMessage& message = *data;
-    if (typeid(message) != typeid(T)) return;
-    T& t = static_cast<T&>(message);
-    RecycleChildren(t);
-    ClearData(t);
-    std::lock_guard lock(mutex);
-    if (int(pool.Size()) < POOL_SIZE_LIMIT) pool.Push(std::move(data));
+    RecycleBatch batch;
+    RecycleInto(std::move(data), batch);
   }
 
   void ClearData(ProtoMessage& data) override {
@@ -60,8 +56,40 @@ class ProtoPoolBase : public IProtoPool {
     return int(pool.Size());
   }
 
+  int TakeIdle(MessagePtr* out, int n) override {
+    std::lock_guard lock(mutex);
+    int taken = 0;
+    while (taken < n && !pool.Empty()) out[taken++] = pool.Pop();
+    if (taken > 0) return taken;
+    out[0] = std::make_shared<T>();
+    return 1;
+  }
+
+  void ReturnUnused(MessagePtr* items, int n) override {
+    std::lock_guard lock(mutex);
+    int keep = std::min(n, std::max(0, POOL_SIZE_LIMIT - int(pool.Size())));
+    for (int i = keep - 1; i >= 0; --i) pool.PushFront(std::move(items[i]));
+  }
+
+  void RecycleInto(MessagePtr data, RecycleBatch& batch) override {
+    if (!data) return;
+    ProtoMessage& message = *data;
+    if (typeid(message) != typeid(T)) return;
+    T& t = static_cast<T&>(message);
+    RecycleChildren(t, batch);
+    ClearData(t);
+    batch.Add(*this, std::move(data));
+  }
+
+  void PushCleared(MessagePtr* items, int n) override {
+    std::lock_guard lock(mutex);
+    int keep = std::min(n, std::max(0, POOL_SIZE_LIMIT - int(pool.Size())));
+    for (int i = 0; i < keep; ++i) pool.Push(std::move(items[i]));
+  }
+
  protected:
-  virtual void RecycleChildren(T& data) = 0;
+  // Hands the children to `batch` (batch.Recycle for messages, AddBuffer for payloads).
+  virtual void RecycleChildren(T& data, RecycleBatch& batch) = 0;
   virtual void ClearNetData(T& data) = 0;
 
   CustomDataStruct::SpinLock mutex;

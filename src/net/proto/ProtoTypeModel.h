@@ -15,6 +15,7 @@
 enum class ProtoFieldKind { Int32, UInt32, Bytes, Message, RepeatedMessage };
 
 struct ProtoMetaType;
+class IProtoPool;
 
 struct ProtoField {
   int number;
@@ -52,6 +53,11 @@ class ProtoTypeModel {
   MessagePtr (*createObject)(const std::type_info& type) = nullptr;
   void (*recycleObject)(MessagePtr object) = nullptr;
   CustomDataStruct::Bytes (*getBuffer)(int size) = nullptr;
+  // The batched sources a decode prefers when they are set (the pools' batched forms, see
+  // IProtoPool and StreamBufferPool); createObject and getBuffer serve otherwise.
+  IProtoPool* (*findPool)(const std::type_info& type) = nullptr;
+  int (*takeBuffers)(int size, CustomDataStruct::Bytes* out, int n) = nullptr;
+  void (*returnBuffers)(CustomDataStruct::Bytes* items, int n) = nullptr;
 
  private:
   // Types whose fields name other types are added after those types.

@@ -1,19 +1,14 @@
 #pragma once
 // The few wire primitives that the codec and the accessors' fast paths share.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 namespace protowire {
 
-inline size_t VarintSize(uint64_t v) {
-  size_t n = 1;
-  while (v >= 0x80) {
-    v >>= 7;
-    ++n;
-  }
-  return n;
-}
+// 1 byte per 7 bits: (bits * 9 + 64) / 64 is that count for 1..64 bits.
+inline size_t VarintSize(uint64_t v) { return size_t(std::bit_width(v | 1) * 9 + 64) / 64; }
 
 inline uint8_t* WriteVarint(uint64_t v, uint8_t* out) {
   while (v >= 0x80) {

@@ -10,11 +10,13 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/reflect/Script.h"
 #include "net/buffers/ByteArray.h"
 #include "net/proto/ProtoMessage.h"
 
 class ValueObject {
- public:
+  SCRIPT_VALUE(ValueObject)
+
   using List = std::span<const MessagePtr>;
 
   ValueObject() = default;
@@ -51,6 +53,12 @@ class ValueObject {
   ProtoMessage* Message() const;
   // Moves an owned message out (nullptr when the box holds none).
   MessagePtr TakeMessage();
+
+  // Calls `f` with the value held (std::monostate when empty).
+  template <class F>
+  decltype(auto) Visit(F&& f) const {
+    return std::visit(std::forward<F>(f), value_);
+  }
 
  private:
   std::variant<std::monostate, int32_t, uint32_t, int64_t, uint64_t, bool, float, double, CustomDataStruct::Bytes, MessagePtr,

@@ -1,0 +1,311 @@
+// The battle messages encoded and decoded whole: written code per message, no lookup or
+// virtual call per field. A message's tree is handled here directly (the lists and the
+// command hold only their own element types), with the reader's pooled objects and
+// arrays and its error texts, so that the bytes and the failures are the generic codec's.
+
+#include <cstring>
+
+#include "net/proto/BattleDecorators.h"
+#include "net/proto/BattleMessages.h"
+#include "net/proto/ProtoCodec.h"
+#include "net/proto/ProtoReader.h"
+#include "net/proto/ProtoWire.h"
+
+using battle::ntf_battle_frame_data;
+using battle::one_cmd;
+using cmd_with_frame = ntf_battle_frame_data::cmd_with_frame;
+using one_slot = ntf_battle_frame_data::one_slot;
+using protocodec::kLengthDelimited;
+using protocodec::kMaxDepth;
+using protocodec::kVarint;
+using protocodec::ProtoReader;
+using protowire::Int32Wire;
+using protowire::Tag;
+using protowire::VarintSize;
+using protowire::WriteVarint;
+
+namespace {
+
+// ---- encoding: sizes first (each message's size kept in cachedSize), then bytes ----
+
+inline size_t IntSize(int32_t v) { return v == 0 ? 0 : v < 0 ? 11 : 1 + VarintSize(uint32_t(v)); }
+inline size_t NestedSize(size_t n) { return 1 + VarintSize(n) + n; }
+
+inline uint8_t* PutInt(uint8_t tag, int32_t v, uint8_t* out) {
+  if (!v) return out;
+  *out++ = tag;
+  return WriteVarint(Int32Wire(v), out);
+}
+
+inline uint8_t* PutUnknown(const ProtoMessage& m, uint8_t* out) {
+  const auto& unknown = m.UnknownFields();
+  if (unknown.empty()) return out;
+  std::memcpy(out, unknown.data(), unknown.size());
+  return out + unknown.size();
+}
+
+size_t Sized(const ProtoMessage& m, size_t fields) {
+  size_t n = fields + m.UnknownFields().size();
+  m.cachedSize = int(n);
+  return n;
+}
+
+size_t CmdFields(const one_cmd& t) {
+  size_t n = IntSize(t.cmd_id);
+  if (t.UID) n += 1 + VarintSize(t.UID);
+  if (t.cmd_data) n += NestedSize(size_t(t.cmd_data->Length()));
+  return n;
+}
+
+size_t CmdWithFrameFields(const cmd_with_frame& t) {
+  size_t n = IntSize(t.server_frame);
+  if (t.cmd) n += NestedSize(Sized(*t.cmd, CmdFields(*t.cmd)));
+  return n;
+}
+
+size_t SlotFields(const one_slot& t) {
+  size_t n = IntSize(t.slot);
+  for (const MessagePtr& m : t.cmd_list.Items()) {
+    const auto& c = static_cast<const cmd_with_frame&>(*m);
+    n += NestedSize(Sized(c, CmdWithFrameFields(c)));
+  }
+  return n;
+}
+
+size_t FrameFields(const ntf_battle_frame_data& t) {
+  size_t n = IntSize(t.time);
+  for (const MessagePtr& m : t.slot_list.Items()) {
+    const auto& s = static_cast<const one_slot&>(*m);
+    n += NestedSize(Sized(s, SlotFields(s)));
+  }
+  return n + IntSize(t.server_from_slot) + IntSize(t.server_to_slot) + IntSize(t.server_curr_frame) + IntSize(t.is_check_frame);
+}
+
+inline uint8_t* PutHeader(uint8_t tag, const ProtoMessage& m, uint8_t* out) {
+  *out++ = tag;
+  return WriteVarint(uint64_t(m.cachedSize), out);
+}
+
+uint8_t* WriteCmdFields(const one_cmd& t, uint8_t* out) {
+  out = PutInt(Tag(1, kVarint), t.cmd_id, out);
+  if (t.UID) {
+    *out++ = Tag(2, kVarint);
+    out = WriteVarint(t.UID, out);
+  }
+  if (t.cmd_data) {
+    *out++ = Tag(3, kLengthDelimited);
+    int n = t.cmd_data->Length();
+    out = WriteVarint(uint64_t(n), out);
+    if (n > 0) std::memcpy(out, t.cmd_data->Data(), size_t(n));
+    out += n;
+  }
+  return out;
+}
+
+uint8_t* WriteCmdWithFrameFields(const cmd_with_frame& t, uint8_t* out) {
+  out = PutInt(Tag(1, kVarint), t.server_frame, out);
+  if (t.cmd) out = PutUnknown(*t.cmd, WriteCmdFields(*t.cmd, PutHeader(Tag(2, kLengthDelimited), *t.cmd, out)));
+  return out;
+}
+
+uint8_t* WriteSlotFields(const one_slot& t, uint8_t* out) {
+  out = PutInt(Tag(1, kVarint), t.slot, out);
+  for (const MessagePtr& m : t.cmd_list.Items()) {
+    const auto& c = static_cast<const cmd_with_frame&>(*m);
+    out = PutUnknown(c, WriteCmdWithFrameFields(c, PutHeader(Tag(3, kLengthDelimited), c, out)));
+  }
+  return out;
+}
+
+uint8_t* WriteFrameFields(const ntf_battle_frame_data& t, uint8_t* out) {
+  out = PutInt(Tag(1, kVarint), t.time, out);
+  for (const MessagePtr& m : t.slot_list.Items()) {
+    const auto& s = static_cast<const one_slot&>(*m);
+    out = PutUnknown(s, WriteSlotFields(s, PutHeader(Tag(3, kLengthDelimited), s, out)));
+  }
+  out = PutInt(Tag(5, kVarint), t.server_from_slot, out);
+  out = PutInt(Tag(6, kVarint), t.server_to_slot, out);
+  out = PutInt(Tag(7, kVarint), t.server_curr_frame, out);
+  return PutInt(Tag(8, kVarint), t.is_check_frame, out);
+}
+
+// ---- decoding ----
+
+// An int32 field: out-of-range values keep their low 32 bits, as every reader does.
+inline bool ReadInt(ProtoReader& r, const ProtoMetaType& meta, const uint8_t* at, int number, int wt, const uint8_t*& p,
+                    const uint8_t* end, int32_t& out) {
+  if (wt != kVarint) [[unlikely]] return r.WrongWireType(meta, at, *meta.Find(uint32_t(number)), wt);
+  uint64_t v;
+  if (!r.Varint(meta, p, end, v)) return false;
+  out = int32_t(uint32_t(v));
+  return true;
+}
+
+// The length of a nested message field, checked, and the nesting limit.
+inline bool ReadNested(ProtoReader& r, const ProtoMetaType& meta, const uint8_t* at, int number, int wt, const uint8_t*& p,
+                       const uint8_t* end, int depth, size_t& length) {
+  if (wt != kLengthDelimited) [[unlikely]] return r.WrongWireType(meta, at, *meta.Find(uint32_t(number)), wt);
+  if (!r.Length(meta, p, end, length)) return false;
+  if (depth + 1 >= kMaxDepth) [[unlikely]] return r.TooDeep(meta, at);
+  return true;
+}
+
+bool DecodeCmd(ProtoReader& r, const ProtoMetaType& meta, one_cmd& t, const uint8_t* p, const uint8_t* end, int depth) {
+  while (p < end) {
+    const uint8_t* at = p;
+    uint32_t number;
+    int wt;
+    if (!r.Tag(meta, p, end, number, wt)) return false;
+    if (number == 1) {
+      if (!ReadInt(r, meta, at, 1, wt, p, end, t.cmd_id)) return false;
+    } else if (number == 2) {
+      int32_t v = 0;
+      if (!ReadInt(r, meta, at, 2, wt, p, end, v)) return false;
+      t.UID = uint32_t(v);
+    } else if (number == 3) {
+      if (wt != kLengthDelimited) [[unlikely]] return r.WrongWireType(meta, at, *meta.Find(3), wt);
+      size_t n = 0;
+      if (!r.Length(meta, p, end, n)) return false;
+      t.cmd_data = r.NewBytes(p, n);
+      p += n;
+    } else if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DecodeCmdWithFrame(ProtoReader& r, const ProtoMetaType& meta, cmd_with_frame& t, const uint8_t* p, const uint8_t* end,
+                        int depth) {
+  while (p < end) {
+    const uint8_t* at = p;
+    uint32_t number;
+    int wt;
+    if (!r.Tag(meta, p, end, number, wt)) return false;
+    if (number == 1) {
+      if (!ReadInt(r, meta, at, 1, wt, p, end, t.server_frame)) return false;
+    } else if (number == 2) {
+      size_t n = 0;
+      if (!ReadNested(r, meta, at, 2, wt, p, end, depth, n)) return false;
+      const ProtoField& f = *meta.Find(2);
+      // A command seen twice merges into the first, as the standard encoding says.
+      if (!t.cmd) {
+        MessagePtr m = r.NewMessage(meta, at, f);
+        if (!m) return false;
+        t.cmd = std::static_pointer_cast<one_cmd>(std::move(m));
+      }
+      if (!DecodeCmd(r, *f.meta, *t.cmd, p, p + n, depth + 1)) return false;
+      p += n;
+    } else if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DecodeSlot(ProtoReader& r, const ProtoMetaType& meta, one_slot& t, const uint8_t* p, const uint8_t* end, int depth) {
+  const ProtoField& list = *meta.Find(3);
+  while (p < end) {
+    const uint8_t* at = p;
+    uint32_t number;
+    int wt;
+    if (!r.Tag(meta, p, end, number, wt)) return false;
+    if (number == 3) {
+      size_t n = 0;
+      if (!ReadNested(r, meta, at, 3, wt, p, end, depth, n)) return false;
+      MessagePtr m = r.NewMessage(meta, at, list);
+      if (!m) return false;
+      // In the list before it is filled: a failure's recycle of the root returns it.
+      auto& c = static_cast<cmd_with_frame&>(*m);
+      t.cmd_list.Storage().push_back(std::move(m));
+      if (!DecodeCmdWithFrame(r, *list.meta, c, p, p + n, depth + 1)) return false;
+      p += n;
+    } else if (number == 1) {
+      if (!ReadInt(r, meta, at, 1, wt, p, end, t.slot)) return false;
+    } else if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DecodeFrame(ProtoReader& r, const ProtoMetaType& meta, ntf_battle_frame_data& t, const uint8_t* p, const uint8_t* end,
+                 int depth) {
+  const ProtoField& list = *meta.Find(3);
+  while (p < end) {
+    const uint8_t* at = p;
+    uint32_t number;
+    int wt;
+    if (!r.Tag(meta, p, end, number, wt)) return false;
+    int32_t* field = nullptr;
+    switch (number) {
+      case 3: {
+        size_t n = 0;
+        if (!ReadNested(r, meta, at, 3, wt, p, end, depth, n)) return false;
+        MessagePtr m = r.NewMessage(meta, at, list);
+        if (!m) return false;
+        auto& s = static_cast<one_slot&>(*m);
+        t.slot_list.Storage().push_back(std::move(m));
+        if (!DecodeSlot(r, *list.meta, s, p, p + n, depth + 1)) return false;
+        p += n;
+        continue;
+      }
+      case 1: field = &t.time; break;
+      case 5: field = &t.server_from_slot; break;
+      case 6: field = &t.server_to_slot; break;
+      case 7: field = &t.server_curr_frame; break;
+      case 8: field = &t.is_check_frame; break;
+      default:
+        if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) return false;
+        continue;
+    }
+    if (!ReadInt(r, meta, at, int(number), wt, p, end, *field)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+size_t NtfBattleFrameDataDecorator::MeasureFields(const ProtoMetaType&, const ProtoMessage& target) const {
+  return FrameFields(static_cast<const ntf_battle_frame_data&>(target));
+}
+uint8_t* NtfBattleFrameDataDecorator::WriteFields(const ProtoMetaType&, const ProtoMessage& target, uint8_t* out) const {
+  return WriteFrameFields(static_cast<const ntf_battle_frame_data&>(target), out);
+}
+bool NtfBattleFrameDataDecorator::DecodeFields(ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target,
+                                               const uint8_t* p, const uint8_t* end, int depth) const {
+  return DecodeFrame(reader, meta, static_cast<ntf_battle_frame_data&>(target), p, end, depth);
+}
+
+size_t OneSlotDecorator::MeasureFields(const ProtoMetaType&, const ProtoMessage& target) const {
+  return SlotFields(static_cast<const one_slot&>(target));
+}
+uint8_t* OneSlotDecorator::WriteFields(const ProtoMetaType&, const ProtoMessage& target, uint8_t* out) const {
+  return WriteSlotFields(static_cast<const one_slot&>(target), out);
+}
+bool OneSlotDecorator::DecodeFields(ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+                                    const uint8_t* end, int depth) const {
+  return DecodeSlot(reader, meta, static_cast<one_slot&>(target), p, end, depth);
+}
+
+size_t CmdWithFrameDecorator::MeasureFields(const ProtoMetaType&, const ProtoMessage& target) const {
+  return CmdWithFrameFields(static_cast<const cmd_with_frame&>(target));
+}
+uint8_t* CmdWithFrameDecorator::WriteFields(const ProtoMetaType&, const ProtoMessage& target, uint8_t* out) const {
+  return WriteCmdWithFrameFields(static_cast<const cmd_with_frame&>(target), out);
+}
+bool CmdWithFrameDecorator::DecodeFields(ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+                                         const uint8_t* end, int depth) const {
+  return DecodeCmdWithFrame(reader, meta, static_cast<cmd_with_frame&>(target), p, end, depth);
+}
+
+size_t OneCmdDecorator::MeasureFields(const ProtoMetaType&, const ProtoMessage& target) const {
+  return CmdFields(static_cast<const one_cmd&>(target));
+}
+uint8_t* OneCmdDecorator::WriteFields(const ProtoMetaType&, const ProtoMessage& target, uint8_t* out) const {
+  return WriteCmdFields(static_cast<const one_cmd&>(target), out);
+}
+bool OneCmdDecorator::DecodeFields(ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+                                   const uint8_t* end, int depth) const {
+  return DecodeCmd(reader, meta, static_cast<one_cmd&>(target), p, end, depth);
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the battle messages, their pools, the factory, the accessors, the value box and
+// the serializer as script classes (part of RegisterNetSocketScriptClasses).
+
+void RegisterProtoScriptClasses();
