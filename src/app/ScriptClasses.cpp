@@ -2,6 +2,7 @@
 
 #include "engine/reflect/EngineClasses.h"
 #include "core/ScriptClasses.h"
+#include "launch/LaunchSequenceScriptClasses.h"
 #include "luahost/ScriptClasses.h"
 #include "net/ScriptClasses.h"
 #include "render/ScriptClasses.h"
@@ -14,6 +15,7 @@ void RegisterScriptClasses() {
   RegisterRenderScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
+  RegisterLaunchSequenceScriptClasses();
 }
 
 }  // namespace app
