@@ -43,6 +43,20 @@ function Adapt.Refresh() end
 ---@return Engine.Rect
 function Adapt.NarrowedRect() end
 
+---The resource updater on the launch view: version check, download of changed bundles, restart of the Lua host, start of the game.
+---@class AssetBundleUpdater : Engine.Component
+---@field UPDATE_FAIL_KEY string
+---@field MAX_DOWNLOAD_NUM integer
+AssetBundleUpdater = {}
+
+---starts the check sequence; once per process
+function AssetBundleUpdater:StartCheckUpdate() end
+
+---"512K" below 1024, else megabytes with one decimal ("1.5M")
+---@param kbSize integer
+---@return string
+function AssetBundleUpdater.KBSizeToString(kbSize) end
+
 ---The music and sound switches of the scene's mixer (-2 dB on, -80 dB off).
 ---@class AudioMixerScript : Engine.Component
 ---@field mixer Engine.AudioMixer? the mixer asset set in the scene
@@ -188,6 +202,12 @@ function GameHttpTool.GamePost(cmd, param, callback) end
 ---@param callback (fun(a1: integer, a2: string))?
 ---@return HttpHandle?
 function GameHttpTool.GamePostTimeout(cmd, param, timeout, callback) end
+
+---The launch sequence of the first scene: services, version reconciliation, channel, resources, the Lua host's hotfix entry, the launch view and the notice dialog, then the resource updater.
+---@class GameLaunch : Engine.Component
+---@field launchPrefabPath string
+---@field noticeTipPrefabPath string
+GameLaunch = {}
 
 ---Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result (false or nil), never as an error. Paths are absolute.
 ---@class GameUtility
