@@ -8,7 +8,10 @@
 //                        checks, the fail key saved, the files written through a
 //                        temporary file and a rename), with the engine stepped back to
 //                        back; the launch before and the resource re-initialisation after
-//                        are outside the timing
+//                        are outside the timing; the written bundles are flushed to
+//                        the disk before the phase ends
+//   BM_UpdateDownloadInMemory  the same with the persistent folder in /dev/shm, where the
+//                        flush costs nothing: the host's own overhead
 //
 // Both report bytes per second over the bundle files; the run ends with their ratio
 // (aim: at least 0.8).
@@ -184,13 +187,16 @@ bool StepUntilStatus(engine::Engine& e, const std::string& status) {
   return true;
 }
 
-void BM_UpdateDownload(benchmark::State& state) {
+// The persistent folder on the temporary folder's disk, or (second form) in memory, where
+// flushing the written bundles costs nothing and the host's own overhead shows.
+void UpdateDownload(benchmark::State& state, const fs::path& persistentRoot) {
   Setup& s = TheSetup();
   app::RegisterScriptClasses();
   engine::Log::SetConsoleEcho(false);
   int run = 0;
+  double frames = 0;
   for (auto _ : state) {
-    fs::path persistent = s.root / ("persistent" + std::to_string(run++));
+    fs::path persistent = persistentRoot / ("ironvale-bench-persistent" + std::to_string(run++));
     nlohmann::json doc = {{"package_dir", (s.root / "package").string()},
                           {"persistent_dir", persistent.string()},
                           {"lua_key", kKey},
@@ -206,21 +212,35 @@ void BM_UpdateDownload(benchmark::State& state) {
       break;
     }
     auto start = Clock::now();
+    int64_t frame0 = e->Clock().frameCount;
     if (!StepUntilStatus(*e, "Preparing resources...")) {
       state.SkipWithError("the download phase did not end");
       break;
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    frames += double(e->Clock().frameCount - frame0);
     for (int i = 0; i < 5; ++i) e->Step();
     e.reset();
     std::error_code ec;
     fs::remove_all(persistent, ec);
   }
   state.SetBytesProcessed(int64_t(state.iterations() * s.bytes));
+  state.counters["frames"] = frames / double(state.iterations());
+}
+
+void BM_UpdateDownload(benchmark::State& state) { UpdateDownload(state, TheSetup().root); }
+void BM_UpdateDownloadInMemory(benchmark::State& state) {
+  std::error_code ec;
+  if (!fs::is_directory("/dev/shm", ec)) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  UpdateDownload(state, "/dev/shm");
 }
 
 BENCHMARK(BM_CurlFiveAtATime)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_UpdateDownload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_UpdateDownloadInMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 
 }  // namespace
 
@@ -228,6 +248,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchsupport::RatioReporter reporter;
   reporter.AddPair("BM_UpdateDownload", "BM_CurlFiveAtATime");
+  reporter.AddPair("BM_UpdateDownloadInMemory", "BM_CurlFiveAtATime");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,14 @@
 #include "launch/AssetBundleUpdater.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <span>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -299,7 +307,7 @@ engine::Sequence AssetBundleUpdater::DownloadPhase() {
     hasError = false;
     isDownloading = true;
     co_await engine::WaitUntil{[this] { return !isDownloading; }};
-    if (needDownloadList.empty()) co_return;
+    if (needDownloadList.empty() && SyncWrittenFiles()) co_return;
 
     MarkUpdateIncomplete(true);
     GameUtility::SafeWriteAllText(resVersionPath, streamingResVersion);
@@ -324,6 +332,44 @@ void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
   }
 }
 
+namespace {
+
+// On a worker: the bytes are the bundle the manifest describes, and they land under the
+// bundle's name through a temporary file and a rename. The error text, or "".
+std::string CheckAndWrite(std::span<const uint8_t> bytes, engine::Hash128 expected, std::string path) {
+  std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const engine::Hash128 got = engine::Hash128::Of(data);
+  if (!(got == expected)) return fmt::format("content hash {0} is not the manifest's {1}", got.ToString(), expected.ToString());
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (ec) return fmt::format("cannot create the folder of {0}: {1}", path, ec.message());
+  const std::string tmp = path + ".download";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
+  for (size_t done = 0; done < data.size();) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::string why = fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return why;
+    }
+    done += size_t(n);
+  }
+  // Starts the write-back now, so that the flush at the end of the phase mostly finds
+  // it done.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::string why = fmt::format("cannot write {0}: {1}", path, std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return why;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool AssetBundleUpdater::KeepDownload(ResourceWebRequester& request) {
   HOTFIX(KeepDownload, request);
   const std::string& name = request.assetBundleName;
@@ -331,28 +377,78 @@ bool AssetBundleUpdater::KeepDownload(ResourceWebRequester& request) {
     Logger::LogError("Error when downloading file : {0}\n from url : {1}\n err : {2}", name, request.url, *error);
     return false;
   }
-  auto bytes = request.bytes();
-  std::string_view data = bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())
-                                : std::string_view();
-  // Nothing downloaded is kept, let alone run, unless it is the bundle the server's
-  // manifest describes.
-  const engine::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : engine::Hash128{};
-  const engine::Hash128 got = engine::Hash128::Of(data);
-  if (!(got == expected)) {
-    Logger::LogError("Error when downloading file : {0}\n from url : {1}\n err : content hash {2} is not the manifest's {3}",
-                     name, request.url, got.ToString(), expected.ToString());
-    return false;
-  }
   const std::string path = Persistent(name);
   if (path.empty()) return false;  // a name that would leave the folder (logged)
   // From the first bundle written on, the persistent folder no longer matches its
   // manifest until the update finishes: a launch in between must discard it.
   if (!failKeySaved_) MarkUpdateIncomplete(true);
-  if (!GameUtility::SafeWriteAllBytes(path, std::vector<uint8_t>(bytes->begin(), bytes->end()))) {
-    GameUtility::SafeDeleteFile(path);
-    return false;
-  }
+  // Nothing downloaded is kept, let alone run, unless it is the bundle the server's
+  // manifest describes; the worker checks that before it writes. The request keeps the
+  // bytes alive and unchanged until the worker is done.
+  const std::span<const uint8_t> bytes = request.bytes().value_or(std::span<const uint8_t>());
+  const engine::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : engine::Hash128{};
+  writing_.push_back({&request, std::async(std::launch::async, &CheckAndWrite, bytes, expected, path)});
+  written_.push_back(path);
   return true;
+}
+
+void AssetBundleUpdater::FailDownload(ResourceWebRequester& request) {
+  HOTFIX(FailDownload, request);
+  hasError = true;
+  needDownloadList.push_back(request.assetBundleName);
+  request.Dispose();
+}
+
+void AssetBundleUpdater::CollectWrites() {
+  HOTFIX(CollectWrites);
+  for (size_t i = writing_.size(); i-- > 0;) {
+    if (writing_[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+    PendingWrite done = std::move(writing_[i]);
+    writing_.erase(writing_.begin() + std::ptrdiff_t(i));
+    std::string error = done.result.get();
+    if (error.empty()) {
+      ++finishedDownloadCount;
+      done.request->Dispose();
+      continue;
+    }
+    Logger::LogError("Error when downloading file : {0}\n from url : {1}\n err : {2}", done.request->assetBundleName,
+                     done.request->url, error);
+    FailDownload(*done.request);
+  }
+}
+
+bool AssetBundleUpdater::SyncWrittenFiles() {
+  HOTFIX(SyncWrittenFiles);
+  // Every written file, then the folders that hold the new names.
+  std::vector<std::string> paths = written_;
+  for (const std::string& p : written_) paths.push_back(std::filesystem::path(p).parent_path().string());
+  std::sort(paths.begin() + std::ptrdiff_t(written_.size()), paths.end());
+  paths.erase(std::unique(paths.begin() + std::ptrdiff_t(written_.size()), paths.end()), paths.end());
+  std::vector<std::future<std::string>> flushes;
+  for (const std::string& p : paths) {
+    flushes.push_back(std::async(std::launch::async, [p]() -> std::string {
+      int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return fmt::format("{0}: {1}", p, std::strerror(errno));
+      std::string why = ::fsync(fd) == 0 ? std::string() : fmt::format("{0}: {1}", p, std::strerror(errno));
+      ::close(fd);
+      return why;
+    }));
+  }
+  bool ok = true;
+  for (auto& f : flushes) {
+    if (std::string why = f.get(); !why.empty()) {
+      Logger::LogError("Error when downloading file : a downloaded bundle cannot be flushed to disk: {0}", why);
+      ok = false;
+    }
+  }
+  if (ok) written_.clear();
+  return ok;
+}
+
+void AssetBundleUpdater::OnDestroy() {
+  HOTFIX(OnDestroy);
+  // The workers read the requests' bytes: they end before anything can go.
+  for (PendingWrite& w : writing_) w.result.wait();
 }
 
 void AssetBundleUpdater::DownloadStep() {
@@ -361,14 +457,9 @@ void AssetBundleUpdater::DownloadStep() {
     ResourceWebRequester* request = downloadingRequest[i];
     if (!request->IsDone()) continue;
     downloadingRequest.erase(downloadingRequest.begin() + std::ptrdiff_t(i));
-    if (KeepDownload(*request)) {
-      ++finishedDownloadCount;
-    } else {
-      hasError = true;
-      needDownloadList.push_back(request->assetBundleName);
-    }
-    request->Dispose();
+    if (!KeepDownload(*request)) FailDownload(*request);
   }
+  CollectWrites();
 
   if (hasError) {
     MarkUpdateIncomplete(false);
@@ -394,10 +485,11 @@ void AssetBundleUpdater::DownloadStep() {
     }
   }
 
-  if (downloadingRequest.empty()) isDownloading = false;
+  if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
 
   if (totalDownloadCount > 0) {
-    float progress = float(finishedDownloadCount) / float(totalDownloadCount);
+    // A bundle being written has been downloaded whole.
+    float progress = float(finishedDownloadCount + int32_t(writing_.size())) / float(totalDownloadCount);
     for (ResourceWebRequester* r : downloadingRequest) progress += r->Progress() / float(totalDownloadCount);
     SetProgress(progress);
   }

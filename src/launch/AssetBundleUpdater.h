@@ -14,8 +14,17 @@
 // preference "update_fail_key" is 1 (and saved) from before the first bundle is written
 // until the update has finished, so a process killed mid-download is treated at the next
 // launch like a failed update.
+//
+// Checking and writing a downloaded bundle runs on a worker thread while the next
+// downloads go on (at most MAX_DOWNLOAD_NUM downloads; checks and writes do not count);
+// a bundle counts as finished, or failed, when its worker is done, so a bad hash stops
+// new downloads from the frame it is known in. The download phase ends only when no
+// download and no write is left, and the written files are flushed to the disk before
+// it reports success, so the update finish never marks as done what a power cut could
+// still lose.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,8 +62,16 @@ class AssetBundleUpdater : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  // A downloaded bundle being checked and written on a worker: the error text, empty
+  // on success.
+  struct PendingWrite {
+    AssetBundles::ResourceWebRequester* request;
+    std::future<std::string> result;
+  };
+
   engine::Sequence CheckSequence();
   engine::Sequence ResourceUpdate();
   engine::Sequence DownloadHostManifest();
@@ -67,8 +84,14 @@ class AssetBundleUpdater : public engine::Component {
 
   // One frame of the download phase.
   void DownloadStep();
-  // Keeps a finished download: checks its hash and writes it; false on any failure.
+  // Hands a finished download to a worker that checks its hash and writes it; false
+  // (logged) when it failed already.
   bool KeepDownload(AssetBundles::ResourceWebRequester& request);
+  // Takes the results of the workers that are done.
+  void CollectWrites();
+  void FailDownload(AssetBundles::ResourceWebRequester& request);
+  // Flushes the written bundles to the disk; false (logged) when that failed.
+  bool SyncWrittenFiles();
   void MarkUpdateIncomplete(bool save);
   void ParseSizeList(std::string_view text);
   void SetStatus(const std::string& text);
@@ -97,4 +120,6 @@ class AssetBundleUpdater : public engine::Component {
   std::vector<std::pair<std::string, int32_t>> sizes_;  // the size list, in file order
   bool started_ = false;
   bool failKeySaved_ = false;  // "update_fail_key" is 1 on disk for this download phase
+  std::vector<PendingWrite> writing_;
+  std::vector<std::string> written_;  // the files written in this update
 };

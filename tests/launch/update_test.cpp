@@ -112,14 +112,17 @@ TEST_F(UpdateTest, NoDownloadWhenTheAppMayNotUpdateOrTheManifestIsUnchanged) {
 // starts, the update is marked failed, the player is told to restart and the
 // application quits. The next launch wipes the persistent folder and updates again.
 TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
+  // `checkedLater`: the fault shows only when the bundle's check on a worker ends, so one
+  // more download may have started in the frame the bad bundle arrived.
   struct Case {
     const char* name;
     std::function<void(Reply&)> fault;
+    bool checkedLater;
   };
   const Case cases[] = {
-      {"HTTP 500", [](Reply& r) { r = Reply{.status = 500, .body = "boom"}; }},
-      {"connection cut mid-body", [](Reply& r) { r.cutAfter = r.body.size() / 2; }},
-      {"content hash differs from the manifest's", [](Reply& r) { r.body[r.body.size() / 2] ^= 0x5a; }},
+      {"HTTP 500", [](Reply& r) { r = Reply{.status = 500, .body = "boom"}; }, false},
+      {"connection cut mid-body", [](Reply& r) { r.cutAfter = r.body.size() / 2; }, false},
+      {"content hash differs from the manifest's", [](Reply& r) { r.body[r.body.size() / 2] ^= 0x5a; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,9 +143,12 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     ASSERT_TRUE(E().QuitRequested());
     EXPECT_FALSE(GameStarted());
 
-    // The first batch only: nothing started after the failure was seen.
-    EXPECT_EQ(BundleRequests().size(), size_t(AssetBundleUpdater::MAX_DOWNLOAD_NUM));
-    EXPECT_EQ(PersistentBundles().size(), size_t(AssetBundleUpdater::MAX_DOWNLOAD_NUM - 1));
+    // The first batch only: nothing started after the failure was seen; every other
+    // download in flight was kept.
+    const size_t requested = BundleRequests().size();
+    EXPECT_GE(requested, size_t(AssetBundleUpdater::MAX_DOWNLOAD_NUM));
+    EXPECT_LE(requested, size_t(AssetBundleUpdater::MAX_DOWNLOAD_NUM + (c.checkedLater ? 1 : 0)));
+    EXPECT_EQ(PersistentBundles().size(), requested - 1);
     EXPECT_EQ(SavedFailKey(), 1);
     EXPECT_EQ(Read(PersistentFolder() / "res_version.bytes"), "1.0.0");
     ASSERT_EQ(dialogs_.size(), 2u);
