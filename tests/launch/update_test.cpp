@@ -8,7 +8,9 @@
 #include <set>
 
 #include "LaunchFixture.h"
+#include "engine/hotfix/Hotfix.h"
 #include "engine/storage/AtomicFile.h"
+#include "luahost/LuaManager.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/ChannelManager.h"
 #include "launch/URLSetting.h"
@@ -271,6 +273,27 @@ TEST_F(UpdateTest, AServerManifestThatDoesNotLoadIsRetriedAndNothingLeavesTheFol
   EXPECT_TRUE(Logged("Download host manifest :  AssetBundles"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.assetbundle"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "persistent" / "escape.assetbundle"));
+}
+
+// The updater from the scripts: its constants and its size text, replaced through the
+// hotfix table before the update asks the player.
+TEST_F(UpdateTest, ScriptsReplaceTheUpdatersSizeTextThroughTheHotfixTable) {
+  ServeResources({.res = "1.0.1", .tag = "v2", .changed = 1});
+  Launch();
+  ASSERT_TRUE(StepAnswering([&] { return LuaGlobal("HotfixTag") == "v1"; }));
+  LuaManager* host = E().FindObjectOfType<LuaManager>(true);
+  auto r = host->GetLuaEnv()->DoString(R"(
+    assert(AssetBundleUpdater.MAX_DOWNLOAD_NUM == 5 and AssetBundleUpdater.UPDATE_FAIL_KEY == "update_fail_key")
+    assert(AssetBundleUpdater.KBSizeToString(1536) == "1.5M")
+    assert(GameLaunch.launchPrefabPath == "UI/Prefabs/View/UILaunch.prefab")
+    hotfix.set("AssetBundleUpdater", "KBSizeToString", function(kb) return "about " .. kb .. " KB" end))");
+  ASSERT_TRUE(r.Ok()) << r.error->message;
+  ASSERT_TRUE(RunLaunch());
+  ASSERT_FALSE(dialogs_.empty());
+  EXPECT_TRUE(dialogs_[0].content.starts_with("This update need consume about ")) << dialogs_[0].content;
+  EXPECT_TRUE(dialogs_[0].content.ends_with(" KB data.")) << dialogs_[0].content;
+  EXPECT_EQ(LuaGlobal("Started"), "v2");
+  EXPECT_EQ(engine::hotfix::MissingSlots(), std::vector<std::string>{});
 }
 
 TEST(KBSizeToString, KilobytesBelow1024MegabytesWithOneDecimalAbove) {
