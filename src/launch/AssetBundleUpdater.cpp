@@ -447,8 +447,14 @@ bool AssetBundleUpdater::SyncWrittenFiles() {
 
 void AssetBundleUpdater::OnDestroy() {
   HOTFIX(OnDestroy);
-  // The workers read the requests' bytes: they end before anything can go.
-  for (PendingWrite& w : writing_) w.result.wait();
+  // The workers read the requests' bytes: they end before the requests go back to
+  // their pool. Downloads still in flight stay with the asset bundle manager's queue,
+  // which stops them when it goes.
+  for (PendingWrite& w : writing_) {
+    w.result.wait();
+    w.request->Dispose();
+  }
+  writing_.clear();
 }
 
 void AssetBundleUpdater::DownloadStep() {
