@@ -128,12 +128,14 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::atomic<int> bundleRequests{0};
-    std::atomic<bool> faulty{true};
-    ServeResources({.res = "1.0.1", .tag = "v2", .changed = 8}, [&](const std::string& file, Reply& r) {
+    // The server's threads may still answer after this case: they share what they use.
+    auto bundleRequests = std::make_shared<std::atomic<int>>(0);
+    auto faulty = std::make_shared<std::atomic<bool>>(true);
+    ServeResources({.res = "1.0.1", .tag = "v2", .changed = 8},
+                   [bundleRequests, faulty, fault = c.fault](const std::string& file, Reply& r) {
       if (!file.ends_with(".assetbundle")) return;
-      if (bundleRequests++ == 0 && faulty) {
-        c.fault(r);
+      if ((*bundleRequests)++ == 0 && *faulty) {
+        fault(r);
       } else {
         Slow(r, 0.3);
       }
@@ -159,7 +161,7 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     EXPECT_TRUE(Logged("Error when downloading file : ")) << c.name;
 
     // The next launch, the server mended.
-    faulty = false;
+    *faulty = false;
     std::vector<std::string> atNotice;
     bool askedAgain = false;
     onDialog_ = [&](const testsupport::ShownDialog& d) {
@@ -222,11 +224,11 @@ TEST_F(UpdateTest, ASizeListLackingABundleCountsItAsZeroAndUpdates) {
 // The process dies while bundles land: the fail key was saved before the first one was
 // written, so the next launch discards them and runs the package's scripts, then updates.
 TEST_F(UpdateTest, AProcessKilledMidDownloadIsTreatedLikeAFailedUpdate) {
-  std::atomic<bool> stall{true};
-  ServeResources({.res = "1.0.1", .tag = "v2", .changed = 8}, [&](const std::string& file, Reply& r) {
+  auto stall = std::make_shared<std::atomic<bool>>(true);  // shared with the server's threads
+  ServeResources({.res = "1.0.1", .tag = "v2", .changed = 8}, [stall](const std::string& file, Reply& r) {
     if (!file.ends_with(".assetbundle")) return;
     // The last two names of the list are taken first: they land, the others stall.
-    if (stall && file != "lua.assetbundle" && file != "data/b07.assetbundle") r.delaySeconds = 60;
+    if (*stall && file != "lua.assetbundle" && file != "data/b07.assetbundle") r.delaySeconds = 60;
   });
   Launch();
   ASSERT_TRUE(StepAnswering([&] { return PersistentBundles().size() >= 2; }));
@@ -239,10 +241,11 @@ TEST_F(UpdateTest, AProcessKilledMidDownloadIsTreatedLikeAFailedUpdate) {
     if (d.title != "Update Notice") return;
     hotfixBeforeUpdate = LuaGlobal("HotfixTag");
     EXPECT_TRUE(PersistentBundles().empty());
-    stall = false;
+    *stall = false;
   };
   Relaunch();
   ASSERT_TRUE(RunLaunch(60));
+  onDialog_ = nullptr;
   EXPECT_EQ(hotfixBeforeUpdate, "v1");
   EXPECT_EQ(LuaGlobal("Started"), "v2");
   EXPECT_EQ(SavedFailKey(), 0);
@@ -257,14 +260,14 @@ TEST_F(UpdateTest, AServerManifestThatDoesNotLoadIsRetriedAndNothingLeavesTheFol
   const std::string evil = testsupport::MakeBundle(
       {{"AssetBundleManifest",
         R"({"bundles":[{"name":"../../escape.assetbundle","hash":"00112233445566778899aabbccddeeff"}]})"}});
-  std::atomic<int> asked{0};
-  server_.Route("/res/AssetBundles/AssetBundles", [&](const testsupport::RecordedRequest&) {
-    return Reply{.body = asked++ < 2 ? evil : good};
+  auto asked = std::make_shared<std::atomic<int>>(0);  // shared with the server's threads
+  server_.Route("/res/AssetBundles/AssetBundles", [asked, evil, good](const testsupport::RecordedRequest&) {
+    return Reply{.body = (*asked)++ < 2 ? evil : good};
   });
   Launch();
   ASSERT_TRUE(RunLaunch());
   EXPECT_EQ(LuaGlobal("Started"), "v2");
-  EXPECT_EQ(asked.load(), 3);
+  EXPECT_EQ(asked->load(), 3);
   ASSERT_GE(dialogs_.size(), 3u);
   EXPECT_EQ(dialogs_[0].title, "Network Error");
   EXPECT_EQ(dialogs_[0].button, "Retry");
