@@ -114,17 +114,23 @@ TEST_F(UpdateTest, NoDownloadWhenTheAppMayNotUpdateOrTheManifestIsUnchanged) {
 // starts, the update is marked failed, the player is told to restart and the
 // application quits. The next launch wipes the persistent folder and updates again.
 TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
-  // `checkedLater`: the fault shows only when the bundle's check on a worker ends, so one
-  // more download may have started in the frame the bad bundle arrived.
+  // `fault` changes the answer for the first bundle asked for, or for `only` when set
+  // (answered at once while the others trickle). `checkedLater`: the fault shows only
+  // when the bundle's check and write on a worker end, so one more download may have
+  // started in the frame the bad bundle arrived. `blocked`: a folder where the bundle's
+  // file would go, so that writing it fails.
   struct Case {
     const char* name;
     std::function<void(Reply&)> fault;
     bool checkedLater;
+    std::string only = {};
+    bool blocked = false;
   };
   const Case cases[] = {
       {"HTTP 500", [](Reply& r) { r = Reply{.status = 500, .body = "boom"}; }, false},
       {"connection cut mid-body", [](Reply& r) { r.cutAfter = r.body.size() / 2; }, false},
       {"content hash differs from the manifest's", [](Reply& r) { r.body[r.body.size() / 2] ^= 0x5a; }, true},
+      {"the file cannot be written", [](Reply&) {}, true, "lua.assetbundle", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,9 +138,10 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     auto bundleRequests = std::make_shared<std::atomic<int>>(0);
     auto faulty = std::make_shared<std::atomic<bool>>(true);
     ServeResources({.res = "1.0.1", .tag = "v2", .changed = 8},
-                   [bundleRequests, faulty, fault = c.fault](const std::string& file, Reply& r) {
+                   [bundleRequests, faulty, fault = c.fault, only = c.only](const std::string& file, Reply& r) {
       if (!file.ends_with(".assetbundle")) return;
-      if ((*bundleRequests)++ == 0 && *faulty) {
+      const bool chosen = only.empty() ? (*bundleRequests)++ == 0 : file == only;
+      if (chosen && *faulty) {
         fault(r);
       } else {
         Slow(r, 0.3);
@@ -142,6 +149,7 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     });
     server_.ClearRequests();
     dialogs_.clear();
+    if (c.blocked) dir_.Write("persistent/AssetBundles/" + c.only + "/in-the-way", "");
     Relaunch();
     ASSERT_TRUE(RunLaunch(60));
     ASSERT_TRUE(E().QuitRequested());
@@ -159,6 +167,10 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     EXPECT_EQ(dialogs_[1].title, "Network Error");
     EXPECT_EQ(dialogs_[1].button, "Restart");
     EXPECT_TRUE(Logged("Error when downloading file : ")) << c.name;
+    // Nothing half-written is left, under the bundle's name or beside it.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(PersistentFolder())) {
+      EXPECT_NE(e.path().extension(), ".download") << e.path();
+    }
 
     // The next launch, the server mended.
     *faulty = false;
