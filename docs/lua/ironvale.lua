@@ -63,6 +63,20 @@ AndroidTool = {}
 ---@return Engine.AndroidJavaObject?
 function AndroidTool.CreateJavaHashMap(parameters) end
 
+---The resource updater on the launch view: version check, download of changed bundles, restart of the Lua host, start of the game.
+---@class AssetBundleUpdater : Engine.Component
+---@field UPDATE_FAIL_KEY string
+---@field MAX_DOWNLOAD_NUM integer
+AssetBundleUpdater = {}
+
+---starts the check sequence; once per process
+function AssetBundleUpdater:StartCheckUpdate() end
+
+---"512K" below 1024, else megabytes with one decimal ("1.5M")
+---@param kbSize integer
+---@return string
+function AssetBundleUpdater.KBSizeToString(kbSize) end
+
 ---The install-attribution service; its conversion callbacks are written to the service's log.
 ---@class AttributionSDK : Engine.Component
 ---@field Instance AttributionSDK? the singleton, found or created under "Boot"
@@ -482,6 +496,12 @@ function GameHttpTool.GamePost(cmd, param, callback) end
 ---@param callback (fun(a1: integer, a2: string))?
 ---@return HttpHandle?
 function GameHttpTool.GamePostTimeout(cmd, param, timeout, callback) end
+
+---The launch sequence of the first scene: services, version reconciliation, channel, resources, the Lua host's hotfix entry, the launch view and the notice dialog, then the resource updater.
+---@class GameLaunch : Engine.Component
+---@field launchPrefabPath string
+---@field noticeTipPrefabPath string
+GameLaunch = {}
 
 ---Sign-in to the platform's game services; answers are raised as events on the main thread.
 ---@class GameServicesSDK

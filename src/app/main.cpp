@@ -3,7 +3,9 @@
 //   ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]
 //   ironvale lua-docs [--check] DOCS_DIR
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,11 +13,14 @@
 
 #include <fmt/format.h>
 
-#include "app/DemoScene.h"
+#include <unistd.h>
+
+#include "app/ConsoleLaunchView.h"
 #include "app/LuaDocs.h"
 #include "app/ScriptClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "launch/LaunchScene.h"
 #include "packer/Packer.h"
 #include "services/ThreadUtil.h"
 
@@ -26,14 +31,17 @@ constexpr int kExitUsage = 2;
 void Usage(FILE* out) {
   fmt::print(out,
              "usage: ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]\n"
+             "                    [--interactive] [--answer-delay SECONDS]\n"
              "       ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]\n"
              "       ironvale lua-docs [--check] DOCS_DIR\n"
              "run:\n"
              "  --settings FILE  settings file (default: config/ironvale.json)\n"
              "  --package DIR    the package's read-only data folder\n"
              "  --data DIR       the persistent folder\n"
-             "  --frames N       stop after N frames (default: 120)\n"
+             "  --frames N       stop after N frames (default: run until the scripts quit)\n"
              "  --realtime       run on the wall clock instead of 1/60 s simulated frames\n"
+             "  --interactive    answer the launcher's dialogs with a key (1, 2, 3; Enter for the first)\n"
+             "  --answer-delay S answer them with their first button after S seconds (default: 1)\n"
              "pack: makes OUT_DIR/AssetBundles from CONTENT_DIR/AssetsPackage, encrypting the Lua\n"
              "  modules with the setting \"lua_key\" of the settings file (default as for run)\n"
              "lua-docs: writes the Lua reference (lua-api.md, lua/ironvale.lua); --check reports stale files\n");
@@ -43,8 +51,10 @@ struct RunOptions {
   std::string settings = "config/ironvale.json";
   std::string package;
   std::string data;
-  int64_t frames = 120;
+  int64_t frames = -1;
   bool realtime = false;
+  bool interactive = false;
+  float answerDelay = 1.0f;
 };
 
 bool ParseRun(const std::vector<std::string_view>& args, RunOptions& o) {
@@ -74,12 +84,45 @@ bool ParseRun(const std::vector<std::string_view>& args, RunOptions& o) {
       }
     } else if (a == "--realtime") {
       o.realtime = true;
+    } else if (a == "--interactive") {
+      o.interactive = true;
+    } else if (a == "--answer-delay") {
+      std::string n;
+      if (!value(n)) return false;
+      char* end = nullptr;
+      o.answerDelay = std::strtof(n.c_str(), &end);
+      if (n.empty() || *end != '\0' || !(o.answerDelay >= 0)) {
+        fmt::print(stderr, "ironvale: --answer-delay takes a number of seconds, not '{}'\n", n);
+        return false;
+      }
     } else {
       fmt::print(stderr, "ironvale: unknown option '{}'\n", a);
       return false;
     }
   }
   return true;
+}
+
+// Why the package folder cannot be used, or "" when it can: it must hold the bundle
+// folder with its manifest.
+std::string PackageProblem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return "it does not exist (build the demo package with `cmake --build --preset default`)";
+  if (!std::filesystem::is_regular_file(dir / "AssetBundles" / "AssetBundles", ec)) {
+    return "it holds no AssetBundles/AssetBundles manifest (make one with `ironvale pack CONTENT_DIR " + dir.string() + "`)";
+  }
+  return {};
+}
+
+// Why the persistent folder cannot be used, or "" when it can: it is made when missing
+// and must be writable.
+std::string DataProblem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return "it cannot be created: " + ec.message();
+  if (!std::filesystem::is_directory(dir, ec)) return "it is not a folder";
+  if (::access(dir.c_str(), W_OK) != 0) return std::string("it is not writable: ") + std::strerror(errno);
+  return {};
 }
 
 int Run(const RunOptions& o) {
@@ -92,11 +135,12 @@ int Run(const RunOptions& o) {
     fmt::print(stderr, "ironvale: {}\n", e.what());
     return kExitUsage;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(config.settings.PersistentDir(), ec);
-  if (ec) {
-    fmt::print(stderr, "ironvale: the data folder {} cannot be created: {}\n", config.settings.PersistentDir().string(),
-               ec.message());
+  if (std::string why = PackageProblem(config.settings.PackageDir()); !why.empty()) {
+    fmt::print(stderr, "ironvale: the package folder {} cannot be used: {}\n", config.settings.PackageDir().string(), why);
+    return kExitUsage;
+  }
+  if (std::string why = DataProblem(config.settings.PersistentDir()); !why.empty()) {
+    fmt::print(stderr, "ironvale: the data folder {} cannot be used: {}\n", config.settings.PersistentDir().string(), why);
     return kExitUsage;
   }
   config.realtime = o.realtime;
@@ -105,11 +149,21 @@ int Run(const RunOptions& o) {
   // The guarded Java bridge factories need to know the main thread before any use.
   ThreadUtil::InitMainThread();
   app::RegisterScriptClasses();
-  app::RegisterDemoScene(engine);
-  engine.LoadScene("Demo");
-  engine::Log::Infof("ironvale: running the built-in scene for {} frames{}", o.frames, o.realtime ? " in real time" : "");
-  engine.Run(o.frames);
-  fmt::print("{}", app::DemoSummary(engine));
+  launch::RegisterLaunchScene(engine);
+  engine.LoadScene(launch::kFirstSceneName);
+
+  engine::GameObject& console = engine::GameObject::Create("ConsoleLaunchView");
+  engine.KeepOnSceneLoad(console);
+  app::ConsoleViewOptions view;
+  view.out = stdout;
+  view.liveBar = ::isatty(STDOUT_FILENO) != 0;
+  view.interactive = o.interactive;
+  view.answerDelay = o.answerDelay;
+  console.AddComponent<app::ConsoleLaunchView>().Configure(view);
+
+  const int64_t ran = engine.Run(o.frames);
+  fmt::print("ironvale: {} after {} frames, {:.2f} s of game time\n",
+             engine.QuitRequested() ? "the scripts quit" : "the frames ran out", ran, engine.Clock().now);
   return 0;
 }
 

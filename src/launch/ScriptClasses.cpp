@@ -4,12 +4,14 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/EngineClasses.h"
 #include "launch/AndroidSDKHelper.h"
+#include "launch/AssetBundleUpdater.h"
 #include "launch/AndroidSDKListener.h"
 #include "launch/BaseChannel.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
 #include "launch/ChannelType.h"
 #include "launch/Config.h"
+#include "launch/GameLaunch.h"
 #include "launch/TestChannel.h"
 #include "launch/UINoticeTip.h"
 #include "launch/URLSetting.h"
@@ -34,4 +36,7 @@ void RegisterLaunchScriptClasses() {
   Register<Config>();
   Register<URLSetting>();
   Register<BuildUtils>();
+
+  Register<GameLaunch>();
+  Register<AssetBundleUpdater>();
 }

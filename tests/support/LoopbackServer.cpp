@@ -81,9 +81,18 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
       rec.headers.emplace_back(n, v);
     }
     rec.body = req.body;
+    {
+      std::lock_guard lock(mutex_);
+      maxInFlight_ = std::max(maxInFlight_, ++inFlight_);
+    }
+    auto leave = [this] {
+      std::lock_guard lock(mutex_);
+      --inFlight_;
+    };
     Reply reply = Answer(rec);
     if (reply.delaySeconds > 0 && !Sleep(reply.delaySeconds)) {
       res.status = 503;
+      leave();
       return;
     }
     res.status = reply.status;
@@ -91,6 +100,7 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     const size_t limit = std::min(reply.cutAfter, total);
     if (reply.pieces <= 1 && limit == total) {
       res.set_content(reply.body, reply.contentType.c_str());
+      leave();
       return;
     }
     const size_t piece = std::max<size_t>(1, (total + size_t(std::max(1, reply.pieces)) - 1) / size_t(std::max(1, reply.pieces)));
@@ -102,7 +112,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
           if (offset > 0 && pause > 0 && !Sleep(pause)) return false;
           size_t n = std::min(piece, limit - offset);
           return sink.write(body.data() + offset, n);
-        });
+        },
+        [leave](bool) { leave(); });
   };
   s.Get(".*", handler);
   s.Post(".*", handler);
@@ -182,6 +193,21 @@ bool LoopbackServer::WaitForRequests(size_t count, double seconds) const {
   return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
                            [&] { return requests_.size() >= count || stopping_; }) &&
          requests_.size() >= count;
+}
+
+int LoopbackServer::InFlight() const {
+  std::lock_guard lock(mutex_);
+  return inFlight_;
+}
+
+int LoopbackServer::MaxInFlight() const {
+  std::lock_guard lock(mutex_);
+  return maxInFlight_;
+}
+
+void LoopbackServer::ResetMaxInFlight() {
+  std::lock_guard lock(mutex_);
+  maxInFlight_ = inFlight_;
 }
 
 void LoopbackServer::ClearRequests() {

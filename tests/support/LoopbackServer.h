@@ -68,6 +68,12 @@ class LoopbackServer {
   bool WaitForRequests(size_t count, double seconds = 10) const;
   void ClearRequests();
 
+  // Requests being answered at once, from their arrival to the last byte of the answer
+  // (or the cut): now, and the most since the start or the last ResetMaxInFlight.
+  int InFlight() const;
+  int MaxInFlight() const;
+  void ResetMaxInFlight();
+
   // Stops listening and ends running delays; the destructor does this too.
   void Stop();
 
@@ -82,6 +88,8 @@ class LoopbackServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   bool stopping_ = false;
+  int inFlight_ = 0;
+  int maxInFlight_ = 0;
   std::vector<RecordedRequest> requests_;
   std::vector<std::pair<std::string, Handler>> routes_;
 };

@@ -1,0 +1,7 @@
+#pragma once
+// A component singleton whose only duty is to exist from the game's start on and survive
+// scene loads: the scripts' generic data structures hang their per-frame work on it.
+
+#include "core/MonoSingleton.h"
+
+class CustomDataStructHelper final : public MonoSingleton<CustomDataStructHelper> {};

@@ -1,0 +1,552 @@
+#include "launch/AssetBundleUpdater.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "core/CustomDataStructHelper.h"
+#include "core/GameUtility.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/crypto/Hash128.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "launch/BuildUtils.h"
+#include "launch/ChannelManager.h"
+#include "launch/Config.h"
+#include "launch/UINoticeTip.h"
+#include "launch/URLSetting.h"
+#include "luahost/LuaManager.h"
+#include "resources/AssetBundleConfig.h"
+#include "resources/AssetBundleManager.h"
+#include "resources/AssetBundleUtility.h"
+#include "resources/Manifest.h"
+#include "services/Logger.h"
+#include "services/ReporterTool.h"
+
+using AssetBundles::AssetBundleManager;
+using AssetBundles::AssetBundleUtility;
+using AssetBundles::ResourceWebRequester;
+
+namespace {
+
+constexpr std::string_view kNetworkError = "Network Error";
+constexpr std::string_view kCheckFailed = "Failed to detect the update, please confirm that the network is connected!";
+constexpr std::string_view kRestartText =
+    "Failed to detect the update, please confirm that the network is connected and restart game";
+
+std::string Trim(std::string_view s) {
+  const char* ws = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(ws);
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// Trimmed at both ends, every "\r" removed: the form of the server's text files.
+std::string ServerText(std::string_view s) {
+  std::string out = Trim(s);
+  std::erase(out, '\r');
+  return out;
+}
+
+std::string TextOf(const ResourceWebRequester& r) {
+  auto t = r.text();
+  return t ? std::string(*t) : std::string();
+}
+
+std::string Persistent(std::string_view file) { return AssetBundleUtility::GetPersistentDataPath(file); }
+
+}  // namespace
+
+AssetBundleUpdater::AssetBundleUpdater() { HOTFIX_CTOR(); }
+
+std::string AssetBundleUpdater::KBSizeToString(int32_t kbSize) {
+  HOTFIX_STATIC(KBSizeToString, kbSize);
+  if (kbSize < 1024) return fmt::format("{}K", kbSize);
+  return fmt::format("{:.1f}M", double(kbSize) / 1024.0);
+}
+
+void AssetBundleUpdater::Awake() {
+  HOTFIX(Awake);
+  engine::Transform& t = GetTransform();
+  if (engine::Transform* s = t.Find(kStatusPath)) statusText = s->GetGameObject().GetComponent<engine::Text>();
+  if (engine::Transform* s = t.Find(kSliderPath)) slider = s->GetGameObject().GetComponent<engine::Slider>();
+  if (slider) slider->GetGameObject().SetActive(false);
+}
+
+void AssetBundleUpdater::Start() {
+  HOTFIX(Start);
+  resVersionPath = Persistent(BuildUtils::ResVersionFileName);
+  noticeVersionPath = Persistent(BuildUtils::NoticeVersionFileName);
+  SetStatus("Checking...");
+}
+
+void AssetBundleUpdater::StartCheckUpdate() {
+  HOTFIX(StartCheckUpdate);
+  if (started_) return;  // the updater runs once per process
+  started_ = true;
+  StartCoroutine(CheckSequence());
+}
+
+void AssetBundleUpdater::SetStatus(const std::string& text) {
+  HOTFIX(SetStatus, text);
+  if (statusText) statusText->SetText(text);
+}
+
+void AssetBundleUpdater::SetProgress(float value) {
+  HOTFIX(SetProgress, value);
+  if (slider) slider->SetValue(value);
+}
+
+engine::Sequence AssetBundleUpdater::ShowDialog(std::string title, std::string content, std::string button) {
+  UINoticeTip::Instance()->ShowOneButtonTip(title, content, button, nullptr);
+  co_await UINoticeTip::Instance()->WaitForResponse();
+}
+
+// ---- the check sequence ----
+
+engine::Sequence AssetBundleUpdater::CheckSequence() {
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
+  GameChannel::ChannelManager& channel = GameChannel::ChannelManager::instance();
+
+  clientAppVersion = channel.appVersion;
+  if (ResourceWebRequester* r = manager.RequestAssetFileAsync(std::string(BuildUtils::ResVersionFileName), true)) {
+    co_await *r;
+    streamingResVersion = Trim(TextOf(*r));
+    r->Dispose();
+  }
+  std::string persisted = Trim(GameUtility::SafeReadAllText(resVersionPath).value_or(""));
+  clientResVersion = !persisted.empty() && BuildUtils::CheckIsNewVersion(streamingResVersion, persisted) ? persisted
+                                                                                                         : streamingResVersion;
+  GameUtility::SafeWriteAllText(resVersionPath, clientResVersion);
+  std::string notice = Trim(GameUtility::SafeReadAllText(noticeVersionPath).value_or(""));
+  channel.noticeVersion = notice.empty() ? "1.0.0" : notice;
+
+  serverResVersion = clientResVersion;
+
+  // The URL list, within 3 seconds.
+  bool listed = false;
+  if (ResourceWebRequester* r = manager.DownloadWebResourceAsync(
+          URLSetting::START_UP_URL() + "/" + std::string(AssetBundles::AssetBundleConfig::AssetBundleServerUrlFileName), 3)) {
+    co_await *r;
+    if (!r->error()) {
+      nlohmann::json doc = nlohmann::json::parse(TextOf(*r), nullptr, /*allow_exceptions=*/false);
+      auto member = [&](const char* key) { return doc.is_object() && doc.contains(key) && doc[key].is_string(); };
+      if (member("NeedVersion") && member("Url") && member("NetCheckSwitch")) {
+        needAppVersionToUpdate = doc["NeedVersion"].get<std::string>();
+        URLSetting::SERVER_RESOURCE_URL = doc["Url"].get<std::string>() + "AssetBundles/";
+        Config::NetCheckSwitch = doc["NetCheckSwitch"].get<std::string>();
+        listed = true;
+      }
+    }
+    r->Dispose();
+  }
+  if (!listed) {
+    needAppVersionToUpdate = "1.0.000";
+    URLSetting::SERVER_RESOURCE_URL = "AssetBundles/";
+  }
+
+  if (ResourceWebRequester* r = manager.DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName))) {
+    co_await *r;
+    if (!r->error()) serverResVersion = ServerText(TextOf(*r));
+    r->Dispose();
+  }
+
+  const bool mayUpdate = clientAppVersion == needAppVersionToUpdate ||
+                         BuildUtils::CheckIsNewVersion(needAppVersionToUpdate, clientAppVersion);
+  needUpdateGame = mayUpdate && BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion);
+  if (needUpdateGame) co_await ResourceUpdate();
+  co_await StartGame();
+}
+
+// ---- the resource update ----
+
+engine::Sequence AssetBundleUpdater::DownloadHostManifest() {
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
+  const std::string name(AssetBundleManager::ManifestBundleName);
+  while (true) {
+    ResourceWebRequester* r = manager.DownloadAssetBundleAsync(name);
+    if (!r) co_return;  // no resource server address: nothing can be updated
+    co_await *r;
+    std::optional<std::string> error = r->error();
+    std::shared_ptr<engine::AssetBundle> bundle;
+    if (!error) {
+      auto bytes = r->bytes();
+      auto data = std::make_shared<const std::string>(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
+      bundle = engine::AssetBundle::LoadFromMemory(data, name);
+      hostManifest->LoadFromAssetBundle(bundle);
+      // A manifest that does not load would be written over the installed one and mark
+      // the update as done with nothing of it downloaded: it counts as a failed download.
+      if (hostManifest->assetBundleManifest()) {
+        hostManifest->SaveBytes(std::vector<uint8_t>(data->begin(), data->end()));
+      } else {
+        error = "the downloaded manifest does not load";
+      }
+      if (bundle) bundle->Unload(false);
+    }
+    if (!error) {
+      r->Dispose();
+      co_return;
+    }
+    Logger::LogError("Download host manifest :  {0}\n from url : {1}\n err : {2}", r->assetBundleName, r->url, *error);
+    r->Dispose();
+    co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
+  }
+}
+
+engine::Sequence AssetBundleUpdater::DownloadSizes() {
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
+  while (true) {
+    ResourceWebRequester* r = manager.DownloadAssetFileAsync(std::string(BuildUtils::AssetBundlesSizeFileName));
+    if (!r) co_return;
+    co_await *r;
+    if (std::optional<std::string> error = r->error()) {
+      Logger::LogError("Download assetBundles_size :  {0}\n from url : {1}\n err : {2}", r->assetBundleName, r->url, *error);
+      r->Dispose();
+      co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
+      continue;
+    }
+    std::string text = TextOf(*r);
+    r->Dispose();
+    ParseSizeList(text);
+    co_return;
+  }
+}
+
+void AssetBundleUpdater::ParseSizeList(std::string_view content) {
+  HOTFIX(ParseSizeList, content);
+  downloadSize = 0;
+  sizes_.clear();
+  const std::string text = ServerText(content);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.empty()) {
+      Logger::LogError("line empty!");
+      continue;
+    }
+    size_t comma = line.find(',');
+    if (comma == std::string_view::npos) {
+      Logger::LogError("line split err : {0}", line);
+      continue;
+    }
+    std::string_view sizeText = line.substr(comma + 1);
+    int32_t size = 0;
+    auto [p, ec] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    if (ec != std::errc{} || p != sizeText.data() + sizeText.size()) {
+      Logger::LogError("size TryParse err : {0}", line);
+      size = 0;
+    }
+    sizes_.emplace_back(std::string(line.substr(0, comma)), size);
+  }
+  for (const std::string& name : needDownloadList) {
+    auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const auto& s) { return s.first == name; });
+    if (it == sizes_.end()) {
+      Logger::LogError("no assetBundle size info : {0}", name);
+      continue;
+    }
+    downloadSize += it->second;
+  }
+}
+
+engine::Sequence AssetBundleUpdater::ResourceUpdate() {
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
+  localManifest = manager.curManifest();
+  hostManifest = std::make_shared<AssetBundles::Manifest>();
+  co_await DownloadHostManifest();
+
+  needDownloadList = localManifest ? localManifest->CompareTo(*hostManifest) : std::vector<std::string>();
+  std::erase_if(needDownloadList, [](const std::string& n) { return n.empty(); });
+  if (needDownloadList.empty()) {
+    co_await UpdateFinish();
+    co_return;
+  }
+
+  co_await DownloadSizes();
+  co_await ShowDialog("Update Notice",
+                      fmt::format("This update need consume {} data.", KBSizeToString(downloadSize)), "SURE");
+
+  SetStatus("Updating...");
+  SetProgress(0);
+  if (slider) slider->GetGameObject().SetActive(true);
+  totalDownloadCount = int32_t(needDownloadList.size());
+  finishedDownloadCount = 0;
+  co_await DownloadPhase();
+
+  SetProgress(1);
+  co_await UpdateFinish();
+
+  if (!URLSetting::NOTICE_URL.empty()) {
+    if (ResourceWebRequester* r = manager.DownloadWebResourceAsync(URLSetting::NOTICE_URL, 0)) {
+      co_await *r;
+      if (!r->error()) GameUtility::SafeWriteAllText(Persistent(BuildUtils::UpdateNoticeFileName), TextOf(*r));
+      r->Dispose();
+    }
+  }
+}
+
+// ---- the download phase ----
+
+engine::Sequence AssetBundleUpdater::DownloadPhase() {
+  while (true) {
+    downloadingRequest.clear();
+    hasError = false;
+    isDownloading = true;
+    co_await engine::WaitUntil{[this] { return !isDownloading; }};
+    if (needDownloadList.empty() && SyncWrittenFiles()) co_return;
+
+    MarkUpdateIncomplete(true);
+    GameUtility::SafeWriteAllText(resVersionPath, streamingResVersion);
+    co_await ShowDialog(std::string(kNetworkError), std::string(kRestartText), "Restart");
+    engine::Application::Quit();
+    co_await engine::NextFrame{};
+  }
+}
+
+void AssetBundleUpdater::Update() {
+  HOTFIX(Update);
+  if (isDownloading) DownloadStep();
+}
+
+void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
+  HOTFIX(MarkUpdateIncomplete, save);
+  engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
+  prefs.SetInt(UPDATE_FAIL_KEY, 1);
+  if (save) {
+    prefs.Save();
+    failKeySaved_ = true;
+  }
+}
+
+namespace {
+
+// On a worker: the bytes are the bundle the manifest describes, and they land under the
+// bundle's name through a temporary file and a rename. The error text, or "".
+std::string CheckAndWrite(std::span<const uint8_t> bytes, engine::Hash128 expected, std::string path) {
+  std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const engine::Hash128 got = engine::Hash128::Of(data);
+  if (!(got == expected)) return fmt::format("content hash {0} is not the manifest's {1}", got.ToString(), expected.ToString());
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (ec) return fmt::format("cannot create the folder of {0}: {1}", path, ec.message());
+  const std::string tmp = path + ".download";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
+  for (size_t done = 0; done < data.size();) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::string why = fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return why;
+    }
+    done += size_t(n);
+  }
+  // Starts the write-back now, so that the flush at the end of the phase mostly finds
+  // it done.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::string why = fmt::format("cannot write {0}: {1}", path, std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return why;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool AssetBundleUpdater::KeepDownload(ResourceWebRequester& request) {
+  HOTFIX(KeepDownload, request);
+  const std::string& name = request.assetBundleName;
+  if (std::optional<std::string> error = request.error()) {
+    Logger::LogError("Error when downloading file : {0}\n from url : {1}\n err : {2}", name, request.url, *error);
+    return false;
+  }
+  const std::string path = Persistent(name);
+  if (path.empty()) return false;  // a name that would leave the folder (logged)
+  // From the first bundle written on, the persistent folder no longer matches its
+  // manifest until the update finishes: a launch in between must discard it.
+  if (!failKeySaved_) MarkUpdateIncomplete(true);
+  // Nothing downloaded is kept, let alone run, unless it is the bundle the server's
+  // manifest describes; the worker checks that before it writes. The request keeps the
+  // bytes alive and unchanged until the worker is done.
+  const std::span<const uint8_t> bytes = request.bytes().value_or(std::span<const uint8_t>());
+  const engine::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : engine::Hash128{};
+  writing_.push_back({&request, std::async(std::launch::async, &CheckAndWrite, bytes, expected, path)});
+  written_.push_back(path);
+  return true;
+}
+
+void AssetBundleUpdater::FailDownload(ResourceWebRequester& request) {
+  HOTFIX(FailDownload, request);
+  hasError = true;
+  needDownloadList.push_back(request.assetBundleName);
+  request.Dispose();
+}
+
+void AssetBundleUpdater::CollectWrites() {
+  HOTFIX(CollectWrites);
+  for (size_t i = writing_.size(); i-- > 0;) {
+    if (writing_[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+    PendingWrite done = std::move(writing_[i]);
+    writing_.erase(writing_.begin() + std::ptrdiff_t(i));
+    std::string error = done.result.get();
+    if (error.empty()) {
+      ++finishedDownloadCount;
+      done.request->Dispose();
+      continue;
+    }
+    Logger::LogError("Error when downloading file : {0}\n from url : {1}\n err : {2}", done.request->assetBundleName,
+                     done.request->url, error);
+    FailDownload(*done.request);
+  }
+}
+
+bool AssetBundleUpdater::SyncWrittenFiles() {
+  HOTFIX(SyncWrittenFiles);
+  // Every written file, then the folders that hold the new names.
+  std::vector<std::string> paths = written_;
+  for (const std::string& p : written_) paths.push_back(std::filesystem::path(p).parent_path().string());
+  std::sort(paths.begin() + std::ptrdiff_t(written_.size()), paths.end());
+  paths.erase(std::unique(paths.begin() + std::ptrdiff_t(written_.size()), paths.end()), paths.end());
+  std::vector<std::future<std::string>> flushes;
+  for (const std::string& p : paths) {
+    flushes.push_back(std::async(std::launch::async, [p]() -> std::string {
+      int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return fmt::format("{0}: {1}", p, std::strerror(errno));
+      std::string why = ::fsync(fd) == 0 ? std::string() : fmt::format("{0}: {1}", p, std::strerror(errno));
+      ::close(fd);
+      return why;
+    }));
+  }
+  bool ok = true;
+  for (auto& f : flushes) {
+    if (std::string why = f.get(); !why.empty()) {
+      Logger::LogError("Error when downloading file : a downloaded bundle cannot be flushed to disk: {0}", why);
+      ok = false;
+    }
+  }
+  if (ok) written_.clear();
+  return ok;
+}
+
+void AssetBundleUpdater::OnDestroy() {
+  HOTFIX(OnDestroy);
+  // The workers read the requests' bytes: they end before the requests go back to
+  // their pool. Downloads still in flight stay with the asset bundle manager's queue,
+  // which stops them when it goes.
+  for (PendingWrite& w : writing_) {
+    w.result.wait();
+    w.request->Dispose();
+  }
+  writing_.clear();
+}
+
+void AssetBundleUpdater::DownloadStep() {
+  HOTFIX(DownloadStep);
+  for (size_t i = downloadingRequest.size(); i-- > 0;) {
+    ResourceWebRequester* request = downloadingRequest[i];
+    if (!request->IsDone()) continue;
+    downloadingRequest.erase(downloadingRequest.begin() + std::ptrdiff_t(i));
+    if (!KeepDownload(*request)) FailDownload(*request);
+  }
+  CollectWrites();
+
+  if (hasError) {
+    MarkUpdateIncomplete(false);
+  } else {
+    AssetBundleManager& manager = *AssetBundleManager::Instance();
+    while (int32_t(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
+      std::string name = needDownloadList.back();
+      needDownloadList.pop_back();
+      if (!AssetBundleUtility::IsSafeAssetPath(name)) {
+        Logger::LogError("Error when downloading file : {0}\n err : the name would leave the persistent folder", name);
+        hasError = true;
+        needDownloadList.push_back(std::move(name));
+        MarkUpdateIncomplete(false);
+        break;
+      }
+      ResourceWebRequester* request = manager.DownloadAssetBundleAsync(name);
+      if (!request) {
+        hasError = true;
+        needDownloadList.push_back(std::move(name));
+        break;
+      }
+      downloadingRequest.push_back(request);
+    }
+  }
+
+  if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
+
+  if (totalDownloadCount > 0) {
+    // A bundle being written has been downloaded whole.
+    float progress = float(finishedDownloadCount + int32_t(writing_.size())) / float(totalDownloadCount);
+    for (ResourceWebRequester* r : downloadingRequest) progress += r->Progress() / float(totalDownloadCount);
+    SetProgress(progress);
+  }
+}
+
+// ---- the update finish and the game start ----
+
+engine::Sequence AssetBundleUpdater::UpdateFinish() {
+  SetStatus("Preparing resources...");
+  engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
+  prefs.SetInt(URLSetting::TEST_MODE_KEY, 0);
+  GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
+  clientResVersion = serverResVersion;
+  if (hostManifest) hostManifest->SaveToDiskCache();
+  prefs.SetInt(UPDATE_FAIL_KEY, 0);
+  prefs.Save();
+  failKeySaved_ = false;
+
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
+  co_await manager.Cleanup();
+  co_await manager.Initialize();
+
+  LuaManager& lua = *LuaManager::Instance();
+  manager.SetAssetBundleResident(lua.AssetBundleName(), true);
+  AssetBundles::BaseAssetBundleAsyncLoader* loader = manager.LoadAssetBundleAsync(lua.AssetBundleName());
+  co_await *loader;
+  loader->Dispose();
+  lua.Restart();
+  lua.StartHotfix(false);
+}
+
+engine::Sequence AssetBundleUpdater::StartGame() {
+  SetStatus("Loading...");
+  Logger::clientVersion = clientAppVersion;
+  GameChannel::ChannelManager::instance().resVersion = clientResVersion;
+  LuaManager::Instance()->StartGame();
+  CustomDataStructHelper::Instance()->Startup();
+  if (UINoticeTip* tip = UINoticeTip::Instance()) tip->DestroySelf();
+  engine::Object::Destroy(&GetGameObject(), 0.5f);
+  ReporterTool::ReportNewbieGuide("1012");
+  co_return;
+}
+
+void AssetBundleUpdater::Bind(engine::reflect::ClassBuilder<AssetBundleUpdater>& c) {
+  c.Base<engine::Component>().Doc(
+      "The resource updater on the launch view: version check, download of changed bundles, restart of the Lua host, "
+      "start of the game.");
+  c.Constant("UPDATE_FAIL_KEY", UPDATE_FAIL_KEY);
+  c.Constant("MAX_DOWNLOAD_NUM", MAX_DOWNLOAD_NUM);
+  c.Method("StartCheckUpdate", &AssetBundleUpdater::StartCheckUpdate).Doc("starts the check sequence; once per process");
+  c.Static("KBSizeToString", &AssetBundleUpdater::KBSizeToString)
+      .Params({"kbSize"})
+      .Doc("\"512K\" below 1024, else megabytes with one decimal (\"1.5M\")");
+}

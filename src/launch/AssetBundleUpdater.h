@@ -1,0 +1,125 @@
+#pragma once
+// The resource updater on the launch view. Started once by the launch sequence, it works
+// out the client's application and resource versions, reads the download server's URL
+// list and the resource server's version, and, when the server has newer resources that
+// this application version may take, downloads the changed bundles (at most
+// MAX_DOWNLOAD_NUM at once) into the persistent folder, replaces the cached manifest,
+// re-initialises the asset bundle manager and restarts the Lua host. In every case it
+// ends by starting the Lua game. Progress shows on the view's status text and bar; the
+// player is asked through the notice dialog.
+//
+// Downloads are checked before they are kept: a bundle whose content hash differs from
+// the server manifest's, or whose name would leave the persistent folder, counts as a
+// failed download; bundles land through a temporary file and a rename. The stored
+// preference "update_fail_key" is 1 (and saved) from before the first bundle is written
+// until the update has finished, so a process killed mid-download is treated at the next
+// launch like a failed update.
+//
+// Checking and writing a downloaded bundle runs on a worker thread while the next
+// downloads go on (at most MAX_DOWNLOAD_NUM downloads; checks and writes do not count);
+// a bundle counts as finished, or failed, when its worker is done, so a bad hash stops
+// new downloads from the frame it is known in. The download phase ends only when no
+// download and no write is left, and the written files are flushed to the disk before
+// it reports success, so the update finish never marks as done what a power cut could
+// still lose.
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+#include "engine/reflect/Script.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Widgets.h"
+
+namespace AssetBundles {
+class Manifest;
+class ResourceWebRequester;
+}  // namespace AssetBundles
+
+class AssetBundleUpdater : public engine::Component {
+  SCRIPT_CLASS(AssetBundleUpdater)
+
+ public:
+  static constexpr std::string_view UPDATE_FAIL_KEY = "update_fail_key";
+  static constexpr int32_t MAX_DOWNLOAD_NUM = 5;
+  static constexpr std::string_view kStatusPath = "ContentRoot/m_LoadingDesc";
+  static constexpr std::string_view kSliderPath = "ContentRoot/SliderBar";
+
+  AssetBundleUpdater();
+  std::string_view TypeName() const override { return "AssetBundleUpdater"; }
+
+  // Starts the check sequence on this component. Called once, by the launch sequence.
+  void StartCheckUpdate();
+  // Below 1024: "<n>K"; else kilobytes / 1024 with one decimal and "M" (1536 gives 1.5M).
+  static std::string KBSizeToString(int32_t kbSize);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // A downloaded bundle being checked and written on a worker: the error text, empty
+  // on success.
+  struct PendingWrite {
+    AssetBundles::ResourceWebRequester* request;
+    std::future<std::string> result;
+  };
+
+  engine::Sequence CheckSequence();
+  engine::Sequence ResourceUpdate();
+  engine::Sequence DownloadHostManifest();
+  engine::Sequence DownloadSizes();
+  engine::Sequence DownloadPhase();
+  engine::Sequence UpdateFinish();
+  engine::Sequence StartGame();
+  // Shows the one-button dialog and waits until it is answered.
+  engine::Sequence ShowDialog(std::string title, std::string content, std::string button);
+
+  // One frame of the download phase.
+  void DownloadStep();
+  // Hands a finished download to a worker that checks its hash and writes it; false
+  // (logged) when it failed already.
+  bool KeepDownload(AssetBundles::ResourceWebRequester& request);
+  // Takes the results of the workers that are done.
+  void CollectWrites();
+  void FailDownload(AssetBundles::ResourceWebRequester& request);
+  // Flushes the written bundles to the disk; false (logged) when that failed.
+  bool SyncWrittenFiles();
+  void MarkUpdateIncomplete(bool save);
+  void ParseSizeList(std::string_view text);
+  void SetStatus(const std::string& text);
+  void SetProgress(float value);
+
+  std::string resVersionPath;
+  std::string noticeVersionPath;
+  std::string clientAppVersion;
+  std::string clientResVersion;
+  std::string streamingResVersion;
+  std::string serverResVersion;
+  bool needUpdateGame = false;
+  std::string needAppVersionToUpdate;
+  bool isDownloading = false;
+  bool hasError = false;
+  std::shared_ptr<AssetBundles::Manifest> localManifest;
+  std::shared_ptr<AssetBundles::Manifest> hostManifest;
+  std::vector<std::string> needDownloadList;
+  std::vector<AssetBundles::ResourceWebRequester*> downloadingRequest;
+  int32_t downloadSize = 0;
+  int32_t totalDownloadCount = 0;
+  int32_t finishedDownloadCount = 0;
+  engine::Ref<engine::Text> statusText;
+  engine::Ref<engine::Slider> slider;
+
+  std::vector<std::pair<std::string, int32_t>> sizes_;  // the size list, in file order
+  bool started_ = false;
+  bool failKeySaved_ = false;  // "update_fail_key" is 1 on disk for this download phase
+  std::vector<PendingWrite> writing_;
+  std::vector<std::string> written_;  // the files written in this update
+};
