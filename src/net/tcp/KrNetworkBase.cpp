@@ -148,6 +148,8 @@ void KrNetworkBase::ReceiveLoop() {
   HOTFIX_ANY_THREAD(ReceiveLoop);
   std::shared_ptr<StreamBuffer> buffer;
   int bufferCurLen = 0;
+  int failure = ESocketError::NORMAL;
+  std::string failureMsg;
   try {
     buffer = StreamBufferPool::GetStream(mMaxReceiveBuffer, false, true);
     uint8_t* data = buffer->GetBuffer()->Data();
@@ -173,12 +175,17 @@ void KrNetworkBase::ReceiveLoop() {
       }
     }
   } catch (const ObjectDisposedFailure& e) {
-    ReportSocketClosed(ESocketError::ERROR_3, e.what());
+    failure = ESocketError::ERROR_3;
+    failureMsg = e.what();
   } catch (const std::exception& e) {
-    ReportSocketClosed(ESocketError::ERROR_4, e.what());
+    failure = ESocketError::ERROR_4;
+    failureMsg = e.what();
   }
   if (buffer) StreamBufferPool::RecycleStream(std::move(buffer));
+  // CLOSED before the event is queued, so that a callback that hears of the end never
+  // finds the connection still connected.
   ChangeStatus(SOCKSTAT::CONNECTED, SOCKSTAT::CLOSED);
+  if (failure != ESocketError::NORMAL) ReportSocketClosed(failure, std::move(failureMsg));
 }
 
 void KrNetworkBase::ReportSocketConnected(int result, std::string msg) {

@@ -133,6 +133,8 @@ void KrTcpNetwork::SendLoop() {
   HOTFIX_ANY_THREAD(SendLoop);
   std::vector<Bytes> sending;
   sending.reserve(10);
+  int failure = ESocketError::NORMAL;
+  std::string failureMsg;
   auto returnAll = [&] {
     for (Bytes& b : sending) StreamBufferPool::RecycleBuffer(std::move(b));
     sending.clear();
@@ -159,11 +161,15 @@ void KrTcpNetwork::SendLoop() {
       returnAll();
     }
   } catch (const ObjectDisposedFailure& e) {
-    ReportSocketClosed(ESocketError::ERROR_1, e.what());
+    failure = ESocketError::ERROR_1;
+    failureMsg = e.what();
   } catch (const std::exception& e) {
-    ReportSocketClosed(ESocketError::ERROR_2, e.what());
+    failure = ESocketError::ERROR_2;
+    failureMsg = e.what();
   }
+  // CLOSED before the event, as in the receive loop.
   ChangeStatus(SOCKSTAT::CONNECTED, SOCKSTAT::CLOSED);
+  if (failure != ESocketError::NORMAL) ReportSocketClosed(failure, std::move(failureMsg));
 }
 
 void KrTcpNetwork::DoReceive(StreamBuffer& streamBuffer, int& bufferCurLen) {
