@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -164,7 +165,8 @@ TEST_F(TcpLuaTest, EveryEventReachesLuaOnTheMainThreadOnlyThroughUpdateNetwork) 
   };
   const std::vector<Case> cases = {
       {"refused", nullptr, "connect -4 Connection refused"},
-      {"peer closes", [](TcpTestPeer& p, testsupport::ScriptRunner&) { p.Close(); }, "closed -3 receive from server 0 bytes,closed it"},
+      {"peer closes", [](TcpTestPeer& p, testsupport::ScriptRunner&) { p.Close(); },
+       "closed -3 receive from server 0 bytes,closed it"},
       {"script closes", [](TcpTestPeer&, testsupport::ScriptRunner& t) { t.Run("net:Close()"); },
        "closed -3 Cannot access a disposed object. | closed -5 Disconnected!"},
       {"zero length frame", [](TcpTestPeer& p, testsupport::ScriptRunner&) { p.Send(Bytes({0, 0, 0, 0})); },
