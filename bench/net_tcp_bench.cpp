@@ -11,6 +11,13 @@
 //                                   round through KrTcpNetwork after 20,000 of warm-up
 //                                   (the pool is cleared first: its limit of 500 idle
 //                                   arrays counts every size)
+//   BM_LuaTcpFrames/<payload>       the same round trip driven from Lua: the script builds
+//                                   each frame in a pooled stream buffer with the named
+//                                   writes, sends it and calls UpdateNetwork, its
+//                                   ReceivePkgHandle counts; against BM_TcpFrames
+//   counters lua_allocs_10k_frames  host allocations (operator new, all threads) and
+//   and lua_kb_10k_frames           the Lua heap's growth while 10,000 frames went round
+//                                   after 20,000 of warm-up, with the collector stopped
 //   BM_BufferPoolGetReturn          GetBuffer(256) + RecycleBuffer, from 1 and 4 threads
 //   BM_NewArrayBaseline             a new 256-byte array made and dropped, 1 and 4 threads
 //
@@ -35,6 +42,8 @@
 #include "CountingAllocator.h"
 #include "RatioReporter.h"
 #include "engine/core/Log.h"
+#include "engine/lua/Machine.h"
+#include "net/ScriptClasses.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/tcp/KrTcpNetwork.h"
 
@@ -208,6 +217,75 @@ void BM_TcpFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_TcpFrames)->Arg(64)->Arg(1024)->Arg(65536)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Builds frames of PAYLOAD bytes in Lua and keeps at most WINDOW of them in flight.
+constexpr const char* kLuaPump = R"lua(
+  local X, Pool = CustomDataStruct.BinaryWriterExtensions, CustomDataStruct.StreamBufferPool
+  received, connected = 0, false
+  net = Networks.KrTcpNetwork(RECEIVE_BUFFER, RECEIVE_BUFFER)
+  net.OnConnect = function(_, result) connected = result == 0 end
+  net.ReceivePkgHandle = function(msg) received = received + 1 end
+  local size = PAYLOAD + 4
+  function Pump(n)
+    local target, sent = received + n, 0
+    while received < target do
+      if sent < n and sent - (n - (target - received)) < WINDOW then
+        local s = Pool.GetStream(size, true, false)
+        local w = s.binaryWriter
+        X.WriteInt(w, PAYLOAD)
+        X.WriteInt(w, sent)
+        s:SetPosition(size - 1)
+        X.WriteByte(w, 7)
+        net:SendMessage(s:ToArray())
+        Pool.RecycleStream(s)
+        sent = sent + 1
+      end
+      net:UpdateNetwork()
+    end
+  end
+)lua";
+
+void BM_LuaTcpFrames(benchmark::State& state) {
+  engine::Log::SetConsoleEcho(false);
+  StreamBufferPool::Clear();
+  const int payload = int(state.range(0));
+  RegisterNetScriptClasses();
+  EchoServer echo;
+  {
+    engine::lua::Machine lua;
+    lua.SetGlobal<int>("PAYLOAD", payload);
+    lua.SetGlobal<int>("RECEIVE_BUFFER", kReceiveBuffer);
+    lua.SetGlobal<int>("WINDOW", int(Window(payload)));
+    lua.SetGlobal<int>("PORT", echo.Port());
+    auto run = [&](const std::string& code) {
+      auto r = lua.DoString(code);
+      if (!r.Ok()) state.SkipWithError(r.error->message.c_str());
+      return r.Ok();
+    };
+    if (!run(kLuaPump) || !run(R"lua(
+          net:SetHostPort("127.0.0.1", PORT); net:Connect()
+          while not connected do net:UpdateNetwork() end
+        )lua")) {
+      return;
+    }
+    lua_State* L = lua.State();
+    run("Pump(20000); collectgarbage(); collectgarbage('stop')");
+    int kbBefore = lua_gc(L, LUA_GCCOUNT);
+    int64_t before = benchsupport::AllocationCount();
+    run("Pump(10000)");
+    state.counters["lua_allocs_10k_frames"] = double(benchsupport::AllocationCount() - before);
+    state.counters["lua_kb_10k_frames"] = double(lua_gc(L, LUA_GCCOUNT) - kbBefore);
+    run("collectgarbage('restart')");
+
+    const int64_t batch = Batch(payload);
+    const std::string pump = "Pump(" + std::to_string(batch) + ")";
+    for (auto _ : state) run(pump);
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.SetBytesProcessed(state.iterations() * batch * int64_t(payload + 4));
+    run("net:Dispose()");
+  }
+}
+BENCHMARK(BM_LuaTcpFrames)->Arg(64)->Arg(1024)->Arg(65536)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_PlainSocketFrames(benchmark::State& state) {
   const int payload = int(state.range(0));
   const std::vector<uint8_t> frame = MakeFrame(payload);
@@ -275,6 +353,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchsupport::RatioReporter reporter;
   reporter.AddPair("BM_TcpFrames", "BM_PlainSocketFrames");
+  reporter.AddPair("BM_LuaTcpFrames", "BM_TcpFrames");
   reporter.AddPair("BM_BufferPoolGetReturn", "BM_NewArrayBaseline");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -5,6 +5,7 @@
 CustomDataStruct = {}
 Engine = {}
 GameChannel = {}
+Networks = {}
 battle = {}
 Engine.Types = {}
 
@@ -657,6 +658,17 @@ function IProtoPool:DeepCopy(data) end
 
 ---drops every idle object
 function IProtoPool:Dispose() end
+
+---The address-family step before a connect; this platform answers IPv4 with the host as given.
+---@class IPv6SupportMidleware
+IPv6SupportMidleware = {}
+
+---returns newServerIp and mIPType
+---@param serverIp string
+---@param serverPorts string
+---@return string
+---@return Networks.AddressFamily
+function IPv6SupportMidleware.getIPType(serverIp, serverPorts) end
 
 ---Raised when a listener is added to an event whose listeners have another signature.
 ---@class ListenerException
@@ -1334,6 +1346,67 @@ function ValueObject.Get(arg1) end
 ---@return any
 function ValueObject:Value(...) end
 
+---Reads values in the binary writer's encoding; reading past the end is an error.
+---@class CustomDataStruct.BinaryReader
+CustomDataStruct.BinaryReader = {}
+
+---@return boolean
+function CustomDataStruct.BinaryReader:ReadBoolean() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadByte() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadSByte() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadInt16() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadUInt16() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadInt32() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadUInt32() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadInt64() end
+
+---@return integer
+function CustomDataStruct.BinaryReader:ReadUInt64() end
+
+---@return number
+function CustomDataStruct.BinaryReader:ReadSingle() end
+
+---@return number
+function CustomDataStruct.BinaryReader:ReadDouble() end
+
+---a 16-byte decimal as a Lua number
+---@return number
+function CustomDataStruct.BinaryReader:ReadDecimal() end
+
+---one UTF-16 unit
+---@return integer
+function CustomDataStruct.BinaryReader:ReadChar() end
+
+---`count` UTF-16 units as a UTF-8 Lua string
+---@param count integer
+---@return string
+function CustomDataStruct.BinaryReader:ReadChars(count) end
+
+---@return string
+function CustomDataStruct.BinaryReader:ReadString() end
+
+---a pooled array
+---@param count integer
+---@return CustomDataStruct.ByteArray?
+function CustomDataStruct.BinaryReader:ReadBytes(count) end
+
+---@return integer
+function CustomDataStruct.BinaryReader:Read7BitEncodedInt() end
+
 ---Writes values in the standard binary encoding (see BinaryWriterExtensions).
 ---@class CustomDataStruct.BinaryWriter
 CustomDataStruct.BinaryWriter = {}
@@ -1437,30 +1510,55 @@ function CustomDataStruct.ByteArray:ToString() end
 ---@return CustomDataStruct.ByteArray?
 function CustomDataStruct.ByteArray.FromString(arg1) end
 
+---A seekable stream over the whole of one byte array; it never grows.
+---@class CustomDataStruct.MemoryStream
+---@field Length integer
+---@field Position integer
+CustomDataStruct.MemoryStream = {}
+
+---the next byte, or -1 at the end
+---@return integer
+function CustomDataStruct.MemoryStream:ReadByte() end
+
+---@param value integer
+function CustomDataStruct.MemoryStream:WriteByte(value) end
+
+---the array itself, not a copy
+---@return CustomDataStruct.ByteArray?
+function CustomDataStruct.MemoryStream:GetBuffer() end
+
 ---A fixed-size byte buffer with a stream view, a binary reader and writer.
 ---@class CustomDataStruct.StreamBuffer
 ---@field canWrite boolean
 ---@field canRead boolean
 ---@field size integer
+---@field memStream CustomDataStruct.MemoryStream
+---@field binaryReader CustomDataStruct.BinaryReader
 ---@field binaryWriter CustomDataStruct.BinaryWriter
----@field Position integer
 ---@overload fun(arg1: integer, arg2: boolean, arg3: boolean): CustomDataStruct.StreamBuffer
 CustomDataStruct.StreamBuffer = {}
 
----@param arg1 CustomDataStruct.ByteArray
----@param arg2 integer
----@param arg3 integer
----@param arg4 integer
-function CustomDataStruct.StreamBuffer:CopyFrom(arg1, arg2, arg3, arg4) end
+---@return integer
+function CustomDataStruct.StreamBuffer:Position() end
 
----@param arg1 CustomDataStruct.ByteArray
----@param arg2 integer
----@param arg3 integer
----@param arg4 integer
-function CustomDataStruct.StreamBuffer:CopyTo(arg1, arg2, arg3, arg4) end
+---@param offset integer
+function CustomDataStruct.StreamBuffer:SetPosition(offset) end
 
+---@param src CustomDataStruct.ByteArray
+---@param srcOffset integer
+---@param dstOffest integer
+---@param length integer
+function CustomDataStruct.StreamBuffer:CopyFrom(src, srcOffset, dstOffest, length) end
+
+---@param dst CustomDataStruct.ByteArray
+---@param srcOffset integer
+---@param dstOffest integer
+---@param length integer
+function CustomDataStruct.StreamBuffer:CopyTo(dst, srcOffset, dstOffest, length) end
+
+---a pooled copy of the whole buffer
 ---@return CustomDataStruct.ByteArray?
----@overload fun(self: CustomDataStruct.StreamBuffer, arg1: integer, arg2: integer): CustomDataStruct.ByteArray?
+---@overload fun(self: CustomDataStruct.StreamBuffer, start: integer, length: integer): CustomDataStruct.ByteArray?
 function CustomDataStruct.StreamBuffer:ToArray() end
 
 ---@return CustomDataStruct.ByteArray?
@@ -2910,6 +3008,105 @@ Loom.DelayedQueueItem = {}
 ---@field action (fun(a1: any))?
 ---@field param any
 Loom.NoDelayedQueueItem = {}
+
+---The address family a connection's socket is made for.
+---@enum Networks.AddressFamily
+Networks.AddressFamily = {
+  IPv4 = 0,
+  IPv6 = 1,
+}
+
+---A long-lived connection to a game server. Nothing reaches the callbacks until UpdateNetwork, called once per frame: first the received messages, then the connection events.
+---@class Networks.KrNetworkBase
+---@field OnConnect (fun(a1: Networks.KrNetworkBase?, a2: integer, a3: string))? function(sender, result, msg): the outcome of a connection attempt (0 connected, -3 or -4 failed)
+---@field OnClosed (fun(a1: Networks.KrNetworkBase?, a2: integer, a3: string))? function(sender, result, msg): the end of a connection (-1 .. -5)
+---@field ReceivePkgHandle (fun(a1: CustomDataStruct.ByteArray?))? function(bytes): one received payload; the array goes back to the pool after the call, copy to keep it
+Networks.KrNetworkBase = {}
+
+---@param ip string
+---@param port integer
+function Networks.KrNetworkBase:SetHostPort(ip, port) end
+
+---closes any previous connection, then connects; the outcome comes as OnConnect
+function Networks.KrNetworkBase:Connect() end
+
+---@return boolean
+function Networks.KrNetworkBase:IsConnect() end
+
+---a whole frame (4-byte little-endian length, then the payload) from the pool; the connection returns it
+---@param msgObj CustomDataStruct.ByteArray?
+function Networks.KrNetworkBase:SendMessage(msgObj) end
+
+---main thread, once per frame: delivers messages, then events
+function Networks.KrNetworkBase:UpdateNetwork() end
+
+function Networks.KrNetworkBase:StartAllThread() end
+
+function Networks.KrNetworkBase:StopAllThread() end
+
+---OnClosed -5 "Disconnected!"; nothing when there is no socket
+function Networks.KrNetworkBase:Close() end
+
+function Networks.KrNetworkBase:Dispose() end
+
+---A connection event waiting for the main thread. A copy.
+---@class Networks.KrNetworkEvt
+---@field sender Networks.KrNetworkBase?
+---@field result integer
+---@field msg string
+---@field evtHandle (fun(a1: Networks.KrNetworkBase?, a2: integer, a3: string))?
+Networks.KrNetworkEvt = {}
+
+---A counting semaphore.
+---@class Networks.KrSemaphore
+---@overload fun(): Networks.KrSemaphore
+Networks.KrSemaphore = {}
+
+---@overload fun(self: Networks.KrSemaphore, count: integer)
+function Networks.KrSemaphore:WaitResource() end
+
+---@overload fun(self: Networks.KrSemaphore, count: integer)
+function Networks.KrSemaphore:ProduceResrouce() end
+
+---The TCP connection: frames of a 4-byte little-endian signed payload length and the payload, both ways.
+---@class Networks.KrTcpNetwork : Networks.KrNetworkBase
+---@overload fun(maxBytesOnceSent: integer, maxReceiveBuffer: integer): Networks.KrTcpNetwork
+Networks.KrTcpNetwork = {}
+
+---A locked list of byte arrays handed from one thread to another.
+---@class Networks.MessageQueue
+---@overload fun(capacity: integer): Networks.MessageQueue
+Networks.MessageQueue = {}
+
+---@param o CustomDataStruct.ByteArray?
+function Networks.MessageQueue:Add(o) end
+
+---@return boolean
+function Networks.MessageQueue:Empty() end
+
+---@return integer
+function Networks.MessageQueue:Count() end
+
+---returns the queued arrays to the pool, once
+function Networks.MessageQueue:Dispose() end
+
+---The result codes of connection events; where each is raised says what it means.
+---@class Networks.N8Networks12ESocketErrorE
+---@field NORMAL integer
+---@field ERROR_1 integer
+---@field ERROR_2 integer
+---@field ERROR_3 integer
+---@field ERROR_4 integer
+---@field ERROR_5 integer
+Networks.N8Networks12ESocketErrorE = {}
+
+---The state of a connection.
+---@enum Networks.SOCKSTAT
+Networks.SOCKSTAT = {
+  CLOSED = 0,
+  CONNECTING = 1,
+  CONNECTED = 2,
+}
 
 ---The answer a caller waits for: isDone once a button of the open box was pressed.
 ---@class UINoticeTip.Response

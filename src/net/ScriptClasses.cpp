@@ -6,6 +6,7 @@
 #include "net/http/HttpSender.h"
 #include "net/http/ParamDictionary.h"
 #include "net/SocketScriptClasses.h"
+#include "net/tcp/TcpScriptClasses.h"
 
 namespace {
 
@@ -24,4 +25,5 @@ void RegisterHttpClasses() {
 void RegisterNetScriptClasses() {
   RegisterHttpClasses();
   RegisterNetSocketScriptClasses();
+  RegisterTcpScriptClasses();
 }

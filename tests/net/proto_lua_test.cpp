@@ -116,9 +116,9 @@ TEST_F(ProtoLuaTest, AScriptBuildsAndEncodesAFrameAsTheReferenceReadsIt) {
     assert(not pcall(function() frame.slot_list = nil end))
     local out = P.GetStream(256, true, true)
     ProtoBufSerializer.Serialize(out, frame)
-    encoded = out:GetBuffer():ToString():sub(1, out.Position)
+    encoded = out:GetBuffer():ToString():sub(1, out:Position())
     -- Read back through a stream buffer at its position.
-    out.Position = 0
+    out:SetPosition(0)
     local back = ProtoBufSerializer.Deserialize(out, battle.ntf_battle_frame_data, #encoded)
     assert(back.slot_list[0].cmd_list[0].cmd.UID == 4000000000)
     ProtoFactory.Recycle(back)

@@ -10,9 +10,13 @@
 #include "net/buffers/Decimal.h"
 #include "net/buffers/MemoryStream.h"
 
+#include "engine/reflect/Script.h"
+
 namespace CustomDataStruct {
 
 class BinaryReader : public std::enable_shared_from_this<BinaryReader> {
+  SCRIPT_CLASS(BinaryReader)
+
  public:
   explicit BinaryReader(std::shared_ptr<MemoryStream> stream);
 

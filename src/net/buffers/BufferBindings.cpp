@@ -3,11 +3,14 @@
 #include <string>
 
 #include "engine/reflect/ClassBuilder.h"
+#include "net/buffers/BinaryReader.h"
 #include "net/buffers/BinaryWriter.h"
 #include "net/buffers/BinaryWriterExtensions.h"
 #include "net/buffers/ByteArray.h"
+#include "net/buffers/MemoryStream.h"
 #include "net/buffers/StreamBuffer.h"
 #include "net/buffers/StreamBufferPool.h"
+#include "net/buffers/Utf8.h"
 
 namespace CustomDataStruct {
 
@@ -15,6 +18,23 @@ namespace {
 // Checked indexing for scripts: a bad index is a Lua error, never a stray write.
 void CheckIndex(const ByteArray& a, int i) {
   if (i < 0 || i >= a.Length()) throw std::out_of_range("index " + std::to_string(i) + " is outside the array");
+}
+
+// UTF-16 units as UTF-8 (a pair joined; a lone surrogate as U+FFFD), as the writer encodes them.
+std::string ToUtf8(const std::u16string& units) {
+  std::string out;
+  uint8_t bytes[4];
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t cp = units[i];
+    if (utf8::IsHighSurrogate(units[i]) && i + 1 < units.size() && utf8::IsLowSurrogate(units[i + 1])) {
+      cp = 0x10000 + ((char32_t(units[i]) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+      ++i;
+    } else if (utf8::IsSurrogate(units[i])) {
+      cp = utf8::kReplacement;
+    }
+    out.append(reinterpret_cast<const char*>(bytes), size_t(utf8::Encode(cp, bytes)));
+  }
+  return out;
 }
 }  // namespace
 
@@ -75,16 +95,54 @@ void StreamBuffer::Bind(engine::reflect::ClassBuilder<StreamBuffer>& c) {
   c.Property("canWrite", &StreamBuffer::canWrite);
   c.Property("canRead", &StreamBuffer::canRead);
   c.Property("size", &StreamBuffer::size);
+  c.Property("memStream", [](StreamBuffer& s) -> MemoryStream& { return s.memStream(); });
+  c.Property("binaryReader", [](StreamBuffer& s) -> BinaryReader& { return s.binaryReader(); });
   c.Property("binaryWriter", [](StreamBuffer& s) -> BinaryWriter& { return s.binaryWriter(); });
-  c.Property("Position", [](StreamBuffer& s) { return s.Position(); }, [](StreamBuffer& s, int64_t p) { s.SetPosition(p); });
-  c.Method("CopyFrom", &StreamBuffer::CopyFrom);
-  c.Method("CopyTo", &StreamBuffer::CopyTo);
-  c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)()>(&StreamBuffer::ToArray));
-  c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)(int, int)>(&StreamBuffer::ToArray));
+  c.Method("Position", &StreamBuffer::Position);
+  c.Method("SetPosition", &StreamBuffer::SetPosition).Params({"offset"});
+  c.Method("CopyFrom", &StreamBuffer::CopyFrom).Params({"src", "srcOffset", "dstOffest", "length"});
+  c.Method("CopyTo", &StreamBuffer::CopyTo).Params({"dst", "srcOffset", "dstOffest", "length"});
+  c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)()>(&StreamBuffer::ToArray)).Doc("a pooled copy of the whole buffer");
+  c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)(int, int)>(&StreamBuffer::ToArray))
+      .Params({"start", "length"})
+      .Doc("a pooled copy of `length` bytes from `start`");
   c.Method("GetBuffer", [](StreamBuffer& s) { return s.GetBuffer(); });
   c.Method("ClearBuffer", &StreamBuffer::ClearBuffer);
   c.Method("ResetStream", &StreamBuffer::ResetStream);
   c.Method("Dispose", &StreamBuffer::Dispose);
+}
+
+void MemoryStream::Bind(engine::reflect::ClassBuilder<MemoryStream>& c) {
+  c.Namespace("CustomDataStruct").Doc("A seekable stream over the whole of one byte array; it never grows.");
+  c.Property("Length", [](MemoryStream& m) { return m.Length(); });
+  c.Property("Position", [](MemoryStream& m) { return m.Position(); }, [](MemoryStream& m, int64_t p) { m.SetPosition(p); });
+  c.Method("ReadByte", [](MemoryStream& m) { return m.ReadByte(); }).Doc("the next byte, or -1 at the end");
+  c.Method("WriteByte", [](MemoryStream& m, uint8_t v) { m.WriteByte(v); }).Params({"value"});
+  c.Method("GetBuffer", [](MemoryStream& m) { return m.GetBuffer(); }).Doc("the array itself, not a copy");
+}
+
+void BinaryReader::Bind(engine::reflect::ClassBuilder<BinaryReader>& c) {
+  using R = BinaryReader;
+  c.Namespace("CustomDataStruct").Doc("Reads values in the binary writer's encoding; reading past the end is an error.");
+  c.Method("ReadBoolean", [](R& r) { return r.ReadBoolean(); });
+  c.Method("ReadByte", [](R& r) { return r.ReadByte(); });
+  c.Method("ReadSByte", [](R& r) { return r.ReadSByte(); });
+  c.Method("ReadInt16", [](R& r) { return r.ReadInt16(); });
+  c.Method("ReadUInt16", [](R& r) { return r.ReadUInt16(); });
+  c.Method("ReadInt32", [](R& r) { return r.ReadInt32(); });
+  c.Method("ReadUInt32", [](R& r) { return r.ReadUInt32(); });
+  c.Method("ReadInt64", [](R& r) { return r.ReadInt64(); });
+  c.Method("ReadUInt64", [](R& r) { return r.ReadUInt64(); });
+  c.Method("ReadSingle", [](R& r) { return r.ReadSingle(); });
+  c.Method("ReadDouble", [](R& r) { return r.ReadDouble(); });
+  c.Method("ReadDecimal", [](R& r) { return r.ReadDecimal().ToDouble(); }).Doc("a 16-byte decimal as a Lua number");
+  c.Method("ReadChar", [](R& r) { return int(r.ReadChar()); }).Doc("one UTF-16 unit");
+  c.Method("ReadChars", [](R& r, int count) { return ToUtf8(r.ReadChars(count)); })
+      .Params({"count"})
+      .Doc("`count` UTF-16 units as a UTF-8 Lua string");
+  c.Method("ReadString", [](R& r) { return r.ReadString(); });
+  c.Method("ReadBytes", [](R& r, int count) { return r.ReadBytes(count); }).Params({"count"}).Doc("a pooled array");
+  c.Method("Read7BitEncodedInt", [](R& r) { return r.Read7BitEncodedInt(); });
 }
 
 void StreamBufferPool::Bind(engine::reflect::ClassBuilder<StreamBufferPool>& c) {

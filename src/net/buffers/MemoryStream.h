@@ -9,11 +9,15 @@
 
 #include "net/buffers/ByteArray.h"
 
+#include "engine/reflect/Script.h"
+
 namespace CustomDataStruct {
 
 enum class SeekOrigin { Begin, Current, End };
 
 class MemoryStream : public std::enable_shared_from_this<MemoryStream> {
+  SCRIPT_CLASS(MemoryStream)
+
  public:
   explicit MemoryStream(Bytes buffer);
 

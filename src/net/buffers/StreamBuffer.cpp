@@ -78,6 +78,16 @@ void StreamBuffer::CopyTo(ByteArray& dst, int srcOffset, int dstOffest, int leng
   if (length > 0) std::memmove(dst.Data() + dstOffest, mBuffer->Data() + srcOffset, size_t(length));
 }
 
+int64_t StreamBuffer::Position() {
+  HOTFIX_ANY_THREAD(Position);
+  return memStream().Position();
+}
+
+void StreamBuffer::SetPosition(int64_t offset) {
+  HOTFIX_ANY_THREAD(SetPosition, offset);
+  memStream().SetPosition(offset);
+}
+
 Bytes StreamBuffer::ToArray() {
   HOTFIX_ANY_THREAD(ToArray);
   return StreamBufferPool::GetBuffer(*this);

@@ -42,8 +42,8 @@ class StreamBuffer {
   void CopyFrom(const ByteArray& src, int srcOffset, int dstOffest, int length);
   void CopyTo(ByteArray& dst, int srcOffset, int dstOffest, int length) const;
 
-  int64_t Position() { return memStream().Position(); }
-  void SetPosition(int64_t offset) { memStream().SetPosition(offset); }
+  int64_t Position();
+  void SetPosition(int64_t offset);
 
   // Pooled copies: of the whole buffer, or of `length` bytes from `start`.
   Bytes ToArray();

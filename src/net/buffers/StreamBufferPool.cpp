@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/hotfix/AnyThread.h"
 #include "net/buffers/RingQueue.h"
 #include "net/buffers/SpinLock.h"
 
@@ -55,6 +56,7 @@ SizeMap<Bytes>& ArrayMap() {
 }  // namespace
 
 std::shared_ptr<StreamBuffer> StreamBufferPool::GetStream(int expectedSize, bool canWrite, bool canRead) {
+  HOTFIX_ANY_THREAD_STATIC(GetStream, expectedSize, canWrite, canRead);
   if (expectedSize <= 0) throw std::invalid_argument("expectedSize must > 0!");
   std::shared_ptr<StreamBuffer> taken;
   {
@@ -74,6 +76,7 @@ std::shared_ptr<StreamBuffer> StreamBufferPool::GetStream(int expectedSize, bool
 }
 
 void StreamBufferPool::RecycleStream(std::shared_ptr<StreamBuffer> stream) {
+  HOTFIX_ANY_THREAD_STATIC(RecycleStream, stream);
   if (!stream || stream->size() == 0) return;
   // Zero-filled outside the lock: the buffer belongs to the caller until it is queued.
   stream->ClearBuffer();
@@ -85,6 +88,7 @@ void StreamBufferPool::RecycleStream(std::shared_ptr<StreamBuffer> stream) {
 }
 
 Bytes StreamBufferPool::GetBuffer(int expectedSize) {
+  HOTFIX_ANY_THREAD_STATIC(GetBuffer, expectedSize);
   if (expectedSize <= 0) throw std::invalid_argument("expectedSize must > 0!");
   {
     auto& map = ArrayMap();
@@ -98,9 +102,13 @@ Bytes StreamBufferPool::GetBuffer(int expectedSize) {
   return NewBytes(expectedSize);
 }
 
-Bytes StreamBufferPool::GetBuffer(StreamBuffer& streamBuffer) { return GetBuffer(streamBuffer, 0, streamBuffer.size()); }
+Bytes StreamBufferPool::GetBuffer(StreamBuffer& streamBuffer) {
+  HOTFIX_ANY_THREAD_STATIC(GetBuffer, streamBuffer);
+  return GetBuffer(streamBuffer, 0, streamBuffer.size());
+}
 
 Bytes StreamBufferPool::GetBuffer(StreamBuffer& streamBuffer, int start, int length) {
+  HOTFIX_ANY_THREAD_STATIC(GetBuffer, streamBuffer, start, length);
   if (start < 0 || length < 0 || int64_t(start) + length > streamBuffer.size()) {
     throw std::out_of_range(
         fmt::format("Range {}..{} is outside the stream buffer of {}", start, int64_t(start) + length, streamBuffer.size()));
@@ -111,6 +119,7 @@ Bytes StreamBufferPool::GetBuffer(StreamBuffer& streamBuffer, int start, int len
 }
 
 Bytes StreamBufferPool::DeepCopy(const Bytes& bytes) {
+  HOTFIX_ANY_THREAD_STATIC(DeepCopy, bytes);
   if (!bytes) return nullptr;
   if (bytes->Length() == 0) return NewBytes(0);
   Bytes out = GetBuffer(bytes->Length());
@@ -119,6 +128,7 @@ Bytes StreamBufferPool::DeepCopy(const Bytes& bytes) {
 }
 
 void StreamBufferPool::RecycleBuffer(Bytes buffer) {
+  HOTFIX_ANY_THREAD_STATIC(RecycleBuffer, buffer);
   if (!buffer || buffer->Length() == 0) return;
   // Read outside the lock, so under concurrent returns the limit is approximate.
   if (sBufferCount.load() > BUFFER_POOL_SIZE) return;
@@ -181,6 +191,7 @@ void StreamBufferPool::RecycleBuffers(Bytes* items, int n) {
 }
 
 void StreamBufferPool::Clear() {
+  HOTFIX_ANY_THREAD_STATIC(Clear);
   {
     auto& map = StreamMap();
     std::lock_guard guard(map.lock);

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include "engine/reflect/Script.h"
+
 namespace Networks {
 
 struct ESocketError {
+  static void Bind(engine::reflect::ClassBuilder<ESocketError>& builder);
   static constexpr int32_t NORMAL = 0;
   static constexpr int32_t ERROR_1 = -1;
   static constexpr int32_t ERROR_2 = -2;

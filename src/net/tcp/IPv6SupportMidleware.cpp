@@ -2,14 +2,17 @@
 
 #include <exception>
 
+#include "engine/hotfix/AnyThread.h"
 #include "net/NetLog.h"
 
-std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::string& /*mPort*/) {
+std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::string& mPort) {
+  HOTFIX_ANY_THREAD_STATIC(GetIPv6, mHost, mPort);
   return mHost + "&&ipv4";
 }
 
 void IPv6SupportMidleware::getIPType(const std::string& serverIp, const std::string& serverPorts, std::string& newServerIp,
                                      Networks::AddressFamily& mIPType) {
+  HOTFIX_ANY_THREAD_STATIC(getIPType, serverIp, serverPorts, newServerIp, mIPType);
   newServerIp = serverIp;
   mIPType = Networks::AddressFamily::IPv4;
   try {

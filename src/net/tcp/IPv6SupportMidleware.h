@@ -7,7 +7,11 @@
 
 #include "net/tcp/AddressFamily.h"
 
+#include "engine/reflect/Script.h"
+
 class IPv6SupportMidleware {
+  SCRIPT_CLASS(IPv6SupportMidleware)
+
  public:
   // Sets newServerIp to serverIp and mIPType to IPv4, then to the platform's answer when
   // it names "ipv6". Failures are logged and leave the first values.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/hotfix/AnyThread.h"
 #include "net/NetLog.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/tcp/ESocketError.h"
@@ -16,7 +17,9 @@ using CustomDataStruct::StreamBuffer;
 using CustomDataStruct::StreamBufferPool;
 
 KrNetworkBase::KrNetworkBase(int maxBytesOnceSent, int maxReceiveBuffer)
-    : mMaxBytesOnceSent(maxBytesOnceSent), mMaxReceiveBuffer(maxReceiveBuffer) {}
+    : mMaxBytesOnceSent(maxBytesOnceSent), mMaxReceiveBuffer(maxReceiveBuffer) {
+  HOTFIX_ANY_THREAD_CTOR(maxBytesOnceSent, maxReceiveBuffer);
+}
 
 KrNetworkBase::~KrNetworkBase() {
   // The implementation stops its threads in its own destructor, while it still exists.
@@ -24,23 +27,40 @@ KrNetworkBase::~KrNetworkBase() {
 }
 
 std::shared_ptr<TcpSocket> KrNetworkBase::ClientSocket() const {
+  HOTFIX_ANY_THREAD(ClientSocket);
   std::lock_guard lock(mSocketLock);
   return mClientSocket;
 }
 
 void KrNetworkBase::SetClientSocket(std::shared_ptr<TcpSocket> socket) {
+  HOTFIX_ANY_THREAD(SetClientSocket, socket);
   std::lock_guard lock(mSocketLock);
   mClientSocket = std::move(socket);
 }
 
-bool KrNetworkBase::ChangeStatus(SOCKSTAT from, SOCKSTAT to) { return mStatus.compare_exchange_strong(from, to); }
+bool KrNetworkBase::ChangeStatus(SOCKSTAT from, SOCKSTAT to) {
+  HOTFIX_ANY_THREAD(ChangeStatus, from, to);
+  return mStatus.compare_exchange_strong(from, to);
+}
+
+bool KrNetworkBase::IsConnect() const {
+  HOTFIX_ANY_THREAD(IsConnect);
+  return mStatus.load() == SOCKSTAT::CONNECTED;
+}
+
+SOCKSTAT KrNetworkBase::Status() const {
+  HOTFIX_ANY_THREAD(Status);
+  return mStatus.load();
+}
 
 void KrNetworkBase::SetHostPort(std::string ip, int port) {
+  HOTFIX(SetHostPort, ip, port);
   mIp = std::move(ip);
   mPort = port;
 }
 
 void KrNetworkBase::Connect() {
+  HOTFIX(Connect);
   try {
     Close();
     DoConnect();
@@ -54,6 +74,7 @@ void KrNetworkBase::Connect() {
 }
 
 void KrNetworkBase::OnConnected() {
+  HOTFIX_ANY_THREAD(OnConnected);
   // CONNECTED and its event come before the threads start: a receive loop that ends at
   // once (the peer closed straight away) must find CONNECTED to set CLOSED, and its event
   // must follow the connect's. A Close that came meanwhile has set CLOSED: keep it.
@@ -66,6 +87,7 @@ void KrNetworkBase::OnConnected() {
 }
 
 void KrNetworkBase::StartAllThread() {
+  HOTFIX_ANY_THREAD(StartAllThread);
   std::lock_guard lock(mThreadLock);
   if (!mReceiveThread.joinable()) {
     mStopSignal.Reset();
@@ -75,6 +97,11 @@ void KrNetworkBase::StartAllThread() {
 }
 
 void KrNetworkBase::StopAllThread() {
+  HOTFIX(StopAllThread);
+  StopReceiveThread();
+}
+
+void KrNetworkBase::StopReceiveThread() {
   mReceiveMsgQueue.Dispose();
   std::lock_guard lock(mThreadLock);
   if (mReceiveThread.joinable()) {
@@ -84,7 +111,17 @@ void KrNetworkBase::StopAllThread() {
   }
 }
 
+void KrNetworkBase::CloseSocketQuietly() {
+  std::shared_ptr<TcpSocket> socket;
+  {
+    std::lock_guard lock(mSocketLock);
+    socket = mClientSocket;
+  }
+  if (socket) socket->Close();
+}
+
 void KrNetworkBase::DoClose() {
+  HOTFIX(DoClose);
   std::shared_ptr<TcpSocket> socket = ClientSocket();
   if (!socket) return;
   socket->Close();
@@ -96,6 +133,7 @@ void KrNetworkBase::DoClose() {
 }
 
 void KrNetworkBase::Close() {
+  HOTFIX(Close);
   if (!ClientSocket()) return;
   try {
     mStatus = SOCKSTAT::CLOSED;
@@ -107,8 +145,11 @@ void KrNetworkBase::Close() {
 }
 
 void KrNetworkBase::ReceiveLoop() {
+  HOTFIX_ANY_THREAD(ReceiveLoop);
   std::shared_ptr<StreamBuffer> buffer;
   int bufferCurLen = 0;
+  int failure = ESocketError::NORMAL;
+  std::string failureMsg;
   try {
     buffer = StreamBufferPool::GetStream(mMaxReceiveBuffer, false, true);
     uint8_t* data = buffer->GetBuffer()->Data();
@@ -134,28 +175,37 @@ void KrNetworkBase::ReceiveLoop() {
       }
     }
   } catch (const ObjectDisposedFailure& e) {
-    ReportSocketClosed(ESocketError::ERROR_3, e.what());
+    failure = ESocketError::ERROR_3;
+    failureMsg = e.what();
   } catch (const std::exception& e) {
-    ReportSocketClosed(ESocketError::ERROR_4, e.what());
+    failure = ESocketError::ERROR_4;
+    failureMsg = e.what();
   }
   if (buffer) StreamBufferPool::RecycleStream(std::move(buffer));
+  // CLOSED before the event is queued, so that a callback that hears of the end never
+  // finds the connection still connected.
   ChangeStatus(SOCKSTAT::CONNECTED, SOCKSTAT::CLOSED);
+  if (failure != ESocketError::NORMAL) ReportSocketClosed(failure, std::move(failureMsg));
 }
 
 void KrNetworkBase::ReportSocketConnected(int result, std::string msg) {
+  HOTFIX_ANY_THREAD(ReportSocketConnected, result, msg);
   if (KrNetworkEvtHandle handle = OnConnect.Get()) AddNetworkEvt({this, result, std::move(msg), std::move(handle)});
 }
 
 void KrNetworkBase::ReportSocketClosed(int result, std::string msg) {
+  HOTFIX_ANY_THREAD(ReportSocketClosed, result, msg);
   if (KrNetworkEvtHandle handle = OnClosed.Get()) AddNetworkEvt({this, result, std::move(msg), std::move(handle)});
 }
 
 void KrNetworkBase::AddNetworkEvt(KrNetworkEvt evt) {
+  HOTFIX_ANY_THREAD(AddNetworkEvt, evt);
   std::lock_guard lock(mNetworkEvtLock);
   mNetworkEvtList.push_back(std::move(evt));
 }
 
 void KrNetworkBase::UpdateNetwork() {
+  HOTFIX(UpdateNetwork);
   // A callback that calls UpdateNetwork again gets nothing: this call is still delivering.
   if (mDelivering) return;
   mDelivering = true;
@@ -188,8 +238,11 @@ void KrNetworkBase::UpdateNetwork() {
   mDelivering = false;
 }
 
-void KrNetworkBase::SendMessage(Bytes /*msgObj*/) {}
+void KrNetworkBase::SendMessage(Bytes msgObj) { HOTFIX_ANY_THREAD(SendMessage, msgObj); }
 
-void KrNetworkBase::Dispose() { Close(); }
+void KrNetworkBase::Dispose() {
+  HOTFIX(Dispose);
+  Close();
+}
 
 }  // namespace Networks

@@ -23,11 +23,15 @@
 #include "net/tcp/StopSignal.h"
 #include "net/tcp/TcpSocket.h"
 
+#include "engine/reflect/Script.h"
+
 namespace Networks {
 
 using ReceivePkgHandler = std::function<void(const CustomDataStruct::Bytes& msg)>;
 
 class KrNetworkBase {
+  SCRIPT_CLASS(KrNetworkBase)
+
  public:
   KrNetworkBase(int maxBytesOnceSent, int maxReceiveBuffer);
   virtual ~KrNetworkBase();
@@ -46,8 +50,8 @@ class KrNetworkBase {
   // Closes any previous connection, then starts connecting; the outcome arrives as an
   // OnConnect event.
   void Connect();
-  bool IsConnect() const { return mStatus.load() == SOCKSTAT::CONNECTED; }
-  SOCKSTAT Status() const { return mStatus.load(); }
+  bool IsConnect() const;
+  SOCKSTAT Status() const;
 
   virtual void Dispose();
 
@@ -86,6 +90,10 @@ class KrNetworkBase {
   void SetClientSocket(std::shared_ptr<TcpSocket> socket);
   // Moves the state from `from` to `to`; false when it was not `from`.
   bool ChangeStatus(SOCKSTAT from, SOCKSTAT to);
+  // StopAllThread's work without its hotfix check, for the destructors: no replacement
+  // may see an object that is being taken apart.
+  void StopReceiveThread();
+  void CloseSocketQuietly();
 
   std::vector<KrNetworkEvt> mNetworkEvtList;
   std::mutex mNetworkEvtLock;

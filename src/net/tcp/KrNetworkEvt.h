@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 namespace Networks {
 
 class KrNetworkBase;
@@ -14,6 +16,7 @@ class KrNetworkBase;
 using KrNetworkEvtHandle = std::function<void(KrNetworkBase* sender, int result, const std::string& msg)>;
 
 struct KrNetworkEvt {
+  SCRIPT_VALUE(KrNetworkEvt)
   KrNetworkBase* sender = nullptr;
   int32_t result = 0;
   std::string msg;

@@ -6,14 +6,21 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine/reflect/Script.h"
+
 namespace Networks {
 
 class KrSemaphore {
+  SCRIPT_CLASS(KrSemaphore)
+
  public:
-  // Blocks until the count is at least `count`, then takes it.
-  void WaitResource(int count = 1);
-  // Adds `count` and wakes the waiters.
-  void ProduceResrouce(int count = 1);
+  KrSemaphore();
+  // Blocks until the count is at least `count` (1), then takes it.
+  void WaitResource();
+  void WaitResource(int count);
+  // Adds `count` (1) and wakes the waiters.
+  void ProduceResrouce();
+  void ProduceResrouce(int count);
 
  private:
   int32_t mResource = 0;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/hotfix/AnyThread.h"
 #include "net/NetLog.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "net/tcp/ESocketError.h"
@@ -29,23 +30,28 @@ double TcpConnectTimeoutSeconds() {
   return seconds;
 }
 
-KrTcpNetwork::KrTcpNetwork(int maxBytesOnceSent, int maxReceiveBuffer) : KrNetworkBase(maxBytesOnceSent, maxReceiveBuffer) {}
+KrTcpNetwork::KrTcpNetwork(int maxBytesOnceSent, int maxReceiveBuffer) : KrNetworkBase(maxBytesOnceSent, maxReceiveBuffer) {
+  HOTFIX_ANY_THREAD_CTOR(maxBytesOnceSent, maxReceiveBuffer);
+}
 
 KrTcpNetwork::~KrTcpNetwork() { Shutdown(); }
 
 void KrTcpNetwork::Shutdown() {
   // Quietly: no one is left to hear events.
-  if (auto socket = ClientSocket()) socket->Close();
-  JoinConnect();
-  KrTcpNetwork::StopAllThread();
+  CloseSocketQuietly();
+  if (mConnectThread.joinable()) mConnectThread.join();
+  StopReceiveThread();
+  StopSendThread();
 }
 
 void KrTcpNetwork::Dispose() {
+  HOTFIX(Dispose);
   mSendMsgQueue.Dispose();
   Close();
 }
 
 void KrTcpNetwork::DoConnect() {
+  HOTFIX(DoConnect);
   std::string newIp;
   AddressFamily family;
   IPv6SupportMidleware::getIPType(mIp, std::to_string(mPort), newIp, family);
@@ -60,6 +66,7 @@ void KrTcpNetwork::DoConnect() {
 }
 
 void KrTcpNetwork::FinishConnect(std::shared_ptr<TcpSocket> socket, std::string ip, int port, double timeoutSeconds) {
+  HOTFIX_ANY_THREAD(FinishConnect, socket, ip, port, timeoutSeconds);
   try {
     socket->Connect(ip, port, timeoutSeconds);
     if (socket->IsClosed()) throw ObjectDisposedFailure("Socket", "Cannot access a disposed object.");
@@ -75,10 +82,12 @@ void KrTcpNetwork::FinishConnect(std::shared_ptr<TcpSocket> socket, std::string 
 }
 
 void KrTcpNetwork::JoinConnect() {
+  HOTFIX(JoinConnect);
   if (mConnectThread.joinable()) mConnectThread.join();
 }
 
 void KrTcpNetwork::DoClose() {
+  HOTFIX(DoClose);
   // The socket is closed first so that a connect in progress gives up; its worker must be
   // done before the threads it may have started are stopped.
   if (auto socket = ClientSocket()) socket->Close();
@@ -87,6 +96,7 @@ void KrTcpNetwork::DoClose() {
 }
 
 void KrTcpNetwork::StartAllThread() {
+  HOTFIX_ANY_THREAD(StartAllThread);
   KrNetworkBase::StartAllThread();
   std::lock_guard lock(mThreadLock);
   if (!mSendThread.joinable()) {
@@ -96,7 +106,12 @@ void KrTcpNetwork::StartAllThread() {
 }
 
 void KrTcpNetwork::StopAllThread() {
+  HOTFIX(StopAllThread);
   KrNetworkBase::StopAllThread();
+  StopSendThread();
+}
+
+void KrTcpNetwork::StopSendThread() {
   mSendMsgQueue.Dispose();
   std::lock_guard lock(mThreadLock);
   if (mSendThread.joinable()) {
@@ -108,14 +123,18 @@ void KrTcpNetwork::StopAllThread() {
 }
 
 void KrTcpNetwork::SendMessage(Bytes msgObj) {
+  HOTFIX_ANY_THREAD(SendMessage, msgObj);
   if (!msgObj) return;
   mSendMsgQueue.Add(std::move(msgObj));
   mSendSemaphore.ProduceResrouce();
 }
 
 void KrTcpNetwork::SendLoop() {
+  HOTFIX_ANY_THREAD(SendLoop);
   std::vector<Bytes> sending;
   sending.reserve(10);
+  int failure = ESocketError::NORMAL;
+  std::string failureMsg;
   auto returnAll = [&] {
     for (Bytes& b : sending) StreamBufferPool::RecycleBuffer(std::move(b));
     sending.clear();
@@ -142,14 +161,19 @@ void KrTcpNetwork::SendLoop() {
       returnAll();
     }
   } catch (const ObjectDisposedFailure& e) {
-    ReportSocketClosed(ESocketError::ERROR_1, e.what());
+    failure = ESocketError::ERROR_1;
+    failureMsg = e.what();
   } catch (const std::exception& e) {
-    ReportSocketClosed(ESocketError::ERROR_2, e.what());
+    failure = ESocketError::ERROR_2;
+    failureMsg = e.what();
   }
+  // CLOSED before the event, as in the receive loop.
   ChangeStatus(SOCKSTAT::CONNECTED, SOCKSTAT::CLOSED);
+  if (failure != ESocketError::NORMAL) ReportSocketClosed(failure, std::move(failureMsg));
 }
 
 void KrTcpNetwork::DoReceive(StreamBuffer& streamBuffer, int& bufferCurLen) {
+  HOTFIX_ANY_THREAD(DoReceive, streamBuffer, bufferCurLen);
   uint8_t* data = streamBuffer.GetBuffer()->Data();
   int start = 0;
   bool badLength = false;

@@ -13,6 +13,8 @@
 namespace Networks {
 
 class KrTcpNetwork : public KrNetworkBase {
+  SCRIPT_CLASS(KrTcpNetwork)
+
  public:
   // maxReceiveBuffer bounds one frame: 4 + payload length.
   KrTcpNetwork(int maxBytesOnceSent, int maxReceiveBuffer);
@@ -33,7 +35,8 @@ class KrTcpNetwork : public KrNetworkBase {
 
   // Closes the socket quietly and joins every thread. A class that derives from this one
   // calls it first thing in its destructor, so that no thread calls its overrides while
-  // it is being taken apart.
+  // it is being taken apart. It has no hotfix slot, nor does anything it runs: no
+  // replacement may see an object that is being taken apart.
   void Shutdown();
 
   std::thread mSendThread;
@@ -43,6 +46,7 @@ class KrTcpNetwork : public KrNetworkBase {
 
  private:
   void SendLoop();
+  void StopSendThread();
   void FinishConnect(std::shared_ptr<TcpSocket> socket, std::string ip, int port, double timeoutSeconds);
   void JoinConnect();
 

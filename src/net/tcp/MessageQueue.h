@@ -7,9 +7,13 @@
 
 #include "net/tcp/IMessageQueue.h"
 
+#include "engine/reflect/Script.h"
+
 namespace Networks {
 
 class MessageQueue : public IMessageQueue {
+  SCRIPT_CLASS(MessageQueue)
+
  public:
   explicit MessageQueue(int capacity);
   ~MessageQueue() override;
@@ -24,6 +28,9 @@ class MessageQueue : public IMessageQueue {
   std::mutex mMutex;
   std::vector<CustomDataStruct::Bytes> mMessageList;
   bool disposedValue = false;
+
+  // Dispose's work without its hotfix check, for the destructor.
+  void ReturnPending();
 };
 
 }  // namespace Networks

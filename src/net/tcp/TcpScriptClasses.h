@@ -1,0 +1,5 @@
+#pragma once
+// Registers the script-visible classes of the TCP connection (Networks); part of
+// RegisterNetScriptClasses (net/ScriptClasses.h).
+
+void RegisterTcpScriptClasses();
