@@ -20,6 +20,7 @@
 #include "render/ScriptClasses.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
+#include "resources/ScriptClasses.h"
 #include "services/Logger.h"
 
 namespace {
@@ -29,6 +30,7 @@ namespace {
 void RegisterScriptClasses() {
   RegisterCoreScriptClasses();
   RegisterRenderScriptClasses();
+  RegisterResourcesScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
 }

@@ -45,6 +45,9 @@ class OperationPool {
 
   static inline int32_t sequence = 0;
 
+  // True while the object waits in the pool (disposed, not handed out again yet).
+  bool IsPooled() const { return inPool_; }
+
  protected:
   bool inPool_ = false;
 
