@@ -55,8 +55,8 @@ void AssetAsyncLoader::Dispose() {
 }
 
 void AssetAsyncLoader::Bind(engine::reflect::ClassBuilder<AssetAsyncLoader>& c) {
-  BindOperation<AssetAsyncLoader, BaseAssetAsyncLoader>(c);
   c.Doc("Loads one asset by its package path: done at once when it was cached, else when its bundle loader is done.");
+  BindOperation<AssetAsyncLoader, BaseAssetAsyncLoader>(c);
   c.Method("Init", [](AssetAsyncLoader& self, const std::string& assetName, BaseAssetBundleAsyncLoader* loader) {
      self.Init(assetName, loader);
    }).Params({"assetName", "loader"});

@@ -68,10 +68,10 @@ void AssetBundleAsyncLoader::Dispose() {
 }
 
 void AssetBundleAsyncLoader::Bind(engine::reflect::ClassBuilder<AssetBundleAsyncLoader>& c) {
-  BindOperation<AssetBundleAsyncLoader, BaseAssetBundleAsyncLoader>(c);
   c.Doc("Loads one bundle with its dependencies; once done, every asset of the bundle is in the manager's asset cache. "
         "Progress before that: the share of awaited bundles arrived, each still awaited counting with its request's "
         "progress, at most 0.99.");
+  BindOperation<AssetBundleAsyncLoader, BaseAssetBundleAsyncLoader>(c);
   c.Method("Init", &AssetBundleAsyncLoader::Init).Params({"name", "dependences"});
   c.ReadOnlyField("waitingList", &AssetBundleAsyncLoader::waitingList).Doc("the bundles still awaited");
   c.ReadOnlyField("waitingCount", &AssetBundleAsyncLoader::waitingCount).Doc("the bundles awaited at the start");

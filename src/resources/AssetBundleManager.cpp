@@ -448,11 +448,11 @@ engine::Sequence ThenCall(engine::Sequence sequence, engine::lua::Function callb
 }  // namespace
 
 void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>& c) {
-  BindMonoSingleton(c);
   c.Namespace("AssetBundles")
       .Doc("Loads bundles and assets with their dependencies, caches them, counts references to bundles and runs every "
            "data request through one queue with at most five in flight. Its operations are waitable: yield them to a "
            "CoroutineRunner or poll isDone.");
+  BindMonoSingleton(c);
   c.Constant("MAX_ASSET_BUNDLE_CREATE_NUM", MAX_ASSET_BUNDLE_CREATE_NUM);
   c.Constant("ManifestBundleName", std::string(ManifestBundleName));
   c.Property("curManifest", &AssetBundleManager::curManifest);

@@ -135,9 +135,9 @@ void ResourceWebRequester::Dispose() {
 }
 
 void ResourceWebRequester::Bind(engine::reflect::ClassBuilder<ResourceWebRequester>& c) {
-  BindOperation<ResourceWebRequester, ResourceAsyncOperation>(c);
   c.Doc("A web request of the asset bundle manager: a bundle or plain data from the package, the persistent folder "
         "or a server. Queued until the manager starts it (at most five at once).");
+  BindOperation<ResourceWebRequester, ResourceAsyncOperation>(c);
   c.Method("Init", &ResourceWebRequester::Init).Params({"name", "url", "noCache", "ab", "timeout"});
   c.Method("Start", &ResourceWebRequester::Start);
   c.Property("text", &ResourceWebRequester::text).Doc("the downloaded data as text; nil before the request starts");
