@@ -16,15 +16,20 @@
 namespace AssetBundles {
 
 std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object) {
-  if (!object || EngineObjectExtention::IsNull(AssetBundleManager::mInstance)) return nullptr;
-  const AssetBundleManager& manager = *AssetBundleManager::mInstance.Get();
-  for (const auto& [name, bundle] : manager.assetBundlesCaching) {
-    if (bundle.get() == object) return bundle;
+  if (!object) return nullptr;
+  std::shared_ptr<engine::Object> found;
+  auto match = [&](const auto& held) {
+    if (!found && held.get() == object) found = held;
+  };
+  if (!EngineObjectExtention::IsNull(AssetBundleManager::mInstance)) {
+    const AssetBundleManager& manager = *AssetBundleManager::mInstance.Get();
+    for (const auto& [name, bundle] : manager.assetBundlesCaching) match(bundle);
+    for (const auto& [name, asset] : manager.assetsCaching) match(asset);
   }
-  for (const auto& [name, asset] : manager.assetsCaching) {
-    if (asset.get() == object) return asset;
-  }
-  return nullptr;
+  ResourceWebRequester::ForEach([&](const ResourceWebRequester& r) { match(r.bundle_); });
+  AssetBundleAsyncLoader::ForEach([&](const AssetBundleAsyncLoader& l) { match(l.assetBundle); });
+  AssetAsyncLoader::ForEach([&](const AssetAsyncLoader& l) { match(l.asset); });
+  return found;
 }
 
 AssetBundleManager::AssetBundleManager() { HOTFIX_CTOR(); }

@@ -54,6 +54,8 @@ class ResourceWebRequester final : public ResourceAsyncOperation, public Operati
   std::string url;
 
  private:
+  friend std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object);
+
   std::string startError_;
   std::shared_ptr<const std::string> data_;  // taken from uwr once a bundle is made of it
   std::shared_ptr<engine::AssetBundle> bundle_;

@@ -7,7 +7,9 @@
 //   and the callers. Scripts see them by handle, like every engine object (an unloaded
 //   asset reads as destroyed). A script hands one back to the host (a hotfix replacement's
 //   result or argument) only while the asset bundle manager still holds it, which is
-//   where the host's shared ownership comes from; else it is refused with a clear error.
+//   or one of its operations still holds it (its caches, a downloaded bundle, a loader's
+//   bundle or asset), which is where the host's shared ownership comes from; else it is
+//   refused with a clear error.
 // - A 128-bit content hash is its 32 lower-case hexadecimal digits.
 // - An operation's current value (as a step sequence) is nil.
 // - Downloaded bytes are an Engine.ByteArray (a copy); they cannot come back from Lua.
@@ -25,7 +27,8 @@
 
 namespace AssetBundles {
 
-// The manager's shared ownership of an object it caches (a bundle or an asset), or null.
+// The shared ownership of a bundle or asset that the asset bundle manager or one of its
+// operations holds, or null.
 std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object);
 
 }  // namespace AssetBundles
@@ -46,7 +49,7 @@ struct SharedObjectStack {
     }
     std::shared_ptr<engine::Object> owner = AssetBundles::SharedFromManager(raw);
     if (!owner) {
-      f.message = "the object is not held by the asset bundle manager; only its bundles and cached assets can be given back";
+      f.message = "the object is not held by the asset bundle manager or its operations; only their bundles and assets can be given back";
       return false;
     }
     out = std::shared_ptr<T>(std::move(owner), raw);

@@ -1,5 +1,5 @@
-// The resource classes from real Lua, on the packed test content: their names, an asset
-// and a bundle loaded asynchronously by a Lua coroutine (waiting through a
+// The resource classes from real Lua, on the packed test content: their names, an asset,
+// a bundle and files loaded asynchronously by a Lua coroutine (waiting through a
 // CoroutineRunner and by polling isDone), reference counts and unloading, hotfixes of an
 // instance method and a static that the host's own calls reach, and bad arguments.
 
@@ -115,6 +115,13 @@ TEST_F(ResourcesScriptTest, ALuaCoroutineInitializesAndLoadsAssetsAndBundlesAsyn
     coroutine.yield(file)
     seen.file, seen.fileError = file.text, file.error
     file:Dispose()
+    -- a downloaded bundle handed back to the host
+    local request = mgr:RequestAssetBundleAsync("AssetBundles")
+    coroutine.yield(request)
+    local manifest = AssetBundles.Manifest()
+    manifest:LoadFromAssetBundle(request.assetBundle)
+    seen.manifestLength = manifest.Length
+    request:Dispose()
   )lua");
   const std::pair<const char*, const char*> expected[] = {
       {"seen.kind", "true"},
@@ -128,6 +135,7 @@ TEST_F(ResourcesScriptTest, ALuaCoroutineInitializesAndLoadsAssetsAndBundlesAsyn
       {"seen.requested", "false"},
       {"seen.file", "1.0.2\n"},
       {"seen.fileError", "nil"},
+      {"seen.manifestLength", "7"},
   };
   for (const auto& [expr, text] : expected) EXPECT_EQ(LuaText(expr), text) << expr;
   EXPECT_TRUE(Manager().IsAssetLoaded("UI/Prefabs/View/UILaunch.prefab")) << "the bundle loader cached its assets";
