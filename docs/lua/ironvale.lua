@@ -2,6 +2,7 @@
 -- Annotations of the host's script-visible classes for the Lua language server. Generated from the
 -- script binding's registry by `cmake --build --preset default --target lua_docs`; do not edit.
 
+AssetBundles = {}
 CustomDataStruct = {}
 Engine = {}
 GameChannel = {}
@@ -1346,6 +1347,399 @@ function ValueObject.Get(arg1) end
 ---@return any
 function ValueObject:Value(...) end
 
+---Loads one asset by its package path: done at once when it was cached, else when its bundle loader is done.
+---@class AssetBundles.AssetAsyncLoader : AssetBundles.BaseAssetAsyncLoader
+---@field Sequence integer the object's number in its pool, from 1, kept for life
+---@field sequence integer objects made so far
+---@field isOver boolean
+---@field assetbundleLoader AssetBundles.BaseAssetBundleAsyncLoader? the bundle loader it waits on, or nil
+---@field AssetName string the package path of the asset
+AssetBundles.AssetAsyncLoader = {}
+
+---advances by one frame (the manager does this)
+function AssetBundles.AssetAsyncLoader:Update() end
+
+---@return boolean
+function AssetBundles.AssetAsyncLoader:IsDone() end
+
+---0..1; 1 once done
+---@return number
+function AssetBundles.AssetAsyncLoader:Progress() end
+
+---clears the operation and returns it to its pool; once per operation
+function AssetBundles.AssetAsyncLoader:Dispose() end
+
+---@param assetName string
+---@param loader AssetBundles.BaseAssetBundleAsyncLoader?
+function AssetBundles.AssetAsyncLoader:Init(assetName, loader) end
+
+---Loads one bundle with its dependencies; once done, every asset of the bundle is in the manager's asset cache. Progress before that: the share of awaited bundles arrived, each still awaited counting with its request's progress, at most 0.99.
+---@class AssetBundles.AssetBundleAsyncLoader : AssetBundles.BaseAssetBundleAsyncLoader
+---@field Sequence integer the object's number in its pool, from 1, kept for life
+---@field sequence integer objects made so far
+---@field waitingList Engine.List the bundles still awaited
+---@field waitingCount integer the bundles awaited at the start
+---@field isOver boolean
+AssetBundles.AssetBundleAsyncLoader = {}
+
+---advances by one frame (the manager does this)
+function AssetBundles.AssetBundleAsyncLoader:Update() end
+
+---@return boolean
+function AssetBundles.AssetBundleAsyncLoader:IsDone() end
+
+---0..1; 1 once done
+---@return number
+function AssetBundles.AssetBundleAsyncLoader:Progress() end
+
+---clears the operation and returns it to its pool; once per operation
+function AssetBundles.AssetBundleAsyncLoader:Dispose() end
+
+---@param name string
+---@param dependences Engine.List
+function AssetBundles.AssetBundleAsyncLoader:Init(name, dependences) end
+
+---The fixed names of the bundle layout.
+---@class AssetBundles.AssetBundleConfig
+---@field AssetBundlesFolderName string
+---@field AssetBundleSuffix string
+---@field AssetsFolderName string
+---@field AssetsPathMapFileName string
+---@field AssetBundleServerUrlFileName string
+---@field CommonMapPattern string
+AssetBundles.AssetBundleConfig = {}
+
+---Loads bundles and assets with their dependencies, caches them, counts references to bundles and runs every data request through one queue with at most five in flight. Its operations are waitable: yield them to a CoroutineRunner or poll isDone.
+---@class AssetBundles.AssetBundleManager : Engine.Component
+---@field Instance AssetBundles.AssetBundleManager? the singleton, found or created under "Boot"
+---@field curManifest AssetBundles.Manifest?
+---@field DownloadUrl string the resource server's base URL
+---@field IsProcessRunning boolean true while requests or loaders are active
+---@field MAX_ASSET_BUNDLE_CREATE_NUM integer
+---@field ManifestBundleName string
+AssetBundles.AssetBundleManager = {}
+
+---does nothing: reading Instance first creates the singleton
+function AssetBundles.AssetBundleManager:Startup() end
+
+---Dispose, forget the instance, destroy its object
+function AssetBundles.AssetBundleManager:DestroySelf() end
+
+function AssetBundles.AssetBundleManager:Dispose() end
+
+---@param assetBundleName string
+---@param resident boolean
+function AssetBundles.AssetBundleManager:SetAssetBundleResident(assetBundleName, resident) end
+
+---@param assetBundleName string
+---@return boolean
+function AssetBundles.AssetBundleManager:IsAssetBundleResident(assetBundleName) end
+
+---@param assetBundleName string
+---@return boolean
+function AssetBundles.AssetBundleManager:IsAssetBundleLoaded(assetBundleName) end
+
+---@param assetBundleName string
+---@return Engine.AssetBundle?
+function AssetBundles.AssetBundleManager:GetAssetBundleCache(assetBundleName) end
+
+---0 when not counted
+---@param assetBundleName string
+---@return integer
+function AssetBundles.AssetBundleManager:GetReferenceCount(assetBundleName) end
+
+---@param assetName string
+---@return boolean
+function AssetBundles.AssetBundleManager:IsAssetLoaded(assetName) end
+
+---@param assetName string
+---@return Engine.Object?
+function AssetBundles.AssetBundleManager:GetAssetCache(assetName) end
+
+---@param assetName string
+function AssetBundles.AssetBundleManager:ClearAssetsCacheByName(assetName) end
+
+function AssetBundles.AssetBundleManager:ClearAssetsCache() end
+
+---caches the loaded bundle's assets (those ending in postfix, when it is not empty)
+---@param assetBundleName string
+---@param postfix string
+function AssetBundles.AssetBundleManager:AddAssetBundleAssetsCache(assetBundleName, postfix) end
+
+---a plain GET of url; timeout in seconds, 0: none
+---@param url string
+---@param timeout integer?
+---@return AssetBundles.ResourceWebRequester?
+function AssetBundles.AssetBundleManager:DownloadWebResourceAsync(url, timeout) end
+
+---DownloadUrl followed by filePath, without a time limit; nil when DownloadUrl is empty
+---@param filePath string
+---@param ab boolean?
+---@param timeout integer?
+---@return AssetBundles.ResourceWebRequester?
+function AssetBundles.AssetBundleManager:DownloadAssetFileAsync(filePath, ab, timeout) end
+
+---@param filePath string
+---@param timeout integer?
+---@return AssetBundles.ResourceWebRequester?
+function AssetBundles.AssetBundleManager:DownloadAssetBundleAsync(filePath, timeout) end
+
+---a data file, the persistent copy first unless streamingAssetsOnly
+---@param filePath string
+---@param streamingAssetsOnly boolean?
+---@return AssetBundles.ResourceWebRequester?
+function AssetBundles.AssetBundleManager:RequestAssetFileAsync(filePath, streamingAssetsOnly) end
+
+---@param assetBundleName string
+---@return AssetBundles.ResourceWebRequester?
+function AssetBundles.AssetBundleManager:RequestAssetBundleAsync(assetBundleName) end
+
+---@param assetBundleName string
+---@return AssetBundles.ResourceWebRequester?
+function AssetBundles.AssetBundleManager:GetAssetBundleAsyncCreator(assetBundleName) end
+
+---@param assetBundleName string
+---@return AssetBundles.BaseAssetBundleAsyncLoader?
+function AssetBundles.AssetBundleManager:LoadAssetBundleAsync(assetBundleName) end
+
+---nil (logged) for a path the mapping does not know; assetType restricts nothing
+---@param assetPath string
+---@param assetType Engine.AssetKind?
+---@return AssetBundles.BaseAssetAsyncLoader?
+function AssetBundles.AssetBundleManager:LoadAssetAsync(assetPath, assetType) end
+
+---@param assetPath string
+---@return boolean
+---@return string
+---@return string
+function AssetBundles.AssetBundleManager:MapAssetPath(assetPath) end
+
+---false, nothing unloaded, while the bundle is referenced
+---@param assetBundleName string
+---@param unloadAllLoadedObjects boolean
+---@param unloadDependencies boolean
+---@return boolean
+function AssetBundles.AssetBundleManager:UnloadUnusedAssetBundle(assetBundleName, unloadAllLoadedObjects, unloadDependencies) end
+
+---the number of bundles unloaded
+---@param unloadAllLoadedObjects boolean
+---@param unloadDependencies boolean
+---@return integer
+function AssetBundles.AssetBundleManager:UnloadAllUnusedResidentAssetBundles(unloadAllLoadedObjects, unloadDependencies) end
+
+---loads the manifest and the mapping, then calls callback
+---@param callback (fun())?
+function AssetBundles.AssetBundleManager:Initialize(callback) end
+
+---waits for the requests in flight, empties the caches, then calls callback
+---@param callback (fun())?
+function AssetBundles.AssetBundleManager:Cleanup(callback) end
+
+---Where bundles and data files are (the persistent copy first), and asset path rules.
+---@class AssetBundles.AssetBundleUtility
+AssetBundles.AssetBundleUtility = {}
+
+---the package's bundle folder, joined with assetPath when given
+---@param assetPath string?
+---@return string
+function AssetBundles.AssetBundleUtility.GetStreamingAssetsFilePath(assetPath) end
+
+---the same as GetStreamingAssetsFilePath
+---@param assetPath string?
+---@return string
+function AssetBundles.AssetBundleUtility.GetStreamingAssetsDataPath(assetPath) end
+
+---the persistent bundle folder, joined with assetPath when given
+---@param assetPath string?
+---@return string
+function AssetBundles.AssetBundleUtility.GetPersistentDataPath(assetPath) end
+
+---"file://" followed by the persistent data path
+---@param assetPath string?
+---@return string
+function AssetBundles.AssetBundleUtility.GetPersistentFilePath(assetPath) end
+
+---@param filePath string
+---@return boolean
+function AssetBundles.AssetBundleUtility.CheckPersistentFileExists(filePath) end
+
+---the persistent copy when it exists, else the package's
+---@param filePath string
+---@return string
+function AssetBundles.AssetBundleUtility.GetAssetBundleFileUrl(filePath) end
+
+---@param assetPath string
+---@return string
+function AssetBundles.AssetBundleUtility.PackagePathToAssetsPath(assetPath) end
+
+---@param assetPath string
+---@return boolean
+function AssetBundles.AssetBundleUtility.IsPackagePath(assetPath) end
+
+---@param assetPath string
+---@return string
+function AssetBundles.AssetBundleUtility.AssetsPathToPackagePath(assetPath) end
+
+---"UI/Prefabs/View" gives "ui/prefabs/view.assetbundle"
+---@param assetPath string
+---@return string
+function AssetBundles.AssetBundleUtility.AssetBundlePathToAssetBundleName(assetPath) end
+
+---false for "..", absolute paths, backslashes, empty segments
+---@param assetPath string
+---@return boolean
+function AssetBundles.AssetBundleUtility.IsSafeAssetPath(assetPath) end
+
+---Which bundle holds which asset, read from the text of "AssetsMap.bytes".
+---@class AssetBundles.AssetsPathMapping
+---@field AssetName string "Assets/AssetsPackage/AssetsMap.bytes"
+---@field AssetBundleName string "assetsmap_bytes.assetbundle"
+---@field PATTREN string
+---@overload fun(): AssetBundles.AssetsPathMapping
+AssetBundles.AssetsPathMapping = {}
+
+---parses the mapping text; bad lines are logged and skipped
+---@param content string
+function AssetBundles.AssetsPathMapping:Initialize(content) end
+
+---true, the bundle and the package path when the mapping knows assetPath
+---@param assetPath string
+---@return boolean
+---@return string
+---@return string
+function AssetBundles.AssetsPathMapping:MapAssetPath(assetPath) end
+
+---in file order; empty for an unknown bundle
+---@param assetbundleName string
+---@return Engine.List
+function AssetBundles.AssetsPathMapping:GetAllAssetNames(assetbundleName) end
+
+---@param assetName string
+---@return string?
+function AssetBundles.AssetsPathMapping:GetAssetBundleName(assetName) end
+
+---Answers the engine's late-binding atlas requests by loading the atlas through the asset bundle manager.
+---@class AssetBundles.AtlasLoader : Engine.Component
+---@field pathFormat string
+AssetBundles.AtlasLoader = {}
+
+---What LoadAssetAsync hands out: the asset, once done.
+---@class AssetBundles.BaseAssetAsyncLoader : AssetBundles.ResourceAsyncOperation
+---@field asset Engine.Object? nil until done, and when the asset could not be loaded
+AssetBundles.BaseAssetAsyncLoader = {}
+
+---What LoadAssetBundleAsync hands out: the bundle, once done.
+---@class AssetBundles.BaseAssetBundleAsyncLoader : AssetBundles.ResourceAsyncOperation
+---@field assetBundleName string
+---@field assetBundle Engine.AssetBundle? nil until done, and when the bundle could not be read
+AssetBundles.BaseAssetBundleAsyncLoader = {}
+
+---The bundle manifest of one build: names, 128-bit content hashes and dependencies.
+---@class AssetBundles.Manifest
+---@field assetBundleManifest any the loaded manifest object, or nil
+---@field Length integer
+---@field AssetBundleName string
+---@field assetName string
+---@overload fun(): AssetBundles.Manifest
+AssetBundles.Manifest = {}
+
+---@param assetBundle Engine.AssetBundle?
+function AssetBundles.Manifest:LoadFromAssetBundle(assetBundle) end
+
+---keeps the raw file bytes
+---@param bytes Engine.ByteArray
+function AssetBundles.Manifest:SaveBytes(bytes) end
+
+---writes the kept bytes to the persistent "AssetBundles" file
+function AssetBundles.Manifest:SaveToDiskCache() end
+
+---32 hexadecimal digits; all zero without a manifest
+---@param name string
+---@return string
+function AssetBundles.Manifest:GetAssetBundleHash(name) end
+
+---@return Engine.List
+function AssetBundles.Manifest:GetAllAssetBundleNames() end
+
+---@return Engine.List
+function AssetBundles.Manifest:GetAllAssetBundlesWithVariant() end
+
+---transitive
+---@param assetBundleName string
+---@return Engine.List
+function AssetBundles.Manifest:GetAllDependencies(assetBundleName) end
+
+---@param assetBundleName string
+---@return Engine.List
+function AssetBundles.Manifest:GetDirectDependencies(assetBundleName) end
+
+---the bundles of otherManifest that this one lacks or has with another hash, in its order
+---@param otherManifest AssetBundles.Manifest
+---@return Engine.List
+function AssetBundles.Manifest:CompareTo(otherManifest) end
+
+---A waitable operation of the asset bundle manager: wait until isDone (a CoroutineRunner waits on it directly), read the result, Dispose it once.
+---@class AssetBundles.ResourceAsyncOperation
+---@field isDone boolean
+---@field progress number 0..1
+AssetBundles.ResourceAsyncOperation = {}
+
+---true while the operation is not done
+---@return boolean
+function AssetBundles.ResourceAsyncOperation:MoveNext() end
+
+---always nil
+function AssetBundles.ResourceAsyncOperation:Current() end
+
+---does nothing
+function AssetBundles.ResourceAsyncOperation:Reset() end
+
+---A web request of the asset bundle manager: a bundle or plain data from the package, the persistent folder or a server. Queued until the manager starts it (at most five at once).
+---@class AssetBundles.ResourceWebRequester : AssetBundles.ResourceAsyncOperation
+---@field Sequence integer the object's number in its pool, from 1, kept for life
+---@field sequence integer objects made so far
+---@field text string? the downloaded data as text; nil before the request starts
+---@field bytes Engine.ByteArray? the downloaded data as bytes (a copy); nil before the request starts
+---@field assetBundle Engine.AssetBundle? the downloaded bundle; nil when it failed or is not a bundle
+---@field isAssetBundleValid boolean whether an engine request exists
+---@field error string? nil, or why the request failed
+---@field isOver boolean
+---@field timeout integer seconds; 0: none
+---@field noCache boolean true when the caller, not the manager, consumes the result
+---@field assetBundleName string the key it was requested under
+---@field ab boolean a bundle download
+---@field url string
+AssetBundles.ResourceWebRequester = {}
+
+---advances by one frame (the manager does this)
+function AssetBundles.ResourceWebRequester:Update() end
+
+---@return boolean
+function AssetBundles.ResourceWebRequester:IsDone() end
+
+---0..1; 1 once done
+---@return number
+function AssetBundles.ResourceWebRequester:Progress() end
+
+---clears the operation and returns it to its pool; once per operation
+function AssetBundles.ResourceWebRequester:Dispose() end
+
+---@param name string
+---@param url string
+---@param noCache boolean
+---@param ab boolean
+---@param timeout integer
+function AssetBundles.ResourceWebRequester:Init(name, url, noCache, ab, timeout) end
+
+function AssetBundles.ResourceWebRequester:Start() end
+
+---One line of the asset path mapping. A copy.
+---@class AssetBundles.ResourcesMapItem
+---@field assetbundleName string
+---@field assetName string the package path
+---@overload fun(): AssetBundles.ResourcesMapItem
+AssetBundles.ResourcesMapItem = {}
+
 ---Reads values in the binary writer's encoding; reading past the end is an error.
 ---@class CustomDataStruct.BinaryReader
 CustomDataStruct.BinaryReader = {}
@@ -1641,6 +2035,38 @@ Engine.Application = {}
 
 ---asks the host to quit after the current frame
 function Engine.Application.Quit() end
+
+---An asset bundle: assets stored under their asset-tree paths.
+---@class Engine.AssetBundle : Engine.Object
+---@field isUnloaded boolean
+Engine.AssetBundle = {}
+
+---any letter case
+---@param assetName string
+---@return boolean
+function Engine.AssetBundle:Contains(assetName) end
+
+---in archive order
+---@return Engine.List
+function Engine.AssetBundle:GetAllAssetNames() end
+
+---nil when absent or damaged
+---@param assetName string
+---@return Engine.Object?
+function Engine.AssetBundle:LoadAsset(assetName) end
+
+---The kinds of assets that bundles hold; Any asks for every kind.
+---@enum Engine.AssetKind
+Engine.AssetKind = {
+  Any = 0,
+  Text = 1,
+  Template = 2,
+  Material = 3,
+  AnimatorController = 4,
+  Texture = 5,
+  SpriteAtlas = 6,
+  Manifest = 7,
+}
 
 ---A mixer asset whose exposed float parameters are read and set by name.
 ---@class Engine.AudioMixer : Engine.Object
@@ -2341,6 +2767,12 @@ Engine.Space = {
   Self = 1,
 }
 
+---Named sprites of one texture, found by the atlas's tag.
+---@class Engine.SpriteAtlas : Engine.Object
+---@field tag string
+---@field spriteCount integer
+Engine.SpriteAtlas = {}
+
 ---What the device and its graphics hardware report.
 ---@class Engine.SystemInfo
 ---@field deviceModel string
@@ -2370,6 +2802,12 @@ Engine.Text = {}
 ---the text without its markup tags (when rich text is on)
 ---@return string
 function Engine.Text:PlainText() end
+
+---The raw bytes of a file in a bundle.
+---@class Engine.TextAsset : Engine.Object
+---@field text string the bytes as UTF-8 text
+---@field bytes Engine.ByteArray a copy, as bytes
+Engine.TextAsset = {}
 
 ---A named image of a given size; an asset the host owns.
 ---@class Engine.Texture : Engine.Object

@@ -6,6 +6,7 @@
 #include "luahost/ScriptClasses.h"
 #include "net/ScriptClasses.h"
 #include "render/ScriptClasses.h"
+#include "resources/ScriptClasses.h"
 #include "services/ScriptClasses.h"
 
 namespace app {
@@ -16,6 +17,7 @@ void RegisterScriptClasses() {
   RegisterServicesScriptClasses();
   RegisterLaunchScriptClasses();
   RegisterRenderScriptClasses();
+  RegisterResourcesScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
 }

@@ -21,6 +21,7 @@
 #include "render/ScriptClasses.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
+#include "resources/ScriptClasses.h"
 #include "services/Logger.h"
 
 namespace {
@@ -30,6 +31,7 @@ namespace {
 void RegisterScriptClasses() {
   RegisterCoreScriptClasses();
   RegisterRenderScriptClasses();
+  RegisterResourcesScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
 }

@@ -1,10 +1,20 @@
 #include "resources/AssetAsyncLoader.h"
 
+#include "engine/hotfix/Hotfix.h"
 #include "resources/AssetBundleManager.h"
+#include "resources/OperationBinding.h"
 
 namespace AssetBundles {
 
+AssetAsyncLoader::AssetAsyncLoader(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) { HOTFIX_CTOR(sequenceNumber); }
+
+bool AssetAsyncLoader::IsDone() const {
+  HOTFIX(IsDone);
+  return isOver;
+}
+
 void AssetAsyncLoader::Init(std::string assetName, std::shared_ptr<engine::Object> cachedAsset) {
+  HOTFIX(Init, assetName, cachedAsset);
   AssetName = std::move(assetName);
   asset = std::move(cachedAsset);
   assetbundleLoader = nullptr;
@@ -12,6 +22,7 @@ void AssetAsyncLoader::Init(std::string assetName, std::shared_ptr<engine::Objec
 }
 
 void AssetAsyncLoader::Init(std::string assetName, BaseAssetBundleAsyncLoader* loader) {
+  HOTFIX(Init, assetName, loader);
   AssetName = std::move(assetName);
   asset.reset();
   assetbundleLoader = loader;
@@ -19,6 +30,7 @@ void AssetAsyncLoader::Init(std::string assetName, BaseAssetBundleAsyncLoader* l
 }
 
 void AssetAsyncLoader::Update() {
+  HOTFIX(Update);
   if (isOver) return;
   isOver = !assetbundleLoader || assetbundleLoader->IsDone();
   if (!isOver) return;
@@ -28,16 +40,29 @@ void AssetAsyncLoader::Update() {
 }
 
 float AssetAsyncLoader::Progress() const {
+  HOTFIX(Progress);
   if (isOver) return 1.0f;
   return assetbundleLoader ? assetbundleLoader->Progress() : 0.0f;
 }
 
 void AssetAsyncLoader::Dispose() {
+  HOTFIX(Dispose);
   isOver = true;
   AssetName.clear();
   asset.reset();
   assetbundleLoader = nullptr;
   Recycle(this);
+}
+
+void AssetAsyncLoader::Bind(engine::reflect::ClassBuilder<AssetAsyncLoader>& c) {
+  c.Doc("Loads one asset by its package path: done at once when it was cached, else when its bundle loader is done.");
+  BindOperation<AssetAsyncLoader, BaseAssetAsyncLoader>(c);
+  c.Method("Init", [](AssetAsyncLoader& self, const std::string& assetName, BaseAssetBundleAsyncLoader* loader) {
+     self.Init(assetName, loader);
+   }).Params({"assetName", "loader"});
+  c.ReadOnlyField("isOver", &AssetAsyncLoader::isOver);
+  c.ReadOnlyField("assetbundleLoader", &AssetAsyncLoader::assetbundleLoader).Doc("the bundle loader it waits on, or nil");
+  c.ReadOnlyField("AssetName", &AssetAsyncLoader::AssetName).Doc("the package path of the asset");
 }
 
 }  // namespace AssetBundles

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/reflect/Script.h"
 #include "resources/BaseAssetAsyncLoader.h"
 #include "resources/BaseAssetBundleAsyncLoader.h"
 #include "resources/OperationPool.h"
@@ -14,13 +15,15 @@
 namespace AssetBundles {
 
 class AssetAsyncLoader final : public BaseAssetAsyncLoader, public OperationPool<AssetAsyncLoader> {
+  SCRIPT_CLASS(AssetAsyncLoader)
+
  public:
-  AssetAsyncLoader(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {}
+  AssetAsyncLoader(Key, int32_t sequenceNumber);
 
   void Init(std::string assetName, std::shared_ptr<engine::Object> cachedAsset);
   void Init(std::string assetName, BaseAssetBundleAsyncLoader* loader);
   void Update() override;
-  bool IsDone() const override { return isOver; }
+  bool IsDone() const override;
   float Progress() const override;
   void Dispose() override;
 

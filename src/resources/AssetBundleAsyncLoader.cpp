@@ -2,26 +2,37 @@
 
 #include <algorithm>
 
+#include "engine/hotfix/Hotfix.h"
 #include "resources/AssetBundleManager.h"
+#include "resources/OperationBinding.h"
 
 namespace AssetBundles {
 
-void AssetBundleAsyncLoader::Init(std::string name, const std::vector<std::string>* dependences) {
+AssetBundleAsyncLoader::AssetBundleAsyncLoader(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {
+  HOTFIX_CTOR(sequenceNumber);
+}
+
+bool AssetBundleAsyncLoader::IsDone() const {
+  HOTFIX(IsDone);
+  return isOver;
+}
+
+void AssetBundleAsyncLoader::Init(std::string name, const std::vector<std::string>& dependences) {
+  HOTFIX(Init, name, dependences);
   assetBundleName = std::move(name);
   isOver = false;
   waitingList.clear();
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   assetBundle = manager.GetAssetBundleCache(assetBundleName);
   if (!manager.IsAssetBundleLoaded(assetBundleName)) waitingList.push_back(assetBundleName);
-  if (dependences) {
-    for (const std::string& d : *dependences) {
-      if (!manager.IsAssetBundleLoaded(d)) waitingList.push_back(d);
-    }
+  for (const std::string& d : dependences) {
+    if (!manager.IsAssetBundleLoaded(d)) waitingList.push_back(d);
   }
   waitingCount = int32_t(waitingList.size());
 }
 
 void AssetBundleAsyncLoader::Update() {
+  HOTFIX(Update);
   if (isOver) return;
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   for (size_t i = waitingList.size(); i-- > 0;) {
@@ -34,6 +45,7 @@ void AssetBundleAsyncLoader::Update() {
 }
 
 float AssetBundleAsyncLoader::Progress() const {
+  HOTFIX(Progress);
   if (isOver) return 1.0f;
   if (waitingCount <= 0) return 0.0f;
   const AssetBundleManager* manager = AssetBundleManager::Instance();
@@ -47,11 +59,23 @@ float AssetBundleAsyncLoader::Progress() const {
 }
 
 void AssetBundleAsyncLoader::Dispose() {
+  HOTFIX(Dispose);
   waitingList.clear();
   waitingCount = 0;
   assetBundleName.clear();
   assetBundle.reset();
   Recycle(this);
+}
+
+void AssetBundleAsyncLoader::Bind(engine::reflect::ClassBuilder<AssetBundleAsyncLoader>& c) {
+  c.Doc("Loads one bundle with its dependencies; once done, every asset of the bundle is in the manager's asset cache. "
+        "Progress before that: the share of awaited bundles arrived, each still awaited counting with its request's "
+        "progress, at most 0.99.");
+  BindOperation<AssetBundleAsyncLoader, BaseAssetBundleAsyncLoader>(c);
+  c.Method("Init", &AssetBundleAsyncLoader::Init).Params({"name", "dependences"});
+  c.ReadOnlyField("waitingList", &AssetBundleAsyncLoader::waitingList).Doc("the bundles still awaited");
+  c.ReadOnlyField("waitingCount", &AssetBundleAsyncLoader::waitingCount).Doc("the bundles awaited at the start");
+  c.ReadOnlyField("isOver", &AssetBundleAsyncLoader::isOver);
 }
 
 }  // namespace AssetBundles

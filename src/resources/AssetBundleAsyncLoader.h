@@ -11,21 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/Script.h"
 #include "resources/BaseAssetBundleAsyncLoader.h"
 #include "resources/OperationPool.h"
 
 namespace AssetBundles {
 
 class AssetBundleAsyncLoader final : public BaseAssetBundleAsyncLoader, public OperationPool<AssetBundleAsyncLoader> {
+  SCRIPT_CLASS(AssetBundleAsyncLoader)
+
  public:
   static constexpr float kMostProgressBeforeDone = 0.99f;
 
-  AssetBundleAsyncLoader(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {}
+  AssetBundleAsyncLoader(Key, int32_t sequenceNumber);
 
-  // `dependences` may be null.
-  void Init(std::string name, const std::vector<std::string>* dependences);
+  // `dependences` is empty when there are none.
+  void Init(std::string name, const std::vector<std::string>& dependences);
   void Update() override;
-  bool IsDone() const override { return isOver; }
+  bool IsDone() const override;
   float Progress() const override;
   void Dispose() override;
 

@@ -4,9 +4,14 @@
 
 #include <string_view>
 
+#include "engine/reflect/Script.h"
+
 namespace AssetBundles {
 
-struct AssetBundleConfig {
+class AssetBundleConfig {
+  SCRIPT_CLASS(AssetBundleConfig)
+
+ public:
   static constexpr std::string_view AssetBundlesFolderName = "AssetBundles";
   static constexpr std::string_view AssetBundleSuffix = ".assetbundle";
   static constexpr std::string_view AssetsFolderName = "AssetsPackage";

@@ -6,18 +6,63 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/TextAsset.h"
+#include "core/ScriptSingletons.h"
+#include "engine/hotfix/Hotfix.h"
+#include "engine/lua/Function.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
 namespace AssetBundles {
 
+std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object) {
+  if (!object) return nullptr;
+  std::shared_ptr<engine::Object> found;
+  auto match = [&](const auto& held) {
+    if (!found && held.get() == object) found = held;
+  };
+  if (!EngineObjectExtention::IsNull(AssetBundleManager::mInstance)) {
+    const AssetBundleManager& manager = *AssetBundleManager::mInstance.Get();
+    for (const auto& [name, bundle] : manager.assetBundlesCaching) match(bundle);
+    for (const auto& [name, asset] : manager.assetsCaching) match(asset);
+  }
+  ResourceWebRequester::ForEach([&](const ResourceWebRequester& r) { match(r.bundle_); });
+  AssetBundleAsyncLoader::ForEach([&](const AssetBundleAsyncLoader& l) { match(l.assetBundle); });
+  AssetAsyncLoader::ForEach([&](const AssetAsyncLoader& l) { match(l.asset); });
+  return found;
+}
+
+AssetBundleManager::AssetBundleManager() { HOTFIX_CTOR(); }
+
+const std::shared_ptr<Manifest>& AssetBundleManager::curManifest() const {
+  HOTFIX(curManifest);
+  return manifest;
+}
+
+const std::string& AssetBundleManager::DownloadUrl() {
+  HOTFIX_STATIC(DownloadUrl);
+  return URLSetting::SERVER_RESOURCE_URL;
+}
+
+size_t AssetBundleManager::QueuedRequestCount() const {
+  HOTFIX(QueuedRequestCount);
+  return webRequesterQueue.size();
+}
+
+size_t AssetBundleManager::StartedRequestCount() const {
+  HOTFIX(StartedRequestCount);
+  return processingWebRequester.size();
+}
+
 bool AssetBundleManager::IsProcessRunning() const {
+  HOTFIX(IsProcessRunning);
   return !processingWebRequester.empty() || !processingAssetBundleAsyncLoader.empty() || !processingAssetAsyncLoader.empty();
 }
 
 // ---- bundle cache and residency ----
 
 void AssetBundleManager::SetAssetBundleResident(const std::string& assetBundleName, bool resident) {
+  HOTFIX(SetAssetBundleResident, assetBundleName, resident);
   if (resident) {
     assetBundleResident.insert(assetBundleName);
   } else {
@@ -26,34 +71,44 @@ void AssetBundleManager::SetAssetBundleResident(const std::string& assetBundleNa
 }
 
 bool AssetBundleManager::IsAssetBundleResident(const std::string& assetBundleName) const {
+  HOTFIX(IsAssetBundleResident, assetBundleName);
   return assetBundleResident.count(assetBundleName) != 0;
 }
 
 bool AssetBundleManager::IsAssetBundleLoaded(const std::string& assetBundleName) const {
+  HOTFIX(IsAssetBundleLoaded, assetBundleName);
   return assetBundlesCaching.count(assetBundleName) != 0;
 }
 
 std::shared_ptr<engine::AssetBundle> AssetBundleManager::GetAssetBundleCache(const std::string& assetBundleName) const {
+  HOTFIX(GetAssetBundleCache, assetBundleName);
   auto it = assetBundlesCaching.find(assetBundleName);
   return it == assetBundlesCaching.end() ? nullptr : it->second;
 }
 
-void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetBundleName) { assetBundlesCaching.erase(assetBundleName); }
+void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetBundleName) {
+  HOTFIX(RemoveAssetBundleCache, assetBundleName);
+  assetBundlesCaching.erase(assetBundleName);
+}
 
 void AssetBundleManager::AddAssetBundleCache(const std::string& assetBundleName, std::shared_ptr<engine::AssetBundle> assetBundle) {
+  HOTFIX(AddAssetBundleCache, assetBundleName, assetBundle);
   assetBundlesCaching.insert_or_assign(assetBundleName, std::move(assetBundle));
 }
 
 int32_t AssetBundleManager::GetReferenceCount(const std::string& assetBundleName) const {
+  HOTFIX(GetReferenceCount, assetBundleName);
   auto it = assetBundleRefCount.find(assetBundleName);
   return it == assetBundleRefCount.end() ? 0 : it->second;
 }
 
 int32_t AssetBundleManager::IncreaseReferenceCount(const std::string& assetBundleName) {
+  HOTFIX(IncreaseReferenceCount, assetBundleName);
   return ++assetBundleRefCount[assetBundleName];
 }
 
 int32_t AssetBundleManager::DecreaseReferenceCount(const std::string& assetBundleName) {
+  HOTFIX(DecreaseReferenceCount, assetBundleName);
   const int32_t count = GetReferenceCount(assetBundleName) - 1;
   if (count <= 0) {
     assetBundleRefCount.erase(assetBundleName);
@@ -65,22 +120,34 @@ int32_t AssetBundleManager::DecreaseReferenceCount(const std::string& assetBundl
 
 // ---- asset cache ----
 
-bool AssetBundleManager::IsAssetLoaded(const std::string& assetName) const { return assetsCaching.count(assetName) != 0; }
+bool AssetBundleManager::IsAssetLoaded(const std::string& assetName) const {
+  HOTFIX(IsAssetLoaded, assetName);
+  return assetsCaching.count(assetName) != 0;
+}
 
 std::shared_ptr<engine::Object> AssetBundleManager::GetAssetCache(const std::string& assetName) const {
+  HOTFIX(GetAssetCache, assetName);
   auto it = assetsCaching.find(assetName);
   return it == assetsCaching.end() ? nullptr : it->second;
 }
 
 void AssetBundleManager::AddAssetCache(const std::string& assetName, std::shared_ptr<engine::Object> asset) {
+  HOTFIX(AddAssetCache, assetName, asset);
   assetsCaching.insert_or_assign(assetName, std::move(asset));
 }
 
-void AssetBundleManager::ClearAssetsCacheByName(const std::string& assetName) { assetsCaching.erase(assetName); }
+void AssetBundleManager::ClearAssetsCacheByName(const std::string& assetName) {
+  HOTFIX(ClearAssetsCacheByName, assetName);
+  assetsCaching.erase(assetName);
+}
 
-void AssetBundleManager::ClearAssetsCache() { assetsCaching.clear(); }
+void AssetBundleManager::ClearAssetsCache() {
+  HOTFIX(ClearAssetsCache);
+  assetsCaching.clear();
+}
 
 void AssetBundleManager::AddAssetBundleAssetsCache(const std::string& assetBundleName, std::string_view postfix) {
+  HOTFIX(AddAssetBundleAssetsCache, assetBundleName, postfix);
   if (!IsAssetBundleLoaded(assetBundleName)) {
     Logger::LogError("Try to add assets cache from unloaded assetBundle : {0}", assetBundleName);
     return;
@@ -97,6 +164,7 @@ void AssetBundleManager::AddAssetBundleAssetsCache(const std::string& assetBundl
 
 ResourceWebRequester* AssetBundleManager::Register(const std::string& key, std::string url, bool noCache, bool ab,
                                                    int32_t timeout) {
+  HOTFIX(Register, key, url, noCache, ab, timeout);
   ResourceWebRequester* requester = ResourceWebRequester::Get();
   requester->Init(key, std::move(url), noCache, ab, timeout);
   webRequesting.insert_or_assign(key, requester);
@@ -105,10 +173,12 @@ ResourceWebRequester* AssetBundleManager::Register(const std::string& key, std::
 }
 
 ResourceWebRequester* AssetBundleManager::DownloadWebResourceAsync(const std::string& url, int32_t timeout) {
+  HOTFIX(DownloadWebResourceAsync, url, timeout);
   return Register(url, url, true, false, timeout);
 }
 
-ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab, int32_t /*timeout*/) {
+ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab, int32_t timeout) {
+  HOTFIX(DownloadAssetFileAsync, filePath, ab, timeout);
   if (DownloadUrl().empty()) {
     Logger::LogError("You should set download url first!!!");
     return nullptr;
@@ -124,20 +194,24 @@ ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::stri
 }
 
 ResourceWebRequester* AssetBundleManager::DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout) {
+  HOTFIX(DownloadAssetBundleAsync, filePath, timeout);
   return DownloadAssetFileAsync(filePath, false, timeout);
 }
 
 ResourceWebRequester* AssetBundleManager::RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly) {
+  HOTFIX(RequestAssetFileAsync, filePath, streamingAssetsOnly);
   std::string url = streamingAssetsOnly ? AssetBundleUtility::GetStreamingAssetsDataPath(filePath)
                                         : AssetBundleUtility::GetAssetBundleFileUrl(filePath);
   return Register(filePath, std::move(url), true, false, 0);
 }
 
 ResourceWebRequester* AssetBundleManager::RequestAssetBundleAsync(const std::string& assetBundleName) {
+  HOTFIX(RequestAssetBundleAsync, assetBundleName);
   return Register(assetBundleName, AssetBundleUtility::GetAssetBundleFileUrl(assetBundleName), true, true, 0);
 }
 
 bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetBundleName) {
+  HOTFIX(CreateAssetBundleAsync, assetBundleName);
   if (IsAssetBundleLoaded(assetBundleName) || webRequesting.count(assetBundleName)) return false;
   Register(assetBundleName, AssetBundleUtility::GetAssetBundleFileUrl(assetBundleName), false, true, 0);
   IncreaseReferenceCount(assetBundleName);
@@ -145,6 +219,7 @@ bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetBundleNa
 }
 
 ResourceWebRequester* AssetBundleManager::GetAssetBundleAsyncCreator(const std::string& assetBundleName) const {
+  HOTFIX(GetAssetBundleAsyncCreator, assetBundleName);
   auto it = webRequesting.find(assetBundleName);
   return it == webRequesting.end() ? nullptr : it->second;
 }
@@ -152,9 +227,11 @@ ResourceWebRequester* AssetBundleManager::GetAssetBundleAsyncCreator(const std::
 // ---- loading ----
 
 BaseAssetBundleAsyncLoader* AssetBundleManager::LoadAssetBundleAsync(const std::string& assetBundleName) {
+  HOTFIX(LoadAssetBundleAsync, assetBundleName);
   AssetBundleAsyncLoader* loader = AssetBundleAsyncLoader::Get();
   processingAssetBundleAsyncLoader.push_back(loader);
-  const std::vector<std::string>* dependencies = nullptr;
+  static const std::vector<std::string> kNone;
+  const std::vector<std::string>* dependencies = &kNone;
   if (manifest->assetBundleManifest()) {
     dependencies = &manifest->GetAllDependencies(assetBundleName);
     for (const std::string& d : *dependencies) {
@@ -163,13 +240,14 @@ BaseAssetBundleAsyncLoader* AssetBundleManager::LoadAssetBundleAsync(const std::
       IncreaseReferenceCount(d);
     }
   }
-  loader->Init(assetBundleName, dependencies);
+  loader->Init(assetBundleName, *dependencies);
   CreateAssetBundleAsync(assetBundleName);
   IncreaseReferenceCount(assetBundleName);
   return loader;
 }
 
-BaseAssetAsyncLoader* AssetBundleManager::LoadAssetAsync(const std::string& assetPath, engine::AssetKind /*assetType*/) {
+BaseAssetAsyncLoader* AssetBundleManager::LoadAssetAsync(const std::string& assetPath, engine::AssetKind assetType) {
+  HOTFIX(LoadAssetAsync, assetPath, assetType);
   std::string assetBundleName, assetName;
   if (!MapAssetPath(assetPath, assetBundleName, assetName)) {
     Logger::LogError("No assetBundle at asset path :{0}", assetPath);
@@ -186,6 +264,7 @@ BaseAssetAsyncLoader* AssetBundleManager::LoadAssetAsync(const std::string& asse
 }
 
 bool AssetBundleManager::MapAssetPath(const std::string& assetPath, std::string& assetBundleName, std::string& assetName) const {
+  HOTFIX(MapAssetPath, assetPath, assetBundleName, assetName);
   return assetsPathMapping->MapAssetPath(assetPath, assetBundleName, assetName);
 }
 
@@ -193,6 +272,7 @@ bool AssetBundleManager::MapAssetPath(const std::string& assetPath, std::string&
 
 bool AssetBundleManager::UnloadAssetBundle(const std::string& assetBundleName, bool unloadResident, bool unloadAllLoadedObjects,
                                            bool unloadDependencies) {
+  HOTFIX(UnloadAssetBundle, assetBundleName, unloadResident, unloadAllLoadedObjects, unloadDependencies);
   if (GetReferenceCount(assetBundleName) > 0) return false;
   if (IsAssetBundleResident(assetBundleName) && !unloadResident) return false;
   if (auto it = assetBundlesCaching.find(assetBundleName); it != assetBundlesCaching.end()) {
@@ -210,11 +290,13 @@ bool AssetBundleManager::UnloadAssetBundle(const std::string& assetBundleName, b
 
 bool AssetBundleManager::UnloadUnusedAssetBundle(const std::string& assetBundleName, bool unloadAllLoadedObjects,
                                                  bool unloadDependencies) {
+  HOTFIX(UnloadUnusedAssetBundle, assetBundleName, unloadAllLoadedObjects, unloadDependencies);
   if (GetReferenceCount(assetBundleName) > 0) return false;
   return UnloadAssetBundle(assetBundleName, true, unloadAllLoadedObjects, unloadDependencies);
 }
 
 int32_t AssetBundleManager::UnloadAllUnusedResidentAssetBundles(bool unloadAllLoadedObjects, bool unloadDependencies) {
+  HOTFIX(UnloadAllUnusedResidentAssetBundles, unloadAllLoadedObjects, unloadDependencies);
   int32_t unloaded = 0;
   bool any = true;
   while (any) {
@@ -289,6 +371,7 @@ engine::Sequence AssetBundleManager::Cleanup() {
 // ---- per frame ----
 
 void AssetBundleManager::FinishWebRequest(ResourceWebRequester* request) {
+  HOTFIX(FinishWebRequest, request);
   // A newer request may have taken the key over (DownloadAssetFileAsync).
   if (auto it = webRequesting.find(request->assetBundleName); it != webRequesting.end() && it->second == request) {
     webRequesting.erase(it);
@@ -303,6 +386,7 @@ void AssetBundleManager::FinishWebRequest(ResourceWebRequester* request) {
 }
 
 void AssetBundleManager::ProcessWebRequests() {
+  HOTFIX(ProcessWebRequests);
   for (size_t i = processingWebRequester.size(); i-- > 0;) {
     ResourceWebRequester* request = processingWebRequester[i];
     request->Update();
@@ -325,6 +409,7 @@ void AssetBundleManager::ProcessWebRequests() {
 }
 
 void AssetBundleManager::Update() {
+  HOTFIX(Update);
   ProcessWebRequests();
   for (size_t i = processingAssetBundleAsyncLoader.size(); i-- > 0;) {
     AssetBundleAsyncLoader* loader = processingAssetBundleAsyncLoader[i];
@@ -341,6 +426,7 @@ void AssetBundleManager::Update() {
 }
 
 void AssetBundleManager::OnDestroy() {
+  HOTFIX(OnDestroy);
   // The manager's own requests go back to their pool; everything else belongs to callers.
   auto disposeOwn = [](ResourceWebRequester* r) {
     if (!r->noCache) r->Dispose();
@@ -352,6 +438,86 @@ void AssetBundleManager::OnDestroy() {
   webRequesting.clear();
   processingAssetBundleAsyncLoader.clear();
   processingAssetAsyncLoader.clear();
+}
+
+namespace {
+
+// Runs a lifecycle sequence on the manager, then the script's callback (if any).
+engine::Sequence ThenCall(engine::Sequence sequence, engine::lua::Function callback) {
+  co_await std::move(sequence);
+  if (!callback.Alive()) co_return;
+  engine::lua::CallResult<void> r = callback.TryCall<void>();
+  if (r.error) Logger::LogError("AssetBundleManager: the completion callback failed: {0}\n{1}", r.error->message, r.error->traceback);
+}
+
+}  // namespace
+
+void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>& c) {
+  c.Namespace("AssetBundles")
+      .Doc("Loads bundles and assets with their dependencies, caches them, counts references to bundles and runs every "
+           "data request through one queue with at most five in flight. Its operations are waitable: yield them to a "
+           "CoroutineRunner or poll isDone.");
+  BindMonoSingleton(c);
+  c.Constant("MAX_ASSET_BUNDLE_CREATE_NUM", MAX_ASSET_BUNDLE_CREATE_NUM);
+  c.Constant("ManifestBundleName", std::string(ManifestBundleName));
+  c.Property("curManifest", &AssetBundleManager::curManifest);
+  c.StaticProperty("DownloadUrl", &AssetBundleManager::DownloadUrl).Doc("the resource server's base URL");
+  c.Property("IsProcessRunning", &AssetBundleManager::IsProcessRunning).Doc("true while requests or loaders are active");
+
+  c.Method("SetAssetBundleResident", &AssetBundleManager::SetAssetBundleResident).Params({"assetBundleName", "resident"});
+  c.Method("IsAssetBundleResident", &AssetBundleManager::IsAssetBundleResident).Params({"assetBundleName"});
+  c.Method("IsAssetBundleLoaded", &AssetBundleManager::IsAssetBundleLoaded).Params({"assetBundleName"});
+  c.Method("GetAssetBundleCache", &AssetBundleManager::GetAssetBundleCache).Params({"assetBundleName"});
+  c.Method("GetReferenceCount", &AssetBundleManager::GetReferenceCount).Params({"assetBundleName"}).Doc("0 when not counted");
+
+  c.Method("IsAssetLoaded", &AssetBundleManager::IsAssetLoaded).Params({"assetName"});
+  c.Method("GetAssetCache", &AssetBundleManager::GetAssetCache).Params({"assetName"});
+  c.Method("ClearAssetsCacheByName", &AssetBundleManager::ClearAssetsCacheByName).Params({"assetName"});
+  c.Method("ClearAssetsCache", &AssetBundleManager::ClearAssetsCache);
+  c.Method("AddAssetBundleAssetsCache", &AssetBundleManager::AddAssetBundleAssetsCache)
+      .Params({"assetBundleName", "postfix"})
+      .Doc("caches the loaded bundle's assets (those ending in postfix, when it is not empty)");
+
+  c.Method("DownloadWebResourceAsync", [](AssetBundleManager& self, const std::string& url, std::optional<int32_t> timeout) {
+     return self.DownloadWebResourceAsync(url, timeout.value_or(0));
+   }).Params({"url", "timeout"}).Doc("a plain GET of url; timeout in seconds, 0: none");
+  c.Method("DownloadAssetFileAsync",
+           [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> ab, std::optional<int32_t> timeout) {
+             return self.DownloadAssetFileAsync(filePath, ab.value_or(false), timeout.value_or(0));
+           })
+      .Params({"filePath", "ab", "timeout"})
+      .Doc("DownloadUrl followed by filePath, without a time limit; nil when DownloadUrl is empty");
+  c.Method("DownloadAssetBundleAsync", [](AssetBundleManager& self, const std::string& filePath, std::optional<int32_t> timeout) {
+     return self.DownloadAssetBundleAsync(filePath, timeout.value_or(0));
+   }).Params({"filePath", "timeout"});
+  c.Method("RequestAssetFileAsync",
+           [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> streamingAssetsOnly) {
+             return self.RequestAssetFileAsync(filePath, streamingAssetsOnly.value_or(false));
+           })
+      .Params({"filePath", "streamingAssetsOnly"})
+      .Doc("a data file, the persistent copy first unless streamingAssetsOnly");
+  c.Method("RequestAssetBundleAsync", &AssetBundleManager::RequestAssetBundleAsync).Params({"assetBundleName"});
+  c.Method("GetAssetBundleAsyncCreator", &AssetBundleManager::GetAssetBundleAsyncCreator).Params({"assetBundleName"});
+
+  c.Method("LoadAssetBundleAsync", &AssetBundleManager::LoadAssetBundleAsync).Params({"assetBundleName"});
+  c.Method("LoadAssetAsync", [](AssetBundleManager& self, const std::string& assetPath, std::optional<engine::AssetKind> assetType) {
+     return self.LoadAssetAsync(assetPath, assetType.value_or(engine::AssetKind::Any));
+   }).Params({"assetPath", "assetType"}).Doc("nil (logged) for a path the mapping does not know; assetType restricts nothing");
+  c.Method("MapAssetPath", &AssetBundleManager::MapAssetPath).Params({"assetPath", "assetBundleName", "assetName"});
+
+  c.Method("UnloadUnusedAssetBundle", &AssetBundleManager::UnloadUnusedAssetBundle)
+      .Params({"assetBundleName", "unloadAllLoadedObjects", "unloadDependencies"})
+      .Doc("false, nothing unloaded, while the bundle is referenced");
+  c.Method("UnloadAllUnusedResidentAssetBundles", &AssetBundleManager::UnloadAllUnusedResidentAssetBundles)
+      .Params({"unloadAllLoadedObjects", "unloadDependencies"})
+      .Doc("the number of bundles unloaded");
+
+  c.Method("Initialize", [](AssetBundleManager& self, std::optional<engine::lua::Function> callback) {
+     self.StartCoroutine(ThenCall(self.Initialize(), callback.value_or(engine::lua::Function{})));
+   }).Params({"callback"}).Doc("loads the manifest and the mapping, then calls callback");
+  c.Method("Cleanup", [](AssetBundleManager& self, std::optional<engine::lua::Function> callback) {
+     self.StartCoroutine(ThenCall(self.Cleanup(), callback.value_or(engine::lua::Function{})));
+   }).Params({"callback"}).Doc("waits for the requests in flight, empties the caches, then calls callback");
 }
 
 }  // namespace AssetBundles

@@ -23,6 +23,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Sequence.h"
+#include "engine/reflect/Script.h"
 #include "resources/AssetAsyncLoader.h"
 #include "resources/AssetBundleAsyncLoader.h"
 #include "resources/AssetsPathMapping.h"
@@ -30,19 +31,24 @@
 #include "launch/URLSetting.h"
 #include "resources/Manifest.h"
 #include "resources/ResourceWebRequester.h"
+#include "resources/ScriptHandles.h"
 
 namespace AssetBundles {
 
 class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
+  SCRIPT_CLASS(AssetBundleManager)
+
  public:
   static constexpr int32_t MAX_ASSET_BUNDLE_CREATE_NUM = 5;
   static constexpr std::string_view ManifestBundleName = "AssetBundles";
 
   std::string_view TypeName() const override { return "AssetBundleManager"; }
 
-  const std::shared_ptr<Manifest>& curManifest() const { return manifest; }
+  AssetBundleManager();
+
+  const std::shared_ptr<Manifest>& curManifest() const;
   // The resource server's base URL (URLSetting::SERVER_RESOURCE_URL).
-  static const std::string& DownloadUrl() { return URLSetting::SERVER_RESOURCE_URL; }
+  static const std::string& DownloadUrl();
   bool IsProcessRunning() const;
 
   // ---- bundle cache and residency ----
@@ -88,18 +94,22 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   int32_t UnloadAllUnusedResidentAssetBundles(bool unloadAllLoadedObjects, bool unloadDependencies);
 
   // ---- lifecycle: sequences that the caller awaits ----
+  // Sequences carry no hotfix check of their own (a replacement cannot hand back a host
+  // sequence); scripts start them through the binding, whose slots replace them there.
   engine::Sequence Initialize();
   engine::Sequence Cleanup();
 
   // For tests and benchmarks: the queue and the started requests.
-  size_t QueuedRequestCount() const { return webRequesterQueue.size(); }
-  size_t StartedRequestCount() const { return processingWebRequester.size(); }
+  size_t QueuedRequestCount() const;
+  size_t StartedRequestCount() const;
 
  protected:
   void Update() override;
   void OnDestroy() override;
 
  private:
+  friend std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object);
+
   ResourceWebRequester* Register(const std::string& key, std::string url, bool noCache, bool ab, int32_t timeout);
   void ProcessWebRequests();
   void FinishWebRequest(ResourceWebRequester* request);

@@ -10,9 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/Script.h"
+
 namespace AssetBundles {
 
 class AssetBundleUtility {
+  SCRIPT_CLASS(AssetBundleUtility)
+
  public:
   static std::string GetStreamingAssetsFilePath(std::string_view assetPath = {});
   static std::string GetStreamingAssetsDataPath(std::string_view assetPath = {});

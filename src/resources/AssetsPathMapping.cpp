@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/hotfix/Hotfix.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "resources/AssetBundleConfig.h"
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
@@ -14,9 +16,12 @@ const std::vector<std::string> AssetsPathMapping::emptyList;
 
 AssetsPathMapping::AssetsPathMapping()
     : AssetName(AssetBundleUtility::PackagePathToAssetsPath(AssetBundleConfig::AssetsPathMapFileName)),
-      AssetBundleName(AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetName)) {}
+      AssetBundleName(AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetName)) {
+  HOTFIX_CTOR();
+}
 
 void AssetsPathMapping::Initialize(std::string_view content) {
+  HOTFIX(Initialize, content);
   if (content.empty()) {
     Logger::LogError("ResourceNameMap empty!!");
     return;
@@ -58,6 +63,7 @@ void AssetsPathMapping::Initialize(std::string_view content) {
 }
 
 bool AssetsPathMapping::MapAssetPath(std::string_view assetPath, std::string& assetbundleName, std::string& assetName) const {
+  HOTFIX(MapAssetPath, assetPath, assetbundleName, assetName);
   assetbundleName.clear();
   assetName.clear();
   auto it = pathLookup.find(std::string(assetPath));
@@ -68,14 +74,30 @@ bool AssetsPathMapping::MapAssetPath(std::string_view assetPath, std::string& as
 }
 
 const std::vector<std::string>& AssetsPathMapping::GetAllAssetNames(std::string_view assetbundleName) const {
+  HOTFIX(GetAllAssetNames, assetbundleName);
   auto it = assetsLookup.find(std::string(assetbundleName));
   return it == assetsLookup.end() ? emptyList : it->second;
 }
 
 std::optional<std::string> AssetsPathMapping::GetAssetBundleName(std::string_view assetName) const {
+  HOTFIX(GetAssetBundleName, assetName);
   auto it = assetbundleLookup.find(std::string(assetName));
   if (it == assetbundleLookup.end()) return std::nullopt;
   return it->second;
+}
+
+void AssetsPathMapping::Bind(engine::reflect::ClassBuilder<AssetsPathMapping>& c) {
+  c.Namespace("AssetBundles").Doc("Which bundle holds which asset, read from the text of \"AssetsMap.bytes\".");
+  c.Constructor<>();
+  c.Method("Initialize", &AssetsPathMapping::Initialize).Params({"content"}).Doc("parses the mapping text; bad lines are logged and skipped");
+  c.Method("MapAssetPath", &AssetsPathMapping::MapAssetPath)
+      .Params({"assetPath", "assetbundleName", "assetName"})
+      .Doc("true, the bundle and the package path when the mapping knows assetPath");
+  c.Method("GetAllAssetNames", &AssetsPathMapping::GetAllAssetNames).Params({"assetbundleName"}).Doc("in file order; empty for an unknown bundle");
+  c.Method("GetAssetBundleName", &AssetsPathMapping::GetAssetBundleName).Params({"assetName"});
+  c.Field("AssetName", &AssetsPathMapping::AssetName).Doc("\"Assets/AssetsPackage/AssetsMap.bytes\"");
+  c.Field("AssetBundleName", &AssetsPathMapping::AssetBundleName).Doc("\"assetsmap_bytes.assetbundle\"");
+  c.Constant("PATTREN", std::string(PATTREN));
 }
 
 }  // namespace AssetBundles

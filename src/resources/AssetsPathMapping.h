@@ -9,11 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/reflect/Script.h"
 #include "resources/ResourcesMapItem.h"
 
 namespace AssetBundles {
 
 class AssetsPathMapping {
+  SCRIPT_CLASS(AssetsPathMapping)
+
  public:
   static constexpr std::string_view PATTREN = ",";
 

@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "engine/core/Object.h"
+#include "engine/reflect/Script.h"
 #include "resources/ResourceAsyncOperation.h"
+#include "resources/ScriptHandles.h"
 
 namespace AssetBundles {
 
 class BaseAssetAsyncLoader : public ResourceAsyncOperation {
+  SCRIPT_CLASS(BaseAssetAsyncLoader)
+
  public:
-  void Dispose() override { asset.reset(); }
+  void Dispose() override;
 
   std::shared_ptr<engine::Object> asset;
 };

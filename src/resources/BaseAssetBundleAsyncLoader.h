@@ -6,13 +6,17 @@
 #include <string>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/reflect/Script.h"
 #include "resources/ResourceAsyncOperation.h"
+#include "resources/ScriptHandles.h"
 
 namespace AssetBundles {
 
 class BaseAssetBundleAsyncLoader : public ResourceAsyncOperation {
+  SCRIPT_CLASS(BaseAssetBundleAsyncLoader)
+
  public:
-  void Dispose() override {}
+  void Dispose() override;
 
   std::string assetBundleName;
   std::shared_ptr<engine::AssetBundle> assetBundle;

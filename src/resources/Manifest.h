@@ -13,10 +13,14 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/crypto/Hash128.h"
+#include "engine/reflect/Script.h"
+#include "resources/ScriptHandles.h"
 
 namespace AssetBundles {
 
 class Manifest {
+  SCRIPT_CLASS(Manifest)
+
  public:
   static constexpr std::string_view assetName = "AssetBundleManifest";
 
@@ -24,9 +28,9 @@ class Manifest {
 
   void LoadFromAssetBundle(const std::shared_ptr<engine::AssetBundle>& assetBundle);
   // The loaded manifest object, or null.
-  const std::shared_ptr<engine::AssetBundleManifest>& assetBundleManifest() const { return manifest; }
+  engine::AssetBundleManifest* assetBundleManifest() const;
 
-  void SaveBytes(std::vector<uint8_t> bytes) { manifestBytes = std::move(bytes); }
+  void SaveBytes(std::vector<uint8_t> bytes);
   // Writes the kept bytes to the persistent "AssetBundles" file; nothing without them.
   void SaveToDiskCache();
 

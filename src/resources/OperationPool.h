@@ -45,6 +45,15 @@ class OperationPool {
 
   static inline int32_t sequence = 0;
 
+  // Every object made so far, idle or handed out.
+  template <class F>
+  static void ForEach(F&& f) {
+    for (const std::unique_ptr<T>& obj : all) f(*obj);
+  }
+
+  // True while the object waits in the pool (disposed, not handed out again yet).
+  bool IsPooled() const { return inPool_; }
+
  protected:
   bool inPool_ = false;
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/hotfix/Hotfix.h"
+#include "resources/OperationBinding.h"
 #include "services/Logger.h"
 
 namespace AssetBundles {
@@ -17,10 +19,31 @@ std::string RequestUrl(const std::string& url) {
   return url;
 }
 
+// The downloaded data: taken out of the engine request once a bundle was made of it.
+const std::string* DataOf(const std::unique_ptr<engine::WebRequest>& uwr, const std::shared_ptr<const std::string>& data) {
+  if (!uwr) return nullptr;
+  return data ? data.get() : &uwr->Text();
+}
+
 }  // namespace
+
+ResourceWebRequester::ResourceWebRequester(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {
+  HOTFIX_CTOR(sequenceNumber);
+}
+
+bool ResourceWebRequester::IsDone() const {
+  HOTFIX(IsDone);
+  return isOver;
+}
+
+bool ResourceWebRequester::isAssetBundleValid() const {
+  HOTFIX(isAssetBundleValid);
+  return uwr != nullptr;
+}
 
 void ResourceWebRequester::Init(std::string name, std::string requestUrl, bool noCacheResult, bool assetBundleKind,
                                 int32_t timeLimit) {
+  HOTFIX(Init, name, requestUrl, noCacheResult, assetBundleKind, timeLimit);
   assetBundleName = std::move(name);
   ab = assetBundleKind;
   url = std::move(requestUrl);
@@ -31,6 +54,7 @@ void ResourceWebRequester::Init(std::string name, std::string requestUrl, bool n
 }
 
 void ResourceWebRequester::Start() {
+  HOTFIX(Start);
   if (!url.empty()) {
     uwr = ab ? engine::WebRequest::GetAssetBundle(RequestUrl(url)) : engine::WebRequest::Get(RequestUrl(url));
     uwr->SetTimeout(timeout);
@@ -45,35 +69,36 @@ void ResourceWebRequester::Start() {
 }
 
 void ResourceWebRequester::Update() {
+  HOTFIX(Update);
   if (isOver || !uwr) return;
   isOver = uwr->IsDone() || uwr->HasError();
   if (uwr->HasError()) Logger::LogError("{0}:{1}", url, uwr->Error());
 }
 
 float ResourceWebRequester::Progress() const {
+  HOTFIX(Progress);
   if (isOver) return 1.0f;
   if (!uwr) return 0.0f;
   return uwr->DownloadProgress();
 }
 
-const std::string* ResourceWebRequester::Data() const {
-  if (!uwr) return nullptr;
-  return data_ ? data_.get() : &uwr->Text();
-}
 
 std::optional<std::string_view> ResourceWebRequester::text() const {
-  const std::string* d = Data();
+  HOTFIX(text);
+  const std::string* d = DataOf(uwr, data_);
   if (!d) return std::nullopt;
   return std::string_view(*d);
 }
 
 std::optional<std::span<const uint8_t>> ResourceWebRequester::bytes() const {
-  const std::string* d = Data();
+  HOTFIX(bytes);
+  const std::string* d = DataOf(uwr, data_);
   if (!d) return std::nullopt;
   return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(d->data()), d->size());
 }
 
 std::shared_ptr<engine::AssetBundle> ResourceWebRequester::assetBundle() {
+  HOTFIX(assetBundle);
   if (!ab || !uwr || !uwr->IsDone() || uwr->HasError()) return nullptr;
   if (!bundleMade_) {
     bundleMade_ = true;
@@ -84,6 +109,7 @@ std::shared_ptr<engine::AssetBundle> ResourceWebRequester::assetBundle() {
 }
 
 std::optional<std::string> ResourceWebRequester::error() const {
+  HOTFIX(error);
   if (uwr) {
     if (uwr->Error().empty()) return std::nullopt;
     return uwr->Error();
@@ -93,6 +119,7 @@ std::optional<std::string> ResourceWebRequester::error() const {
 }
 
 void ResourceWebRequester::Dispose() {
+  HOTFIX(Dispose);
   uwr.reset();
   data_.reset();
   bundle_.reset();
@@ -105,6 +132,25 @@ void ResourceWebRequester::Dispose() {
   ab = false;
   url.clear();
   Recycle(this);
+}
+
+void ResourceWebRequester::Bind(engine::reflect::ClassBuilder<ResourceWebRequester>& c) {
+  c.Doc("A web request of the asset bundle manager: a bundle or plain data from the package, the persistent folder "
+        "or a server. Queued until the manager starts it (at most five at once).");
+  BindOperation<ResourceWebRequester, ResourceAsyncOperation>(c);
+  c.Method("Init", &ResourceWebRequester::Init).Params({"name", "url", "noCache", "ab", "timeout"});
+  c.Method("Start", &ResourceWebRequester::Start);
+  c.Property("text", &ResourceWebRequester::text).Doc("the downloaded data as text; nil before the request starts");
+  c.Property("bytes", &ResourceWebRequester::bytes).Doc("the downloaded data as bytes (a copy); nil before the request starts");
+  c.Property("assetBundle", &ResourceWebRequester::assetBundle).Doc("the downloaded bundle; nil when it failed or is not a bundle");
+  c.Property("isAssetBundleValid", &ResourceWebRequester::isAssetBundleValid).Doc("whether an engine request exists");
+  c.Property("error", &ResourceWebRequester::error).Doc("nil, or why the request failed");
+  c.ReadOnlyField("isOver", &ResourceWebRequester::isOver);
+  c.ReadOnlyField("timeout", &ResourceWebRequester::timeout).Doc("seconds; 0: none");
+  c.ReadOnlyField("noCache", &ResourceWebRequester::noCache).Doc("true when the caller, not the manager, consumes the result");
+  c.ReadOnlyField("assetBundleName", &ResourceWebRequester::assetBundleName).Doc("the key it was requested under");
+  c.ReadOnlyField("ab", &ResourceWebRequester::ab).Doc("a bundle download");
+  c.ReadOnlyField("url", &ResourceWebRequester::url);
 }
 
 }  // namespace AssetBundles

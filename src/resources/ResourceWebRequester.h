@@ -12,20 +12,24 @@
 #include <string_view>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/reflect/Script.h"
 #include "engine/web/WebRequest.h"
 #include "resources/OperationPool.h"
 #include "resources/ResourceAsyncOperation.h"
+#include "resources/ScriptHandles.h"
 
 namespace AssetBundles {
 
 class ResourceWebRequester final : public ResourceAsyncOperation, public OperationPool<ResourceWebRequester> {
+  SCRIPT_CLASS(ResourceWebRequester)
+
  public:
-  ResourceWebRequester(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {}
+  ResourceWebRequester(Key, int32_t sequenceNumber);
 
   void Init(std::string name, std::string url, bool noCache, bool ab, int32_t timeout);
   void Start();
   void Update() override;
-  bool IsDone() const override { return isOver; }
+  bool IsDone() const override;
   float Progress() const override;
 
   // The downloaded data; nothing without an engine request.
@@ -34,7 +38,7 @@ class ResourceWebRequester final : public ResourceAsyncOperation, public Operati
   // The downloaded bundle (`ab` requests): null when the download failed or the data is
   // not a bundle (logged once).
   std::shared_ptr<engine::AssetBundle> assetBundle();
-  bool isAssetBundleValid() const { return uwr != nullptr; }
+  bool isAssetBundleValid() const;
   // The engine request's error text, or why no engine request could be made; nothing
   // when there is none.
   std::optional<std::string> error() const;
@@ -50,7 +54,7 @@ class ResourceWebRequester final : public ResourceAsyncOperation, public Operati
   std::string url;
 
  private:
-  const std::string* Data() const;
+  friend std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object);
 
   std::string startError_;
   std::shared_ptr<const std::string> data_;  // taken from uwr once a bundle is made of it

@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include "engine/reflect/Script.h"
+
 namespace AssetBundles {
 
 struct ResourcesMapItem {
+  SCRIPT_VALUE(ResourcesMapItem)
+
   std::string assetbundleName;
   std::string assetName;
 };
