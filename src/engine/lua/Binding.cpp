@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/BindingState.h"
 #include "engine/lua/Containers.h"
@@ -373,21 +374,23 @@ int CallOverloads(lua_State* L) {
   return n;
 }
 
-bool RunBindingReplacement(lua_State* L, hotfix::Slot& slot, const reflect::Overload&, int first, int results) {
+int RunBindingReplacement(lua_State* L, hotfix::Slot& slot, const reflect::Overload&, int first, int results) {
+  if (!IsMainThread()) return -1;  // a slot is main-thread state
   hotfix::Running run(slot);
   const hotfix::Replacement* rep = run.Get();
-  if (!rep || !rep->fn.Alive()) return false;
+  if (!rep || !rep->fn.Alive()) return 0;
+  if (rep->fn.State() != StateOf(L).L) return -1;  // another machine's function
   int top = lua_gettop(L);
   int nargs = std::max(0, top - first + 1);
-  if (!lua_checkstack(L, nargs + 4)) return false;
+  if (!lua_checkstack(L, nargs + 4)) return 0;
   rep->fn.Push(L);
   for (int i = first; i <= top; ++i) lua_pushvalue(L, i);
   CallError e;
   if (ProtectedCall(L, nargs, results, &e) != LUA_OK) {
     hotfix::LogFailure(slot, e);
-    return false;
+    return 0;
   }
-  return true;
+  return 1;
 }
 
 // ---- functions ----
