@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
-#include "engine/core/SharedObjectStack.h"
 #include "engine/hotfix/Hotfix.h"
 
 namespace engine {
@@ -39,8 +38,3 @@ class AudioMixer final : public Object, public std::enable_shared_from_this<Audi
 };
 
 }  // namespace engine
-
-namespace engine::lua {
-template <>
-struct Stack<std::shared_ptr<AudioMixer>> : SharedObjectStack<AudioMixer> {};
-}  // namespace engine::lua

@@ -75,6 +75,11 @@
 // the same method (by it or anything it calls) run the original body, so a replacement
 // that calls its own method again does not recurse forever.
 //
+// Threads: a slot is main-thread state (see Slot.h). The checks are safe to reach on any
+// thread; off the main thread the method's own body runs even when its slot is filled.
+// HOTFIX_ANY_THREAD (AnyThread.h) is the same check for methods that run on other threads
+// as a rule, and skips the slot there without reading it.
+//
 // Cost: an empty slot is one load and one predictable branch; nothing else runs.
 
 #include <cstddef>
@@ -83,6 +88,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/Threads.h"
 #include "engine/hotfix/Slot.h"
 #include "engine/lua/Containers.h"
 #include "engine/lua/Function.h"
@@ -178,10 +184,10 @@ class Running {
  public:
   explicit Running(Slot& s) : slot_(s), keep_(s.installed) {
     ++s.depth;
-    s.active = nullptr;
+    s.SetActive(nullptr);
   }
   ~Running() {
-    if (--slot_.depth == 0) slot_.active = slot_.installed.get();
+    if (--slot_.depth == 0) slot_.SetActive(slot_.installed.get());
   }
   Running(const Running&) = delete;
   Running& operator=(const Running&) = delete;
@@ -269,6 +275,11 @@ struct Invoker<R, Params<P...>, Self> {
   // registers, no spilled arguments, just the test of its slot.
   [[gnu::noinline, gnu::cold]] static Outcome<R> Run(Slot& slot, Self* self, PassAs<P>... args) {
     Outcome<R> out;
+    if (!IsMainThread()) {
+      // A replacement belongs to the main thread's machine: here the body runs.
+      out.handled = false;
+      return out;
+    }
     Running run(slot);
     const Replacement* rep = run.Get();
     lua_State* L = rep ? rep->fn.State() : nullptr;
@@ -378,7 +389,7 @@ std::vector<std::string> MissingSlots();
                                                return hotfixObject_.Method(std::forward<decltype(hotfixArgs_)>(hotfixArgs_)...); \
                                              }),                                                                    \
                                              HOTFIX_PARAMS_(__VA_ARGS__)>>();                                       \
-      hotfixSlot_.active) [[unlikely]]                                                                              \
+      hotfixSlot_.Active()) [[unlikely]]                                                                              \
     if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),       \
                                                     std::remove_reference_t<decltype(*this)>>::Run(                 \
             hotfixSlot_, this __VA_OPT__(, ) __VA_ARGS__);                                                          \
@@ -394,7 +405,7 @@ std::vector<std::string> MissingSlots();
                                                return HotfixSelf::Method(std::forward<decltype(hotfixArgs_)>(hotfixArgs_)...); \
                                              }),                                                                \
                                              HOTFIX_PARAMS_(__VA_ARGS__)>>();                                   \
-      hotfixSlot_.active) [[unlikely]]                                                                          \
+      hotfixSlot_.Active()) [[unlikely]]                                                                          \
     if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),   \
                                                     ::engine::hotfix::NoSelf>::Run(hotfixSlot_,                 \
                                                                                    nullptr __VA_OPT__(, ) __VA_ARGS__); \
@@ -407,7 +418,7 @@ std::vector<std::string> MissingSlots();
                 "declare SCRIPT_CLASS(...) in this class");                                                    \
   if (::engine::hotfix::Slot& hotfixSlot_ =                                                                    \
           ::engine::hotfix::SlotOf<HotfixSelf, "ctor", ::engine::hotfix::detail::NoOriginal>();                \
-      hotfixSlot_.active) [[unlikely]] {                                                                       \
+      hotfixSlot_.Active()) [[unlikely]] {                                                                       \
     ::engine::hotfix::Invoker<void, HOTFIX_PARAMS_(__VA_ARGS__), HotfixSelf>::Run(hotfixSlot_,                 \
                                                                                 this __VA_OPT__(, ) __VA_ARGS__); \
     return;                                                                                                    \

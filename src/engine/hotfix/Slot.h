@@ -3,6 +3,7 @@
 // one class. Slots are static, constant-initialised objects (see Hotfix.h), so an empty
 // slot costs its method one load and one predictable branch.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,11 +16,17 @@ namespace engine::hotfix {
 
 struct Replacement;  // a Lua function of a machine (HotfixLibrary.cpp)
 
+// A slot is main-thread state: only the main thread (the Lua machine's) fills, clears or
+// runs it. A method may still be reached on another thread: there its check reads the
+// slot with one relaxed atomic load (a plain load on every target, so an empty slot still
+// costs one load and one branch) and, finding a replacement, runs the method's own body,
+// never the replacement (see Invoker::Run in Hotfix.h). Nothing else of the slot is read
+// off the main thread.
 struct Slot {
   // What a method checks on entry: the replacement, or null while the slot is empty or
   // while its replacement runs (so a replacement that calls its own method again reaches
   // the original body instead of itself).
-  Replacement* active = nullptr;
+  std::atomic<Replacement*> active{nullptr};
   std::shared_ptr<Replacement> installed;
   int depth = 0;  // calls of this slot's replacement (or of its original body) running
   const char* method;
@@ -27,6 +34,10 @@ struct Slot {
   constexpr explicit Slot(const char* name) : method(name) {}
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
+
+  Replacement* Active() const { return active.load(std::memory_order_relaxed); }
+  // Main thread only.
+  void SetActive(Replacement* r) { active.store(r, std::memory_order_relaxed); }
 };
 
 // Makes `slot` findable as method `name` of the class with id `type` (done by the static

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/BindingState.h"
 #include "engine/lua/Containers.h"
@@ -44,6 +45,20 @@ std::string TypeNameAt(lua_State* L, int idx) {
     if (isClass) return "class";
   }
   return luaL_typename(L, idx);
+}
+
+std::string TableKeyName(lua_State* L, int idx) {
+  switch (lua_type(L, idx)) {
+    case LUA_TSTRING: {
+      size_t n;
+      const char* s = lua_tolstring(L, idx, &n);  // already a string: nothing changes
+      return fmt::format("'{}'", std::string_view(s, n));
+    }
+    case LUA_TNUMBER:
+      return lua_isinteger(L, idx) ? fmt::format("{}", lua_tointeger(L, idx)) : fmt::format("{}", lua_tonumber(L, idx));
+    case LUA_TBOOLEAN: return lua_toboolean(L, idx) ? "true" : "false";
+    default: return fmt::format("of type {}", TypeNameAt(L, idx));
+  }
 }
 
 // The registered type an engine object shows as: its own class, else the static type.
@@ -373,21 +388,23 @@ int CallOverloads(lua_State* L) {
   return n;
 }
 
-bool RunBindingReplacement(lua_State* L, hotfix::Slot& slot, const reflect::Overload&, int first, int results) {
+int RunBindingReplacement(lua_State* L, hotfix::Slot& slot, const reflect::Overload&, int first, int results) {
+  if (!IsMainThread()) return -1;  // a slot is main-thread state
   hotfix::Running run(slot);
   const hotfix::Replacement* rep = run.Get();
-  if (!rep || !rep->fn.Alive()) return false;
+  if (!rep || !rep->fn.Alive()) return 0;
+  if (rep->fn.State() != StateOf(L).L) return -1;  // another machine's function
   int top = lua_gettop(L);
   int nargs = std::max(0, top - first + 1);
-  if (!lua_checkstack(L, nargs + 4)) return false;
+  if (!lua_checkstack(L, nargs + 4)) return 0;
   rep->fn.Push(L);
   for (int i = first; i <= top; ++i) lua_pushvalue(L, i);
   CallError e;
   if (ProtectedCall(L, nargs, results, &e) != LUA_OK) {
     hotfix::LogFailure(slot, e);
-    return false;
+    return 0;
   }
-  return true;
+  return 1;
 }
 
 // ---- functions ----
@@ -476,7 +493,11 @@ void Stack<reflect::Value>::Push(lua_State* L, const reflect::Value& v) {
         lua_pushnil(L);
       }
     }
+    // Nested lists and maps hold a table and an item per level. lua_checkstack fails only
+    // past Lua's own stack limit (a third of a million levels, beyond the C stack) or when
+    // memory runs out (fatal, see Machine.cpp).
     void operator()(const ValueList& l) const {
+      lua_checkstack(L, 3);
       lua_createtable(L, int(l.size()), 0);
       for (size_t i = 0; i < l.size(); ++i) {
         Stack<Value>::Push(L, l[i]);
@@ -484,6 +505,7 @@ void Stack<reflect::Value>::Push(lua_State* L, const reflect::Value& v) {
       }
     }
     void operator()(const ValueMap& m) const {
+      lua_checkstack(L, 3);
       lua_createtable(L, 0, int(m.size()));
       for (const auto& [k, item] : m) {
         lua_pushlstring(L, k.data(), k.size());
@@ -495,7 +517,15 @@ void Stack<reflect::Value>::Push(lua_State* L, const reflect::Value& v) {
   std::visit(Visitor{L}, v.Raw());
 }
 
-bool Stack<reflect::Value>::Get(lua_State* L, int idx, reflect::Value& out, Failure& f) {
+// How deep tables may nest in a dynamic value: a table that contains itself stops here
+// instead of exhausting the C stack.
+constexpr int kMaxValueDepth = 100;
+
+static bool GetValue(lua_State* L, int idx, reflect::Value& out, Failure& f, int depth);
+
+bool Stack<reflect::Value>::Get(lua_State* L, int idx, reflect::Value& out, Failure& f) { return GetValue(L, idx, out, f, 0); }
+
+static bool GetValue(lua_State* L, int idx, reflect::Value& out, Failure& f, int depth) {
   using namespace reflect;
   idx = lua_absindex(L, idx);
   switch (lua_type(L, idx)) {
@@ -536,6 +566,16 @@ bool Stack<reflect::Value>::Get(lua_State* L, int idx, reflect::Value& out, Fail
       return true;
     }
     case LUA_TTABLE: {
+      if (depth >= kMaxValueDepth) {
+        f.message = fmt::format("tables nested deeper than {} levels (a table that contains itself?) have no value form",
+                                kMaxValueDepth);
+        return false;
+      }
+      // Each level holds a key and a value on the stack: make room without raising.
+      if (!lua_checkstack(L, 4)) {
+        f.message = "no stack space left to read the table";
+        return false;
+      }
       lua_Integer n = lua_Integer(lua_rawlen(L, idx));
       size_t pairs = 0;
       lua_pushnil(L);
@@ -548,7 +588,7 @@ bool Stack<reflect::Value>::Get(lua_State* L, int idx, reflect::Value& out, Fail
         for (lua_Integer i = 1; i <= n; ++i) {
           lua_rawgeti(L, idx, i);
           Value item;
-          bool ok = Get(L, -1, item, f);
+          bool ok = GetValue(L, -1, item, f, depth + 1);
           lua_pop(L, 1);
           if (!ok) return false;
           l.push_back(std::move(item));
@@ -560,12 +600,12 @@ bool Stack<reflect::Value>::Get(lua_State* L, int idx, reflect::Value& out, Fail
       lua_pushnil(L);
       while (lua_next(L, idx)) {
         if (lua_type(L, -2) != LUA_TSTRING) {
-          f.message = "a table with keys other than strings has no value form";
+          f.message = fmt::format("a table with keys other than strings has no value form (key {})", TableKeyName(L, -2));
           lua_pop(L, 2);
           return false;
         }
         Value item;
-        if (!Get(L, -1, item, f)) {
+        if (!GetValue(L, -1, item, f, depth + 1)) {
           lua_pop(L, 2);
           return false;
         }

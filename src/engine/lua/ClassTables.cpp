@@ -104,6 +104,41 @@ int InstanceNewIndex(lua_State* L) {
   return 0;
 }
 
+// List-like classes: an integer key goes to the class's indexer (upvalue 2 or 3: the
+// TypeInfo that has it), any other key to the members as above.
+[[gnu::noinline]] int IndexerFailed(lua_State* L) {
+  {
+    std::string message = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    PushError(L, message);
+  }
+  return lua_error(L);
+}
+
+int IndexedIndex(lua_State* L) {
+  if (lua_type(L, 2) == LUA_TNUMBER) {
+    const auto* t = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+    int n = t->indexGet(L);
+    return n < 0 ? IndexerFailed(L) : n;
+  }
+  return InstanceIndex(L);
+}
+
+int IndexedNewIndex(lua_State* L) {
+  if (lua_type(L, 2) == LUA_TNUMBER) {
+    const auto* t = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
+    int n = t->indexSet(L);
+    return n < 0 ? IndexerFailed(L) : n;
+  }
+  return InstanceNewIndex(L);
+}
+
+int IndexedLen(lua_State* L) {
+  const auto* t = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int n = t->indexCount(L);
+  return n < 0 ? IndexerFailed(L) : n;
+}
+
 int PointerGc(lua_State* L) {
   auto* b = static_cast<PointerBox*>(lua_touserdata(L, 1));
   // Host objects are released at the next tick, never inside the collector.
@@ -228,14 +263,32 @@ void BuildInstanceMetatable(lua_State* L, const TypeInfo& t) {
       lua_setfield(L, -2, a->name.c_str());
     }
   }
+  // The nearest class of the chain with an indexer.
+  const TypeInfo* indexed = nullptr;
+  for (const TypeInfo* c : chain) {
+    if (c->indexGet) indexed = c;
+  }
   // metatable, members, setters
   lua_pushstring(L, t.name.c_str());
-  lua_pushcclosure(L, InstanceNewIndex, 2);
+  if (indexed) {
+    lua_pushlightuserdata(L, const_cast<TypeInfo*>(indexed));
+    lua_pushcclosure(L, IndexedNewIndex, 3);
+  } else {
+    lua_pushcclosure(L, InstanceNewIndex, 2);
+  }
   lua_setfield(L, -3, "__newindex");
-  if (t.HasInstanceAccessors()) {
+  if (indexed) {
+    lua_pushlightuserdata(L, const_cast<TypeInfo*>(indexed));
+    lua_pushcclosure(L, IndexedIndex, 2);
+  } else if (t.HasInstanceAccessors()) {
     lua_pushcclosure(L, InstanceIndex, 1);
   }
   lua_setfield(L, -2, "__index");
+  if (indexed) {
+    lua_pushlightuserdata(L, const_cast<TypeInfo*>(indexed));
+    lua_pushcclosure(L, IndexedLen, 1);
+    lua_setfield(L, -2, "__len");
+  }
 
   bool hasToString = false;
   for (const TypeInfo* c : chain) {

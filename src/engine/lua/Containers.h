@@ -154,14 +154,16 @@ struct ListOpsFor {
   };
 };
 
+// A table's own contents convert (raw reads: no metamethod runs, so none can raise an
+// error past the C++ objects of the call being converted).
 template <class T>
 bool ListFromTable(lua_State* L, int idx, std::vector<T>& out, Failure& f) {
   idx = lua_absindex(L, idx);
-  lua_Integer n = luaL_len(L, idx);
+  const lua_Integer n = lua_Integer(lua_rawlen(L, idx));
   out.clear();
   out.reserve(size_t(n));
   for (lua_Integer i = 1; i <= n; ++i) {
-    lua_geti(L, idx, i);
+    lua_rawgeti(L, idx, i);
     T v{};
     if (!Stack<T>::Get(L, -1, v, f)) {
       f.message = fmt::format("element {}: {}", i, f.message);
@@ -376,28 +378,40 @@ struct Stack<M, std::enable_if_t<kIsMap<M>>> {
     PushView(L, reflect::TypeIdOf<MapView>(), &MapOpsFor<M>::ops, direct, std::move(copy), false);
   }
   static bool Get(lua_State* L, int idx, M& out, Failure& f) {
-    if (lua_type(L, idx) == LUA_TTABLE) {
-      idx = lua_absindex(L, idx);
-      out = M{};
-      lua_pushnil(L);
-      while (lua_next(L, idx)) {
-        K k{};
-        V v{};
-        if (!Stack<K>::Get(L, -2, k, f) || !Stack<V>::Get(L, -1, v, f)) {
-          lua_pop(L, 2);
-          return false;
-        }
-        MapTraits<M>::Set(out, k, std::move(v));
-        lua_pop(L, 1);
-      }
-      return true;
-    }
+    if (lua_type(L, idx) == LUA_TTABLE) return FromTable(L, idx, out, f);
     M* c = nullptr;
     if (!HostContainer<M>::Resolve(L, idx, c, f, false)) return false;
     out = *c;
     return true;
   }
   static int Score(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE ? 2 : HostContainer<M>::ScoreRef(L, idx); }
+
+  // Each key converts on a copy of it: converting the traversal's own key (a number
+  // turned into text for a string-keyed map) would break lua_next, which then raises.
+  static bool FromTable(lua_State* L, int idx, M& out, Failure& f) {
+    idx = lua_absindex(L, idx);
+    out = M{};
+    lua_pushnil(L);
+    while (lua_next(L, idx)) {
+      lua_pushvalue(L, -2);  // key, value, key copy
+      K k{};
+      V v{};
+      bool ok = Stack<K>::Get(L, -1, k, f);
+      if (!ok) {
+        f.message = fmt::format("bad key {} ({})", TableKeyName(L, -3), f.message);
+      } else if (!(ok = Stack<V>::Get(L, -2, v, f))) {
+        f.message = fmt::format("value of key {}: {}", TableKeyName(L, -3), f.message);
+      }
+      lua_pop(L, 2);
+      if (!ok) {
+        lua_pop(L, 1);
+        return false;
+      }
+      MapTraits<M>::Set(out, k, std::move(v));
+    }
+    return true;
+  }
+
   static TypeDesc Describe() {
     TypeDesc d{TypeDesc::Kind::Map, "Map", &typeid(M)};
     d.args.push_back(Stack<K>::Describe());

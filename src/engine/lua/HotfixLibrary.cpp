@@ -53,7 +53,7 @@ int SetImpl(lua_State* L) {
   rep->fn = Function::FromStack(L, 3);
   rep->machine = &Machine::Of(L);
   slot->installed = std::move(rep);
-  if (slot->depth == 0) slot->active = slot->installed.get();
+  if (slot->depth == 0) slot->SetActive(slot->installed.get());
   return 0;
 }
 
@@ -62,7 +62,7 @@ int ClearImpl(lua_State* L) {
   const reflect::TypeInfo* type;
   if (FindSlotArgs(L, "clear", slot, type) < 0) return -1;
   slot->installed.reset();
-  slot->active = nullptr;
+  slot->SetActive(nullptr);
   return 0;
 }
 
@@ -105,7 +105,7 @@ void ClearHotfixes(const Machine* machine) {
   for (hotfix::Slot* slot : hotfix::AllSlots()) {
     if (slot && slot->installed && slot->installed->machine == machine) {
       slot->installed.reset();
-      slot->active = nullptr;
+      slot->SetActive(nullptr);
     }
   }
 }

@@ -236,8 +236,10 @@ int ArgumentError(lua_State* L, const reflect::Overload& ov, int luaIndex, const
 // Push the message of the exception being handled, with the member's name; return -1.
 int ExceptionError(lua_State* L, const reflect::Overload& ov);
 // Runs the replacement in a member's binding slot with the call's arguments (from
-// `first`, the object included), leaving `results` values. False: it failed (logged).
-bool RunBindingReplacement(lua_State* L, hotfix::Slot& slot, const reflect::Overload& ov, int first, int results);
+// `first`, the object included), leaving `results` values: 1. 0: it failed (logged).
+// -1: the replacement is not for this call (off the main thread, or set by another
+// machine); nothing was pushed and the member's own body should run.
+int RunBindingReplacement(lua_State* L, hotfix::Slot& slot, const reflect::Overload& ov, int first, int results);
 // Chooses among overloads by the arguments from `first` (the object first for instance
 // overloads): the best score, retried without trailing nils; null when none fits.
 const reflect::Overload* ChooseOverload(lua_State* L, const std::vector<const reflect::Overload*>& overloads, int first);
@@ -280,10 +282,12 @@ struct Bound {
     Fn fn;
     std::memcpy(&fn, ov.fn, sizeof fn);
     // A replacement of this member runs instead, with the call's own arguments.
-    if (hotfix::Slot* slot = ov.slot; slot && slot->active) [[unlikely]] {
+    if (hotfix::Slot* slot = ov.slot; slot && slot->Active()) [[unlikely]] {
       constexpr int n = ResultCount<R>() + ((KindOf<P>() == ParamKind::Out ? 1 : 0) + ... + 0);
-      if (RunBindingReplacement(L, *slot, ov, first, n)) return ConvertResult(L, ov, n);
-      return PushEmpty(L) + PushOutsEmpty<P...>(L);
+      const int ran = RunBindingReplacement(L, *slot, ov, first, n);
+      if (ran > 0) return ConvertResult(L, ov, n);
+      if (ran == 0) return PushEmpty(L) + PushOutsEmpty<P...>(L);
+      // Not this thread's replacement: the member's own body runs.
     }
     Failure f;
     using Self = std::conditional_t<kMember, typename Sig::Class, void>;

@@ -1,6 +1,7 @@
 #include "engine/lua/Machine.h"
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -51,6 +52,35 @@ void NewWeakTable(lua_State* L, const char* mode) {
   lua_setmetatable(L, -2);
 }
 
+// Lua's memory. A Lua memory error is raised by longjmp from inside any allocation,
+// and the binding allocates (strings, userdata, tables) while C++ objects of the call are
+// alive, so such an error would skip their destructors (a hotfix slot left suspended, a
+// loan never ended). Running out of memory is therefore fatal to the process, as it is
+// for the host's own allocations on a phone: logged, then abort.
+[[noreturn, gnu::cold, gnu::noinline]] void OutOfMemory(size_t size) {
+  std::fprintf(stderr, "ironvale: the Lua machine ran out of memory (a request of %zu bytes)\n", size);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void* Allocate(void*, void* ptr, size_t, size_t size) {
+  if (size == 0) {
+    std::free(ptr);
+    return nullptr;
+  }
+  void* p = std::realloc(ptr, size);
+  if (!p) [[unlikely]] OutOfMemory(size);
+  return p;
+}
+
+// An error outside any protected call: nothing can catch it.
+int Panic(lua_State* L) {
+  const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
+  std::fprintf(stderr, "ironvale: unprotected error in a Lua call: %s\n", message);
+  std::fflush(stderr);
+  std::abort();
+}
+
 std::string& WarnBuffer() {
   static thread_local std::string buffer;
   return buffer;
@@ -60,8 +90,9 @@ std::string& WarnBuffer() {
 
 Machine::Machine() : state_(std::make_unique<BindingState>()) {
   reflect::RegisterEngineClasses();
-  L_ = luaL_newstate();
-  assert(L_ && "cannot allocate a Lua state");
+  L_ = lua_newstate(Allocate, nullptr);
+  if (!L_) OutOfMemory(sizeof(void*));
+  lua_atpanic(L_, Panic);
   *static_cast<BindingState**>(lua_getextraspace(L_)) = state_.get();
   state_->L = L_;
   state_->machine = this;

@@ -55,6 +55,11 @@ inline std::string Expected(lua_State* L, int idx, std::string_view what) {
   return fmt::format("{} expected, got {}", what, TypeNameAt(L, idx));
 }
 
+// A table key for messages, read without changing it (so a traversal can go on) and
+// without running metamethods: 'name' for strings, the number for numbers, else the
+// value's type.
+std::string TableKeyName(lua_State* L, int idx);
+
 // ---- integers ----
 
 template <class I>
@@ -454,15 +459,58 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T> && !reflect::kIsValueType<T
   static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(std::remove_cv_t<T>), true}; }
 };
 
-// Host records shared with the host.
+// Host records shared with the host. Engine objects the host shares (assets: textures,
+// materials, mixers) still cross by handle like every engine object, so a script never
+// keeps one alive and a freed one reads as destroyed; coming back, the handle becomes a
+// share of the host's own pointer again through the object's enable_shared_from_this.
 template <class T>
 struct Stack<std::shared_ptr<T>> {
+  using U = std::remove_cv_t<T>;
+  static constexpr bool kByHandle = kHolding<U> == reflect::Holding::Handle;
+
   static void Push(lua_State* L, const std::shared_ptr<T>& p) {
+    if constexpr (kByHandle) {
+      PushObject(L, p.get(), reflect::TypeTag<U>::id);
+    } else {
+      PushShared(L, p);
+    }
+  }
+  static bool Get(lua_State* L, int idx, std::shared_ptr<T>& out, Failure& f) {
+    U* raw = nullptr;
+    if (!GetClassPointer<U>(L, idx, raw, f, true)) return false;
+    if (!raw) {
+      out.reset();
+      return true;
+    }
+    if constexpr (kByHandle) {
+      std::shared_ptr<const void> shared;
+      if constexpr (requires { raw->weak_from_this(); }) shared = raw->weak_from_this().lock();
+      if (!shared) {
+        f.message = fmt::format("{} '{}' is not shared with the host", ClassName<U>(), raw->Name());
+        return false;
+      }
+      // The share's control block, pointing at the object as T.
+      out = std::shared_ptr<T>(std::const_pointer_cast<void>(std::move(shared)), raw);
+      return true;
+    } else {
+      auto* b = static_cast<PointerBox*>(lua_touserdata(L, idx));
+      if (!b->owner) {
+        f.message = fmt::format("{} is not shared with the host", ClassName<U>());
+        return false;
+      }
+      out = std::shared_ptr<T>(b->owner, raw);
+      return true;
+    }
+  }
+  static int Score(lua_State* L, int idx) { return ScoreClass<T>(L, idx, true); }
+  static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(std::remove_cv_t<T>), true}; }
+
+ private:
+  static void PushShared(lua_State* L, const std::shared_ptr<T>& p) {
     if (!p) {
       lua_pushnil(L);
       return;
     }
-    using U = std::remove_cv_t<T>;
     reflect::TypeId type = reflect::TypeTag<U>::id;
     void* ptr = const_cast<U*>(p.get());
     if constexpr (std::is_polymorphic_v<U>) {
@@ -474,24 +522,6 @@ struct Stack<std::shared_ptr<T>> {
     }
     PushPointer(L, ptr, type, std::shared_ptr<void>(p, ptr));
   }
-  static bool Get(lua_State* L, int idx, std::shared_ptr<T>& out, Failure& f) {
-    using U = std::remove_cv_t<T>;
-    U* raw = nullptr;
-    if (!GetClassPointer<U>(L, idx, raw, f, true)) return false;
-    if (!raw) {
-      out.reset();
-      return true;
-    }
-    auto* b = static_cast<PointerBox*>(lua_touserdata(L, idx));
-    if (!b->owner) {
-      f.message = fmt::format("{} is not shared with the host", ClassName<U>());
-      return false;
-    }
-    out = std::shared_ptr<T>(b->owner, raw);
-    return true;
-  }
-  static int Score(lua_State* L, int idx) { return ScoreClass<T>(L, idx, true); }
-  static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(std::remove_cv_t<T>), true}; }
 };
 
 // Weak handles: a destroyed object reads as nil; from Lua, a destroyed object gives a
@@ -584,9 +614,8 @@ bool Stack<T, std::enable_if_t<reflect::kIsValueType<T>>>::FromTable(lua_State* 
   while (lua_next(L, idx)) {
     const reflect::Accessor* a = lua_type(L, -2) == LUA_TSTRING ? t->FindAccessor(lua_tostring(L, -2)) : nullptr;
     if (!a || !a->writable || !a->luaSet) {
-      lua_pushvalue(L, -2);
-      f.message = fmt::format("{} has no settable field '{}'", t->name, luaL_tolstring(L, -1, nullptr));
-      lua_pop(L, 4);
+      f.message = fmt::format("{} has no settable field {}", t->name, TableKeyName(L, -2));
+      lua_pop(L, 2);
       return false;
     }
     void* self = r.Upcast(&out, *t, *a->owner);

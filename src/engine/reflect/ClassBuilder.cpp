@@ -46,11 +46,11 @@ int RawScore(lua_State*, const Overload&, int, int) { return 1; }
 
 int RawDirect(lua_State* L) {
   const auto* ov = static_cast<const Overload*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (hotfix::Slot* slot = ov->slot; slot && slot->active) {
-    lua_State* state = L;
-    int top = lua_gettop(state);
-    if (lua::RunBindingReplacement(state, *slot, *ov, 1, LUA_MULTRET)) return lua_gettop(state) - top;
-    return 0;
+  if (hotfix::Slot* slot = ov->slot; slot && slot->Active()) {
+    int top = lua_gettop(L);
+    const int ran = lua::RunBindingReplacement(L, *slot, *ov, 1, LUA_MULTRET);
+    if (ran > 0) return lua_gettop(L) - top;
+    if (ran == 0) return 0;
   }
   lua_CFunction f;
   std::memcpy(&f, ov->fn, sizeof f);

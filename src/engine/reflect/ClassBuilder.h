@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/Event.h"
 #include "engine/hotfix/Slot.h"
 #include "engine/lua/Containers.h"
@@ -334,6 +336,90 @@ struct PropertyAccess {
   }
 };
 
+// Integer indexing of a list-like class: `N`, `G` and `S` are lambdas without captures
+// (count(obj), get(obj, i), set(obj, i, v); S is nullptr_t for read-only indexing).
+template <class P>
+struct ElementParam;
+template <class Self, class I, class V>
+struct ElementParam<lua::TypeList<Self, I, V>> {
+  using type = std::remove_cvref_t<V>;
+};
+
+template <class T, class N, class G, class S>
+struct Indexing {
+  // The object and an index below its count (or -1 with a message pushed).
+  static int Prepare(lua_State* L, T*& self, lua_Integer& i) {
+    {
+      lua::Failure f;
+      if (!lua::GetClassPointer<T>(L, 1, self, f, false)) {
+        PushLuaError(L, f.message);
+        return -1;
+      }
+    }
+    int isnum = 0;
+    i = lua_tointegerx(L, 2, &isnum);
+    if (!isnum) return IndexError(L, fmt::format("index expected, got {}", lua::TypeNameAt(L, 2)));
+    const int64_t count = int64_t(N{}(*self));
+    if (i < 0 || i >= count) return IndexError(L, fmt::format("index {} is out of range (Count {})", i, count));
+    return 0;
+  }
+  [[gnu::noinline]] static int IndexError(lua_State* L, const std::string& message) {
+    PushLuaError(L, message);
+    return -1;
+  }
+  static int Get(lua_State* L) {
+    T* self;
+    lua_Integer i;
+    if (Prepare(L, self, i) < 0) return -1;
+    try {
+      using R = decltype(G{}(*self, i));
+      lua::PushAs<R>(L, G{}(*self, i));
+      return 1;
+    } catch (const std::exception& e) {
+      PushLuaError(L, e.what());
+    } catch (...) {
+      PushLuaError(L, "unknown C++ exception");
+    }
+    return -1;
+  }
+  static int Set(lua_State* L) {
+    if constexpr (std::is_same_v<S, std::nullptr_t>) {
+      PushLuaError(L, fmt::format("the elements of {} are read-only", lua::ClassName<T>()));
+      return -1;
+    } else {
+      T* self;
+      lua_Integer i;
+      if (Prepare(L, self, i) < 0) return -1;
+      using V = typename ElementParam<typename lua::Signature<decltype(+S{})>::Params>::type;
+      V v{};
+      lua::Failure f;
+      if (!lua::Stack<V>::Get(L, 3, v, f)) {
+        PushLuaError(L, fmt::format("element {}: {}", i, f.message));
+        return -1;
+      }
+      try {
+        S{}(*self, i, std::move(v));
+        return 0;
+      } catch (const std::exception& e) {
+        PushLuaError(L, e.what());
+      } catch (...) {
+        PushLuaError(L, "unknown C++ exception");
+      }
+      return -1;
+    }
+  }
+  static int Count(lua_State* L) {
+    T* self = nullptr;
+    lua::Failure f;
+    if (!lua::GetClassPointer<T>(L, 1, self, f, false)) {
+      PushLuaError(L, f.message);
+      return -1;
+    }
+    lua_pushinteger(L, lua_Integer(N{}(*self)));
+    return 1;
+  }
+};
+
 }  // namespace detail
 
 template <class T>
@@ -521,6 +607,24 @@ class ClassBuilder {
   ClassBuilder& StaticEvent(std::string name, engine::Event<A...>* event) {
     StaticField(std::move(name), event);
     lastAccessor_->kind = AccessorKind::Event;
+    return *this;
+  }
+
+  // Integer indexing for a list-like class, counted from 0 as the host counts:
+  // obj[i] is get(obj, i), obj[i] = v calls set(obj, i, v) (without a setter the elements
+  // are read-only), #obj is count(obj). An index outside 0 ..< count, or one that is not
+  // an integer, is a Lua error. Lambdas without captures; name Count/Length and the
+  // list's methods as ordinary members.
+  template <class N, class G, class S = std::nullptr_t>
+  ClassBuilder& Indexer(N count, G get, S set = nullptr) {
+    static_assert(std::is_default_constructible_v<N> && std::is_default_constructible_v<G> &&
+                      (std::is_same_v<S, std::nullptr_t> || std::is_default_constructible_v<S>),
+                  "Indexer takes lambdas without captures");
+    (void)count, (void)get, (void)set;
+    using I = detail::Indexing<T, N, G, S>;
+    t_.indexGet = &I::Get;
+    t_.indexSet = &I::Set;
+    t_.indexCount = &I::Count;
     return *this;
   }
 

@@ -140,6 +140,13 @@ struct TypeInfo {
   // Value types that need destroying: the __gc of their Lua values.
   int (*valueGc)(lua_State* L) = nullptr;
 
+  // List-like classes (ClassBuilder::Indexer): obj[i] from 0, obj[i] = v, #obj, with the
+  // object at 1, the index at 2 and the value at 3. Each returns its result count, or -1
+  // with a message pushed; null when the class has none (a derived class inherits them).
+  int (*indexGet)(lua_State* L) = nullptr;
+  int (*indexSet)(lua_State* L) = nullptr;
+  int (*indexCount)(lua_State* L) = nullptr;
+
   std::vector<std::unique_ptr<Member>> members;
   std::vector<std::unique_ptr<Accessor>> accessors;
   std::vector<std::pair<std::string, Value>> constants;  // also the values of enumerations

@@ -12,7 +12,6 @@
 #include <variant>
 
 #include "engine/core/Object.h"
-#include "engine/core/SharedObjectStack.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
@@ -110,8 +109,3 @@ class Material final : public Object, public std::enable_shared_from_this<Materi
 };
 
 }  // namespace engine
-
-namespace engine::lua {
-template <>
-struct Stack<std::shared_ptr<Material>> : SharedObjectStack<Material> {};
-}  // namespace engine::lua

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
-#include "engine/core/SharedObjectStack.h"
 #include "engine/hotfix/Hotfix.h"
 
 namespace engine {
@@ -34,8 +33,3 @@ class Texture : public Object, public std::enable_shared_from_this<Texture> {
 };
 
 }  // namespace engine
-
-namespace engine::lua {
-template <>
-struct Stack<std::shared_ptr<Texture>> : SharedObjectStack<Texture> {};
-}  // namespace engine::lua

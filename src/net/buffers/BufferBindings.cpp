@@ -39,8 +39,12 @@ std::string ToUtf8(const std::u16string& units) {
 }  // namespace
 
 void ByteArray::Bind(engine::reflect::ClassBuilder<ByteArray>& c) {
-  c.Namespace("CustomDataStruct").Doc("A fixed-length byte array shared by reference (pooled arrays keep their identity).");
+  c.Namespace("CustomDataStruct")
+      .Doc("A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 "
+           "(0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error.");
   c.Constructor([](int length) { return NewBytes(length < 0 ? 0 : length); });
+  c.Indexer([](ByteArray& a) { return a.Length(); }, [](ByteArray& a, int64_t i) -> int { return a[int(i)]; },
+            [](ByteArray& a, int64_t i, uint8_t v) { a[int(i)] = v; });
   c.Property("Length", [](ByteArray& a) { return a.Length(); });
   c.Method("Get", [](ByteArray& a, int i) -> int {
     CheckIndex(a, i);

@@ -28,11 +28,36 @@ void Inventory::Add(const std::string& item) {
   items.push_back(item);
 }
 
+bool Inventory::Remove(const std::string& item) {
+  HOTFIX(Remove, item);
+  for (auto it = items.begin(); it != items.end(); ++it) {
+    if (*it == item) {
+      items.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+void Inventory::Clear() {
+  HOTFIX(Clear);
+  items.clear();
+}
+int Inventory::Count() const {
+  HOTFIX(Count);
+  return int(items.size());
+}
+
 void Inventory::Bind(engine::reflect::ClassBuilder<Inventory>& c) {
   c.Constructor<>();
   c.Constructor<int>();
   c.Method("Capacity", &Inventory::Capacity);
   c.Method("Add", &Inventory::Add);
+  c.Method("Remove", &Inventory::Remove);
+  c.Method("Clear", &Inventory::Clear);
+  c.Property("Count", &Inventory::Count);
+  c.Indexer([](Inventory& inv) { return inv.items.size(); },
+            [](Inventory& inv, int64_t i) -> const std::string& { return inv.items[size_t(i)]; },
+            [](Inventory& inv, int64_t i, std::string v) { inv.items[size_t(i)] = std::move(v); });
   c.Field("items", &Inventory::items);
 }
 
@@ -186,6 +211,8 @@ void Turret::Bind(engine::reflect::ClassBuilder<Turret>& c) {
   c.Field("blob", &Turret::blob);
   c.Field("params", &Turret::params);
   c.Field("inventory", &Turret::inventory);
+  c.Field("crew", &Turret::crew);
+  c.Field("skin", &Turret::skin);
   c.Field("lastShot", &Turret::lastShot);
   c.ReadOnlyField("fired", &Turret::fired);
   c.Event("onFire", &Turret::onFire);
@@ -194,6 +221,7 @@ void Turret::Bind(engine::reflect::ClassBuilder<Turret>& c) {
 }
 
 void RegisterTestClasses() {
+  engine::reflect::Register<engine::Texture>();
   engine::reflect::Register<ShotParam>();
   engine::reflect::Register<Inventory>();
   engine::reflect::Register<Turret>();

@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/math/Math.h"
+#include "engine/render/Texture.h"
 #include "engine/reflect/Value.h"
 #include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
@@ -23,7 +24,8 @@ struct ShotParam {
   std::string tag;
 };
 
-// A record shared between host and scripts; counts the live ones.
+// A record shared between host and scripts; counts the live ones. Scripts index it as a
+// list (inv[i] from 0, inv.Count, inv:Add/Remove/Clear).
 class Inventory : public std::enable_shared_from_this<Inventory> {
   SCRIPT_CLASS(Inventory)
 
@@ -33,6 +35,9 @@ class Inventory : public std::enable_shared_from_this<Inventory> {
   ~Inventory();
   int Capacity() const;
   void Add(const std::string& item);
+  bool Remove(const std::string& item);
+  void Clear();
+  int Count() const;
   static int live;
 
   std::vector<std::string> items;
@@ -74,6 +79,8 @@ class Turret : public engine::Component {
   engine::Event<int> onFire;
   engine::Event<Turret&, const std::string&> onReport;
   std::shared_ptr<Inventory> inventory;
+  std::map<int, std::string> crew;
+  std::shared_ptr<engine::Texture> skin;  // an engine object the host shares
   ShotParam lastShot;
   std::function<void(const std::string&)> handler;
   int fired = 0;

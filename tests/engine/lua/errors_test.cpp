@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "LuaFixture.h"
 #include "engine/scene/GameObject.h"
 
@@ -62,6 +67,26 @@ TEST_F(Errors, ALuaErrorCrossingHostCodeKeepsItsInnerTraceback) {
   EXPECT_NE(e.find("in local 'inner'"), std::string::npos) << e;
   // And a callback that succeeds is an ordinary host callable.
   EXPECT_EQ(Eval<int>("t:CallBack(function(v) return v * 3 end, 5)"), 15);
+}
+
+TEST_F(Errors, RunningOutOfMemoryEndsTheProcessInsteadOfUnwindingHostFrames) {
+  // A Lua memory error would be raised by longjmp from inside whatever allocated, host
+  // conversions included; the machine treats it as fatal instead. The child process
+  // gets 64 MB of address space more than it uses, and asks for 256 MB. (Under the
+  // sanitizers their own allocator may report the failure first.)
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto limitAndAllocate = [this] {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    (void)M().DoString("local ok = pcall(string.rep, 'x', 1 << 28)");
+  };
+  EXPECT_DEATH(limitAndAllocate(), "out of memory|failed to allocate|exceeds maximum");
 }
 
 TEST_F(Errors, BadSelfAndMissingArgumentsNameTheMember) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "LuaFixture.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/scene/GameObject.h"
@@ -174,6 +177,39 @@ TEST_F(Hotfix, ClosingTheMachineEmptiesItsSlots) {
   EXPECT_EQ(t.Fire(1), -1);
   lua_.reset();
   EXPECT_EQ(t.Fire(1), 1);
+}
+
+TEST_F(Hotfix, OffTheMainThreadAFilledSlotRunsTheMethodsOwnBody) {
+  // A slot is main-thread state: a worker reaching a checked method while the main thread
+  // fills and empties its slot always gets the original body (and the thread sanitizer
+  // sees no race on the slot).
+  Turret& mine = AddTurret();
+  Turret& theirs = engine::GameObject::Create("other").AddComponent<Turret>();
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::atomic<int> calls{0};
+  std::thread worker([&] {
+    for (int i = 0; !stop.load() || i < 1000; ++i) {
+      if (Turret::Twice(i) != 2 * i) ++wrong;
+      if (theirs.Fire(1) != i + 1) ++wrong;
+      ++calls;
+    }
+  });
+  for (int round = 0; round < 200; ++round) {
+    Run(R"lua(
+      hotfix.set("Turret", "Twice", function(v) return -v end)
+      hotfix.set("Turret", "Fire", function(self, n) return -n end)
+    )lua");
+    EXPECT_EQ(Turret::Twice(3), -3);
+    EXPECT_EQ(mine.Fire(2), -2);
+    EXPECT_EQ(Eval<int>("Turret.Twice(4)"), -4);
+    Run(R"lua(hotfix.clear("Turret", "Twice") hotfix.clear("Turret", "Fire"))lua");
+    EXPECT_EQ(Turret::Twice(3), 6);
+  }
+  stop = true;
+  worker.join();
+  EXPECT_EQ(wrong.load(), 0) << "of " << calls.load() << " calls off the main thread";
+  EXPECT_EQ(mine.fired, 0);
 }
 
 TEST_F(Hotfix, EveryBoundEngineMethodChecksItsSlotInItsBody) {
