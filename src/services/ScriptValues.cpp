@@ -18,32 +18,14 @@ constexpr int kMaxDepth = 64;
 
 bool ToJson(lua_State* L, int idx, Json& out, Failure& f, int depth) {
   idx = lua_absindex(L, idx);
-  switch (lua_type(L, idx)) {
-    case LUA_TNONE:
-    case LUA_TNIL:
-      out = nullptr;
-      return true;
-    case LUA_TBOOLEAN:
-      out = bool(lua_toboolean(L, idx));
-      return true;
-    case LUA_TNUMBER:
-      if (lua_isinteger(L, idx)) {
-        out = int64_t(lua_tointeger(L, idx));
-      } else {
-        out = double(lua_tonumber(L, idx));
-      }
-      return true;
-    case LUA_TSTRING: {
-      size_t n = 0;
-      const char* s = lua_tolstring(L, idx, &n);
-      out = std::string(s, n);
-      return true;
-    }
-    case LUA_TTABLE:
-      break;
-    default:
-      f.message = Expected(L, idx, "a JSON value (nil, boolean, number, string or table)");
-      return false;
+  if (lua_isnoneornil(L, idx)) {
+    out = nullptr;
+    return true;
+  }
+  if (GetPlainValue(L, idx, out)) return true;
+  if (!lua_istable(L, idx)) {
+    f.message = Expected(L, idx, "a JSON value (nil, boolean, number, string or table)");
+    return false;
   }
   if (depth >= kMaxDepth) {
     f.message = "the table is nested too deeply (does it hold itself?)";
@@ -201,34 +183,15 @@ void Stack<std::any>::Push(lua_State* L, const std::any& v) {
 }
 
 bool Stack<std::any>::Get(lua_State* L, int idx, std::any& out, Failure& f) {
-  switch (lua_type(L, idx)) {
-    case LUA_TNONE:
-    case LUA_TNIL:
-      out.reset();
-      return true;
-    case LUA_TBOOLEAN:
-      out = bool(lua_toboolean(L, idx));
-      return true;
-    case LUA_TNUMBER:
-      if (lua_isinteger(L, idx)) {
-        out = int64_t(lua_tointeger(L, idx));
-      } else {
-        out = double(lua_tonumber(L, idx));
-      }
-      return true;
-    case LUA_TSTRING: {
-      size_t n = 0;
-      const char* s = lua_tolstring(L, idx, &n);
-      out = std::string(s, n);
-      return true;
-    }
-    default: {
-      reflect::Value value;
-      if (!Stack<reflect::Value>::Get(L, idx, value, f)) return false;
-      out = std::move(value);
-      return true;
-    }
+  if (lua_isnoneornil(L, idx)) {
+    out.reset();
+    return true;
   }
+  if (GetPlainValue(L, idx, out)) return true;
+  reflect::Value value;
+  if (!Stack<reflect::Value>::Get(L, idx, value, f)) return false;
+  out = std::move(value);
+  return true;
 }
 
 void Stack<std::exception_ptr>::Push(lua_State* L, const std::exception_ptr& e) {

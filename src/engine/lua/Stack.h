@@ -62,6 +62,33 @@ std::string TableKeyName(lua_State* L, int idx);
 
 // ---- integers ----
 
+// A boolean, number or string at `idx`, stored into `out` as bool, int64_t (a Lua
+// integer), double (a Lua float) or std::string, for the host's dynamic values (JSON, any,
+// parameters). False, with `out` untouched, for every other type, nil included.
+template <class Out>
+bool GetPlainValue(lua_State* L, int idx, Out& out) {
+  switch (lua_type(L, idx)) {
+    case LUA_TBOOLEAN:
+      out = bool(lua_toboolean(L, idx));
+      return true;
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, idx)) {
+        out = int64_t(lua_tointeger(L, idx));
+      } else {
+        out = double(lua_tonumber(L, idx));
+      }
+      return true;
+    case LUA_TSTRING: {
+      size_t n = 0;
+      const char* s = lua_tolstring(L, idx, &n);
+      out = std::string(s, n);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 template <class I>
 constexpr std::string_view IntegerName() {
   if constexpr (std::is_same_v<I, bool>) return "Boolean";

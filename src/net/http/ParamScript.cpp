@@ -24,27 +24,9 @@ void Stack<ParamValue>::Push(lua_State* L, const ParamValue& v) {
 }
 
 bool Stack<ParamValue>::Get(lua_State* L, int idx, ParamValue& out, Failure& f) {
-  switch (lua_type(L, idx)) {
-    case LUA_TSTRING: {
-      size_t n;
-      const char* s = lua_tolstring(L, idx, &n);
-      out = std::string(s, n);
-      return true;
-    }
-    case LUA_TNUMBER:
-      if (lua_isinteger(L, idx)) {
-        out = int64_t(lua_tointeger(L, idx));
-      } else {
-        out = double(lua_tonumber(L, idx));
-      }
-      return true;
-    case LUA_TBOOLEAN:
-      out = bool(lua_toboolean(L, idx));
-      return true;
-    default:
-      f.message = Expected(L, idx, "String, Int64, Double or Boolean");
-      return false;
-  }
+  if (GetPlainValue(L, idx, out)) return true;
+  f.message = Expected(L, idx, "String, Int64, Double or Boolean");
+  return false;
 }
 
 int Stack<ParamValue>::Score(lua_State* L, int idx) {
