@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/reflect/Script.h"
+#include "net/buffers/SmallCopy.h"
 
 namespace CustomDataStruct {
 
@@ -28,13 +29,17 @@ class ByteArray {
   uint8_t operator[](int i) const { return data_[i]; }
   std::span<uint8_t> Span() { return {data_.get(), size_t(length_)}; }
   std::span<const uint8_t> Span() const { return {data_.get(), size_t(length_)}; }
-  void ZeroFill() {
-    if (length_ > 0) std::memset(data_.get(), 0, size_t(length_));
-  }
+  void ZeroFill() { ZeroSmall(data_.get(), size_t(length_)); }
+
+  // The buffer pool only. An idle array holds its own reference while it waits, so that
+  // the pool's queues are rings of plain pointers (see ProtoMessage::KeepSelf).
+  void KeepSelf(std::shared_ptr<ByteArray> self) { idleSelf_ = std::move(self); }
+  std::shared_ptr<ByteArray> TakeSelf() { return std::move(idleSelf_); }
 
  private:
   std::unique_ptr<uint8_t[]> data_;
   int length_;
+  std::shared_ptr<ByteArray> idleSelf_;
 };
 
 using Bytes = std::shared_ptr<ByteArray>;

@@ -4,6 +4,7 @@
 // steady rate never allocates.
 
 #include <cassert>
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -44,6 +45,27 @@ class RingQueue {
     head_ = (head_ + 1) & (items_.size() - 1);
     --count_;
     return value;
+  }
+
+  // Up to `n` of the oldest items moved into `out`, oldest first; the count.
+  int PopInto(T* out, int n) {
+    int taken = int(std::min(size_t(n), count_));
+    size_t mask = items_.size() - 1;
+    for (int i = 0; i < taken; ++i) {
+      out[i] = std::move(items_[head_]);
+      items_[head_] = T{};
+      head_ = (head_ + 1) & mask;
+    }
+    count_ -= size_t(taken);
+    return taken;
+  }
+
+  // `n` items moved in at the back, in their order.
+  void PushAll(T* items, int n) {
+    while (count_ + size_t(n) > items_.size()) Grow();
+    size_t mask = items_.size() - 1;
+    for (int i = 0; i < n; ++i) items_[(head_ + count_ + size_t(i)) & mask] = std::move(items[i]);
+    count_ += size_t(n);
   }
 
   void Clear() {

@@ -48,9 +48,28 @@ SizeMap<std::shared_ptr<StreamBuffer>>& StreamMap() {
   return map;
 }
 
-SizeMap<Bytes>& ArrayMap() {
-  static SizeMap<Bytes> map;
+// Idle arrays, each holding its own reference (ByteArray::KeepSelf).
+struct ArraySizeMap : SizeMap<ByteArray*> {
+  ~ArraySizeMap() { ReleaseAll(); }
+  // Under the lock.
+  void ReleaseAll() {
+    for (auto& [size, queue] : queues) {
+      while (!queue.Empty()) queue.Pop()->TakeSelf();
+    }
+    Clear();
+  }
+};
+
+ArraySizeMap& ArrayMap() {
+  static ArraySizeMap map;
   return map;
+}
+
+// `array` into the idle queue of its size, holding itself. Under the map's lock.
+void QueueArray(ArraySizeMap& map, Bytes array) {
+  ByteArray* idle = array.get();
+  idle->KeepSelf(std::move(array));
+  map.QueueFor(idle->Length()).Push(idle);
 }
 
 }  // namespace
@@ -96,7 +115,7 @@ Bytes StreamBufferPool::GetBuffer(int expectedSize) {
     auto& queue = map.QueueFor(expectedSize);
     if (!queue.Empty()) {
       --sBufferCount;
-      return queue.Pop();
+      return queue.Pop()->TakeSelf();
     }
   }
   return NewBytes(expectedSize);
@@ -136,56 +155,54 @@ void StreamBufferPool::RecycleBuffer(Bytes buffer) {
   auto& map = ArrayMap();
   std::lock_guard guard(map.lock);
   ++sBufferCount;
-  map.QueueFor(buffer->Length()).Push(std::move(buffer));
+  QueueArray(map, std::move(buffer));
 }
 
-int StreamBufferPool::TakeBuffers(int size, Bytes* out, int n) {
+int StreamBufferPool::TakeBuffers(int size, ByteArray** out, int n) {
   if (size <= 0) throw std::invalid_argument("expectedSize must > 0!");
-  int taken = 0;
   {
     auto& map = ArrayMap();
     std::lock_guard guard(map.lock);
-    auto& queue = map.QueueFor(size);
-    while (taken < n && !queue.Empty()) out[taken++] = queue.Pop();
+    int taken = map.QueueFor(size).PopInto(out, n);
     sBufferCount -= taken;
+    if (taken > 0) return taken;
   }
-  if (taken > 0) return taken;
-  out[0] = NewBytes(size);
+  Bytes made = NewBytes(size);
+  out[0] = made.get();
+  out[0]->KeepSelf(std::move(made));
   return 1;
 }
 
-void StreamBufferPool::ReturnUnused(Bytes* items, int n) {
+void StreamBufferPool::ReturnUnused(ByteArray** items, int n) {
   if (n <= 0) return;
   // As many as RecycleBuffer would keep: it pools while at most BUFFER_POOL_SIZE are idle.
   int keep = std::min(n, std::max(0, BUFFER_POOL_SIZE + 1 - sBufferCount.load()));
-  if (keep == 0) return;
-  auto& map = ArrayMap();
-  std::lock_guard guard(map.lock);
-  auto& queue = map.QueueFor(items[0]->Length());
-  for (int i = keep - 1; i >= 0; --i) queue.PushFront(std::move(items[i]));
-  sBufferCount += keep;
+  if (keep > 0) {
+    auto& map = ArrayMap();
+    std::lock_guard guard(map.lock);
+    auto& queue = map.QueueFor(items[0]->Length());
+    for (int i = keep - 1; i >= 0; --i) queue.PushFront(items[i]);
+    sBufferCount += keep;
+  }
+  for (int i = keep; i < n; ++i) items[i]->TakeSelf();
 }
 
-void StreamBufferPool::RecycleBuffers(Bytes* items, int n) {
+void StreamBufferPool::RecycleBuffers(ByteArray** items, int n) {
   int i = 0;
   while (i < n) {
-    if (!items[i] || items[i]->Length() == 0) {
-      ++i;
-      continue;
-    }
     // A run of one size goes in under one lock.
     int size = items[i]->Length();
     int j = i;
-    while (j < n && items[j] && items[j]->Length() == size) ++j;
+    while (j < n && items[j]->Length() == size) ++j;
     int keep = std::min(j - i, std::max(0, BUFFER_POOL_SIZE + 1 - sBufferCount.load()));
     for (int k = i; k < i + keep; ++k) items[k]->ZeroFill();
     if (keep > 0) {
       auto& map = ArrayMap();
       std::lock_guard guard(map.lock);
-      auto& queue = map.QueueFor(size);
-      for (int k = i; k < i + keep; ++k) queue.Push(std::move(items[k]));
+      map.QueueFor(size).PushAll(items + i, keep);
       sBufferCount += keep;
     }
+    for (int k = i + keep; k < j; ++k) items[k]->TakeSelf();
     i = j;
   }
 }
@@ -200,7 +217,7 @@ void StreamBufferPool::Clear() {
   }
   auto& map = ArrayMap();
   std::lock_guard guard(map.lock);
-  map.Clear();
+  map.ReleaseAll();
   sBufferCount = 0;
 }
 

@@ -35,13 +35,14 @@ class StreamBufferPool {
 
   // Batched forms for decoders and recyclers that handle many arrays at once: one lock for
   // the whole batch instead of one per array, with the same rules as one call per array.
+  // They pass arrays as plain pointers, each holding its own reference (KeepSelf).
   // Up to `n` idle arrays of `size` bytes, oldest first; when none is idle, one new array.
-  static int TakeBuffers(int size, Bytes* out, int n);
+  static int TakeBuffers(int size, ByteArray** out, int n);
   // Arrays of one size taken with TakeBuffers and never written, back in front of the
   // queue in their order, so that the next taker gets them first as it would have.
-  static void ReturnUnused(Bytes* items, int n);
-  // RecycleBuffer of each array in turn (absent and empty ones ignored).
-  static void RecycleBuffers(Bytes* items, int n);
+  static void ReturnUnused(ByteArray** items, int n);
+  // RecycleBuffer of each non-empty array in turn.
+  static void RecycleBuffers(ByteArray** items, int n);
 
   // Idle stream buffers and arrays held.
   static int streamCount() { return sStreamCount.load(); }

@@ -19,6 +19,7 @@ using protocodec::kLengthDelimited;
 using protocodec::kMaxDepth;
 using protocodec::kVarint;
 using protocodec::ProtoReader;
+using protocodec::Read;
 using protowire::Int32Wire;
 using protowire::Tag;
 using protowire::VarintSize;
@@ -130,47 +131,54 @@ uint8_t* WriteFrameFields(const ntf_battle_frame_data& t, uint8_t* out) {
 }
 
 // ---- decoding ----
+//
+// Each decoder switches on the whole tag value, so a field of the wrong wire type, a bad
+// tag and an unknown field all fall to OtherField, and its position stays in a register.
+
+constexpr uint8_t VarintTag(int number) { return Tag(number, kVarint); }
+constexpr uint8_t NestedTag(int number) { return Tag(number, kLengthDelimited); }
 
 // An int32 field: out-of-range values keep their low 32 bits, as every reader does.
-inline bool ReadInt(ProtoReader& r, const ProtoMetaType& meta, const uint8_t* at, int number, int wt, const uint8_t*& p,
-                    const uint8_t* end, int32_t& out) {
-  if (wt != kVarint) [[unlikely]] return r.WrongWireType(meta, at, *meta.Find(uint32_t(number)), wt);
-  uint64_t v;
-  if (!r.Varint(meta, p, end, v)) return false;
-  out = int32_t(uint32_t(v));
-  return true;
+inline const uint8_t* ReadInt(ProtoReader& r, const ProtoMetaType& meta, const uint8_t* p, const uint8_t* end, int32_t& out) {
+  Read v = r.Varint(meta, p, end);
+  out = int32_t(uint32_t(v.value));
+  return v.next;
 }
 
-// The length of a nested message field, checked, and the nesting limit.
-inline bool ReadNested(ProtoReader& r, const ProtoMetaType& meta, const uint8_t* at, int number, int wt, const uint8_t*& p,
-                       const uint8_t* end, int depth, size_t& length) {
-  if (wt != kLengthDelimited) [[unlikely]] return r.WrongWireType(meta, at, *meta.Find(uint32_t(number)), wt);
-  if (!r.Length(meta, p, end, length)) return false;
-  if (depth + 1 >= kMaxDepth) [[unlikely]] return r.TooDeep(meta, at);
-  return true;
+// A nested message's length, checked, and the nesting limit.
+inline Read ReadNested(ProtoReader& r, const ProtoMetaType& meta, const uint8_t* at, const uint8_t* p, const uint8_t* end,
+                       int depth) {
+  if (depth + 1 >= kMaxDepth) [[unlikely]] return r.TooDeep(meta, at), Read{nullptr, 0};
+  return r.Length(meta, p, end);
 }
 
 bool DecodeCmd(ProtoReader& r, const ProtoMetaType& meta, one_cmd& t, const uint8_t* p, const uint8_t* end, int depth) {
   while (p < end) {
     const uint8_t* at = p;
-    uint32_t number;
-    int wt;
-    if (!r.Tag(meta, p, end, number, wt)) return false;
-    if (number == 1) {
-      if (!ReadInt(r, meta, at, 1, wt, p, end, t.cmd_id)) return false;
-    } else if (number == 2) {
-      int32_t v = 0;
-      if (!ReadInt(r, meta, at, 2, wt, p, end, v)) return false;
-      t.UID = uint32_t(v);
-    } else if (number == 3) {
-      if (wt != kLengthDelimited) [[unlikely]] return r.WrongWireType(meta, at, *meta.Find(3), wt);
-      size_t n = 0;
-      if (!r.Length(meta, p, end, n)) return false;
-      t.cmd_data = r.NewBytes(p, n);
-      p += n;
-    } else if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) {
-      return false;
+    Read tag = r.Tag(meta, p, end);
+    if (!tag.next) return false;
+    p = tag.next;
+    switch (tag.value) {
+      case VarintTag(1):
+        p = ReadInt(r, meta, p, end, t.cmd_id);
+        break;
+      case VarintTag(2): {
+        int32_t v = 0;
+        p = ReadInt(r, meta, p, end, v);
+        t.UID = uint32_t(v);
+        break;
+      }
+      case NestedTag(3): {
+        Read n = r.Length(meta, p, end);
+        if (!n.next) return false;
+        t.cmd_data = r.NewBytes(n.next, size_t(n.value));
+        p = n.next + n.value;
+        break;
+      }
+      default:
+        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
     }
+    if (!p) return false;
   }
   return true;
 }
@@ -179,26 +187,31 @@ bool DecodeCmdWithFrame(ProtoReader& r, const ProtoMetaType& meta, cmd_with_fram
                         int depth) {
   while (p < end) {
     const uint8_t* at = p;
-    uint32_t number;
-    int wt;
-    if (!r.Tag(meta, p, end, number, wt)) return false;
-    if (number == 1) {
-      if (!ReadInt(r, meta, at, 1, wt, p, end, t.server_frame)) return false;
-    } else if (number == 2) {
-      size_t n = 0;
-      if (!ReadNested(r, meta, at, 2, wt, p, end, depth, n)) return false;
-      const ProtoField& f = *meta.Find(2);
-      // A command seen twice merges into the first, as the standard encoding says.
-      if (!t.cmd) {
-        MessagePtr m = r.NewMessage(meta, at, f);
-        if (!m) return false;
-        t.cmd = std::static_pointer_cast<one_cmd>(std::move(m));
+    Read tag = r.Tag(meta, p, end);
+    if (!tag.next) return false;
+    p = tag.next;
+    switch (tag.value) {
+      case VarintTag(1):
+        p = ReadInt(r, meta, p, end, t.server_frame);
+        break;
+      case NestedTag(2): {
+        Read n = ReadNested(r, meta, at, p, end, depth);
+        if (!n.next) return false;
+        const ProtoField& f = *meta.Find(2);
+        // A command seen twice merges into the first, as the standard encoding says.
+        if (!t.cmd) {
+          MessagePtr m = r.NewMessage(meta, at, f);
+          if (!m) return false;
+          t.cmd = std::static_pointer_cast<one_cmd>(std::move(m));
+        }
+        if (!DecodeCmd(r, *f.meta, *t.cmd, n.next, n.next + n.value, depth + 1)) return false;
+        p = n.next + n.value;
+        break;
       }
-      if (!DecodeCmd(r, *f.meta, *t.cmd, p, p + n, depth + 1)) return false;
-      p += n;
-    } else if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) {
-      return false;
+      default:
+        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
     }
+    if (!p) return false;
   }
   return true;
 }
@@ -207,24 +220,29 @@ bool DecodeSlot(ProtoReader& r, const ProtoMetaType& meta, one_slot& t, const ui
   const ProtoField& list = *meta.Find(3);
   while (p < end) {
     const uint8_t* at = p;
-    uint32_t number;
-    int wt;
-    if (!r.Tag(meta, p, end, number, wt)) return false;
-    if (number == 3) {
-      size_t n = 0;
-      if (!ReadNested(r, meta, at, 3, wt, p, end, depth, n)) return false;
-      MessagePtr m = r.NewMessage(meta, at, list);
-      if (!m) return false;
-      // In the list before it is filled: a failure's recycle of the root returns it.
-      auto& c = static_cast<cmd_with_frame&>(*m);
-      t.cmd_list.Storage().push_back(std::move(m));
-      if (!DecodeCmdWithFrame(r, *list.meta, c, p, p + n, depth + 1)) return false;
-      p += n;
-    } else if (number == 1) {
-      if (!ReadInt(r, meta, at, 1, wt, p, end, t.slot)) return false;
-    } else if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) {
-      return false;
+    Read tag = r.Tag(meta, p, end);
+    if (!tag.next) return false;
+    p = tag.next;
+    switch (tag.value) {
+      case NestedTag(3): {
+        Read n = ReadNested(r, meta, at, p, end, depth);
+        if (!n.next) return false;
+        MessagePtr m = r.NewMessage(meta, at, list);
+        if (!m) return false;
+        // In the list before it is filled: a failure's recycle of the root returns it.
+        auto& c = static_cast<cmd_with_frame&>(*m);
+        t.cmd_list.Storage().push_back(std::move(m));
+        if (!DecodeCmdWithFrame(r, *list.meta, c, n.next, n.next + n.value, depth + 1)) return false;
+        p = n.next + n.value;
+        break;
+      }
+      case VarintTag(1):
+        p = ReadInt(r, meta, p, end, t.slot);
+        break;
+      default:
+        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
     }
+    if (!p) return false;
   }
   return true;
 }
@@ -234,32 +252,30 @@ bool DecodeFrame(ProtoReader& r, const ProtoMetaType& meta, ntf_battle_frame_dat
   const ProtoField& list = *meta.Find(3);
   while (p < end) {
     const uint8_t* at = p;
-    uint32_t number;
-    int wt;
-    if (!r.Tag(meta, p, end, number, wt)) return false;
-    int32_t* field = nullptr;
-    switch (number) {
-      case 3: {
-        size_t n = 0;
-        if (!ReadNested(r, meta, at, 3, wt, p, end, depth, n)) return false;
+    Read tag = r.Tag(meta, p, end);
+    if (!tag.next) return false;
+    p = tag.next;
+    switch (tag.value) {
+      case NestedTag(3): {
+        Read n = ReadNested(r, meta, at, p, end, depth);
+        if (!n.next) return false;
         MessagePtr m = r.NewMessage(meta, at, list);
         if (!m) return false;
         auto& s = static_cast<one_slot&>(*m);
         t.slot_list.Storage().push_back(std::move(m));
-        if (!DecodeSlot(r, *list.meta, s, p, p + n, depth + 1)) return false;
-        p += n;
-        continue;
+        if (!DecodeSlot(r, *list.meta, s, n.next, n.next + n.value, depth + 1)) return false;
+        p = n.next + n.value;
+        break;
       }
-      case 1: field = &t.time; break;
-      case 5: field = &t.server_from_slot; break;
-      case 6: field = &t.server_to_slot; break;
-      case 7: field = &t.server_curr_frame; break;
-      case 8: field = &t.is_check_frame; break;
+      case VarintTag(1): p = ReadInt(r, meta, p, end, t.time); break;
+      case VarintTag(5): p = ReadInt(r, meta, p, end, t.server_from_slot); break;
+      case VarintTag(6): p = ReadInt(r, meta, p, end, t.server_to_slot); break;
+      case VarintTag(7): p = ReadInt(r, meta, p, end, t.server_curr_frame); break;
+      case VarintTag(8): p = ReadInt(r, meta, p, end, t.is_check_frame); break;
       default:
-        if (!r.Unknown(meta, t, at, number, wt, p, end, depth)) return false;
-        continue;
+        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
     }
-    if (!ReadInt(r, meta, at, int(number), wt, p, end, *field)) return false;
+    if (!p) return false;
   }
   return true;
 }

@@ -24,18 +24,22 @@ class IProtoPool {
   virtual void Dispose() = 0;
 
   // The batched forms that the serializer and RecycleBatch use, so that a whole frame
-  // costs each pool a lock or two instead of one per object. The defaults go through the
-  // operations above, for pools that do not batch.
+  // costs each pool a lock or two instead of one per object. They pass idle objects as
+  // plain pointers, each holding its own reference (ProtoMessage::KeepSelf). The defaults
+  // go through the operations above, for pools that do not batch.
 
   // Up to `n` idle objects, oldest first; one new object when none is idle. The count.
-  virtual int TakeIdle(MessagePtr* out, int n) {
+  virtual int TakeIdle(ProtoMessage** out, int n) {
     (void)n;
-    out[0] = Get();
-    return out[0] ? 1 : 0;
+    MessagePtr m = Get();
+    if (!m) return 0;
+    out[0] = m.get();
+    out[0]->KeepSelf(std::move(m));
+    return 1;
   }
   // Objects taken with TakeIdle and never used, back in front of the queue in their order.
-  virtual void ReturnUnused(MessagePtr* items, int n) {
-    for (int i = 0; i < n; ++i) Recycle(std::move(items[i]));
+  virtual void ReturnUnused(ProtoMessage** items, int n) {
+    for (int i = 0; i < n; ++i) Recycle(items[i]->TakeSelf());
   }
   // Recycle, handing the children and the cleared object to `batch`.
   virtual void RecycleInto(MessagePtr data, RecycleBatch& batch) {
@@ -43,10 +47,9 @@ class IProtoPool {
     Recycle(std::move(data));
   }
   // Cleared objects of the pool's type into the idle queue, up to the pool's limit; the
-  // ones kept are moved out of `items`.
-  virtual void PushCleared(MessagePtr* items, int n) {
-    (void)items;
-    (void)n;
+  // rest are let go.
+  virtual void PushCleared(ProtoMessage** items, int n) {
+    for (int i = 0; i < n; ++i) items[i]->TakeSelf();
   }
 };
 

@@ -17,32 +17,34 @@ bool DecodeEachField(ProtoReader& r, const ProtoMetaType& meta, ProtoMessage& ta
                      int depth) {
   while (p < end) {
     const uint8_t* fieldStart = p;
-    uint32_t number;
-    int wt;
-    if (!r.Tag(meta, p, end, number, wt)) return false;
-    const ProtoField* f = meta.Find(number);
-    if (!f) {
-      if (!r.Unknown(meta, target, fieldStart, number, wt, p, end, depth)) return false;
+    Read tag = r.Tag(meta, p, end);
+    if (!tag.next) return false;
+    p = tag.next;
+    const ProtoField* f = meta.Find(uint32_t(tag.value >> 3));
+    if (!f || int(tag.value & 7) != f->wireType) {
+      p = r.OtherField(meta, target, fieldStart, tag.value, p, end, depth);
+      if (!p) return false;
       continue;
     }
-    if (wt != f->wireType) [[unlikely]] return r.WrongWireType(meta, fieldStart, *f, wt);
     if (f->wireType == kVarint) {
-      uint64_t v;
-      if (!r.Varint(meta, p, end, v)) return false;
+      Read v = r.Varint(meta, p, end);
+      if (!v.next) return false;
+      p = v.next;
       // Out-of-range values keep their low 32 bits, as every protocol-buffer reader does.
-      int64_t value = f->kind == ProtoFieldKind::Int32 ? int64_t(int32_t(uint32_t(v))) : int64_t(uint32_t(v));
+      int64_t value = f->kind == ProtoFieldKind::Int32 ? int64_t(int32_t(uint32_t(v.value))) : int64_t(uint32_t(v.value));
       meta.accessor->SetInt(target, f->number, value);
       continue;
     }
-    size_t length = 0;
-    if (!r.Length(meta, p, end, length)) return false;
+    Read length = r.Length(meta, p, end);
+    if (!length.next) return false;
+    p = length.next;
+    const uint8_t* subEnd = p + length.value;
     if (f->kind == ProtoFieldKind::Bytes) {
-      meta.accessor->SetBytes(target, f->number, r.NewBytes(p, length));
-      p += length;
+      meta.accessor->SetBytes(target, f->number, r.NewBytes(p, size_t(length.value)));
+      p = subEnd;
       continue;
     }
     if (depth + 1 >= kMaxDepth) return r.TooDeep(meta, fieldStart);
-    const uint8_t* subEnd = p + length;
     if (f->kind == ProtoFieldKind::Message) {
       // A message field seen twice merges into the first, as the standard encoding says.
       if (ProtoMessage* existing = meta.accessor->GetMessage(target, f->number)) {
@@ -86,7 +88,7 @@ uint8_t* WriteEachField(const ProtoMetaType& meta, const ProtoMessage& message, 
 
 bool Decode(const ProtoTypeModel& model, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* data, size_t size,
             std::string& error) {
-  ProtoReader reader(model, data, error);
+  ProtoReader reader(model, data, size, error);
   return DecodeMessage(reader, meta, target, data, data + size, 0);
 }
 

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Threads.h"
 #include "engine/hotfix/AnyThread.h"
 #include "net/proto/RecycleBatch.h"
 
@@ -49,24 +48,17 @@ MessagePtr ProtoFactory::Get(const std::type_info& protoType) {
 }
 
 void ProtoFactory::Recycle(MessagePtr protoData) {
-  // The thread is asked once for the whole batch (see NetHotfix.h for why it matters).
-  bool mainThread = engine::IsMainThread();
-  if (mainThread) {
-    HOTFIX_STATIC(Recycle, protoData);
-  }
+  // The slot is looked at for the top object only. Each child goes back "through
+  // ProtoFactory.Recycle" all the same: its own check would find the slot as this one did
+  // (empty, or suspended while a replacement runs the original), since nothing that
+  // returns a tree to the pools runs a script that could fill or clear it.
+  HOTFIX_ANY_THREAD_STATIC(Recycle, protoData);
   if (!protoData) return;
   const ProtoMessage& message = *protoData;
   IProtoPool* pool = FindPool(typeid(message));
   if (!pool) return;
-  RecycleBatch batch(mainThread);
+  RecycleBatch batch;
   pool->RecycleInto(std::move(protoData), batch);
-}
-
-void ProtoFactory::RecycleChild(MessagePtr protoData, RecycleBatch& batch) {
-  if (batch.checksHotfix) {
-    HOTFIX_STATIC(Recycle, protoData);
-  }
-  batch.RecycleToPool(std::move(protoData));
 }
 
 MessagePtr ProtoFactory::DeepCopy(const ProtoMessage* protoData) {

@@ -9,8 +9,6 @@
 #include "net/proto/IProtoPool.h"
 #include "net/proto/ProtoMessage.h"
 
-class RecycleBatch;
-
 class ProtoFactory {
   SCRIPT_CLASS(ProtoFactory)
 
@@ -28,15 +26,12 @@ class ProtoFactory {
   }
   // Back to its type's pool, children first; ignored for nothing or a type without a pool.
   // A whole frame goes back in one batch (RecycleBatch): each pool is locked about once.
+  // The children are returned as this call would return them: a hotfix replacement is
+  // looked for once, at the top (see Recycle in ProtoFactory.cpp).
   static void Recycle(MessagePtr protoData);
   // The pool's copy (which may throw NotImplementedError); nothing without a pool.
   static MessagePtr DeepCopy(const ProtoMessage* protoData);
 
   static void Dispose();
   static void ClearProtoPool();
-
- private:
-  friend class RecycleBatch;
-  // A child's recycle inside a batch: the same hotfix slot as Recycle.
-  static void RecycleChild(MessagePtr protoData, RecycleBatch& batch);
 };

@@ -23,8 +23,16 @@ class ProtoMessage : public std::enable_shared_from_this<ProtoMessage> {
   // Set by the encoder's measuring pass, read by its writing pass.
   mutable int cachedSize = 0;
 
+  // Pools only. An object waiting in its pool holds its own reference, so that a pool's
+  // queue is a ring of plain pointers: a batch taken or returned copies pointers, and the
+  // reference itself moves once, inside the object. Whoever takes it out of the pool takes
+  // the reference (TakeSelf) or hands it back.
+  void KeepSelf(std::shared_ptr<ProtoMessage> self) { idleSelf_ = std::move(self); }
+  std::shared_ptr<ProtoMessage> TakeSelf() { return std::move(idleSelf_); }
+
  private:
   std::vector<uint8_t> unknownFields_;
+  std::shared_ptr<ProtoMessage> idleSelf_;
 };
 
 using MessagePtr = std::shared_ptr<ProtoMessage>;

@@ -1,6 +1,6 @@
 #pragma once
 // The pool of one message type: idle objects wait in a first-in-first-out queue under the
-// pool's own lock. A returned object first returns its children, then is cleared, and is
+// pool's own lock, each holding its own reference while it waits. A returned object first returns its children, then is cleared, and is
 // kept only while fewer than POOL_SIZE_LIMIT objects are idle.
 
 #include <algorithm>
@@ -18,9 +18,11 @@ class ProtoPoolBase : public IProtoPool {
  public:
   static constexpr int POOL_SIZE_LIMIT = 1000;
 
+  ~ProtoPoolBase() override { Dispose(); }
+
   MessagePtr Get() override {
     std::lock_guard lock(mutex);
-    if (!pool.Empty()) return pool.Pop();
+    if (!pool.Empty()) return pool.Pop()->TakeSelf();
     return std::make_shared<T>();
   }
 
@@ -32,8 +34,12 @@ class ProtoPoolBase : public IProtoPool {
   void ClearData(ProtoMessage& data) override {
     if (typeid(data) != typeid(T)) return;
     ClearNetData(static_cast<T&>(data));
-    // Fields a decode did not recognise belong to that message only: a reused object
-    // must not write them back into the next one.
+    ClearWireState(data);
+  }
+
+  // Fields a decode did not recognise belong to that message only: a reused object must
+  // not write them back into the next one.
+  static void ClearWireState(ProtoMessage& data) {
     data.UnknownFields().clear();
     data.cachedSize = 0;
   }
@@ -47,8 +53,13 @@ class ProtoPoolBase : public IProtoPool {
   }
 
   void Dispose() override {
-    std::lock_guard lock(mutex);
-    pool.Clear();
+    CustomDataStruct::RingQueue<ProtoMessage*> idle;
+    {
+      std::lock_guard lock(mutex);
+      std::swap(idle, pool);
+    }
+    // Let go outside the lock: a message going away lets its children go too.
+    while (!idle.Empty()) idle.Pop()->TakeSelf();
   }
 
   int IdleCount() {
@@ -56,19 +67,26 @@ class ProtoPoolBase : public IProtoPool {
     return int(pool.Size());
   }
 
-  int TakeIdle(MessagePtr* out, int n) override {
-    std::lock_guard lock(mutex);
-    int taken = 0;
-    while (taken < n && !pool.Empty()) out[taken++] = pool.Pop();
-    if (taken > 0) return taken;
-    out[0] = std::make_shared<T>();
+  int TakeIdle(ProtoMessage** out, int n) override {
+    {
+      std::lock_guard lock(mutex);
+      int taken = pool.PopInto(out, n);
+      if (taken > 0) return taken;
+    }
+    MessagePtr made = std::make_shared<T>();
+    out[0] = made.get();
+    out[0]->KeepSelf(std::move(made));
     return 1;
   }
 
-  void ReturnUnused(MessagePtr* items, int n) override {
-    std::lock_guard lock(mutex);
-    int keep = std::min(n, std::max(0, POOL_SIZE_LIMIT - int(pool.Size())));
-    for (int i = keep - 1; i >= 0; --i) pool.PushFront(std::move(items[i]));
+  void ReturnUnused(ProtoMessage** items, int n) override {
+    int keep;
+    {
+      std::lock_guard lock(mutex);
+      keep = std::min(n, std::max(0, POOL_SIZE_LIMIT - int(pool.Size())));
+      for (int i = keep - 1; i >= 0; --i) pool.PushFront(items[i]);
+    }
+    for (int i = keep; i < n; ++i) items[i]->TakeSelf();
   }
 
   void RecycleInto(MessagePtr data, RecycleBatch& batch) override {
@@ -81,10 +99,15 @@ class ProtoPoolBase : public IProtoPool {
     batch.Add(*this, std::move(data));
   }
 
-  void PushCleared(MessagePtr* items, int n) override {
-    std::lock_guard lock(mutex);
-    int keep = std::min(n, std::max(0, POOL_SIZE_LIMIT - int(pool.Size())));
-    for (int i = 0; i < keep; ++i) pool.Push(std::move(items[i]));
+  void PushCleared(ProtoMessage** items, int n) override {
+    int keep;
+    {
+      std::lock_guard lock(mutex);
+      keep = std::min(n, std::max(0, POOL_SIZE_LIMIT - int(pool.Size())));
+      pool.PushAll(items, keep);
+    }
+    // Those beyond the limit are let go here, outside the lock.
+    for (int i = keep; i < n; ++i) items[i]->TakeSelf();
   }
 
  protected:
@@ -93,5 +116,6 @@ class ProtoPoolBase : public IProtoPool {
   virtual void ClearNetData(T& data) = 0;
 
   CustomDataStruct::SpinLock mutex;
-  CustomDataStruct::RingQueue<MessagePtr> pool{32};
+  // Idle objects, each holding its own reference (see ProtoMessage::KeepSelf).
+  CustomDataStruct::RingQueue<ProtoMessage*> pool{32};
 };

@@ -33,11 +33,11 @@ const CustomDataStruct::Bytes& EmptyBytes() {
 
 }  // namespace
 
-ProtoReader::ProtoReader(const ProtoTypeModel& m, const uint8_t* begin, std::string& error)
-    : model(m), begin_(begin), error_(error) {}
+ProtoReader::ProtoReader(const ProtoTypeModel& m, const uint8_t* begin, size_t size, std::string& error)
+    : model(m), begin_(begin), limit_(begin + size), error_(error) {}
 
 ProtoReader::~ProtoReader() {
-  for (int i = 0; i < stashCount_; ++i) ReturnRest(stashes_[i]);
+  for (MessageStash& s : stashes_) ReturnRest(s);
   ReturnRestOfBuffers();
 }
 
@@ -46,29 +46,38 @@ bool ProtoReader::Fail(const ProtoMetaType& meta, const uint8_t* at, const std::
   return false;
 }
 
-bool ProtoReader::LongVarint(const ProtoMetaType& meta, const uint8_t*& p, const uint8_t* end, uint64_t& value) {
+Read ProtoReader::LongVarint(const ProtoMetaType& meta, const uint8_t* p, const uint8_t* end) {
   const uint8_t* start = p;
   uint64_t v = 0;
   for (int shift = 0; shift < 70; shift += 7) {
-    if (p == end) return Fail(meta, start, "truncated varint");
+    if (p == end) return Fail(meta, start, "truncated varint"), Read{nullptr, 0};
     uint8_t b = *p++;
     v |= uint64_t(b & 0x7F) << shift;
-    if (b < 0x80) {
-      value = v;
-      return true;
-    }
+    if (b < 0x80) return {p, v};
   }
-  return Fail(meta, start, "varint longer than 10 bytes");
+  return Fail(meta, start, "varint longer than 10 bytes"), Read{nullptr, 0};
 }
 
-bool ProtoReader::BadTag(const ProtoMetaType& meta, const uint8_t* start, uint64_t tag) {
-  if (tag > 0xFFFFFFFFu) return Fail(meta, start, "tag out of range");
-  if ((tag >> 3) == 0) return Fail(meta, start, "field number 0");
-  return Fail(meta, start, fmt::format("invalid wire type {} (field {})", tag & 7, tag >> 3));
+Read ProtoReader::LongTag(const ProtoMetaType& meta, const uint8_t* p, const uint8_t* end) {
+  Read r = Varint(meta, p, end);
+  if (r.next && r.value > 0xFFFFFFFFu) return BadTag(meta, p, r.value);
+  return r;
 }
 
-bool ProtoReader::PastTheEnd(const ProtoMetaType& meta, const uint8_t* start, uint64_t length, ptrdiff_t left) {
-  return Fail(meta, start, fmt::format("length {} runs past the end ({} bytes left)", length, left));
+Read ProtoReader::BadTag(const ProtoMetaType& meta, const uint8_t* start, uint64_t tag) {
+  if (tag > 0xFFFFFFFFu) {
+    Fail(meta, start, "tag out of range");
+  } else if ((tag >> 3) == 0) {
+    Fail(meta, start, "field number 0");
+  } else {
+    Fail(meta, start, fmt::format("invalid wire type {} (field {})", tag & 7, tag >> 3));
+  }
+  return {nullptr, 0};
+}
+
+Read ProtoReader::PastTheEnd(const ProtoMetaType& meta, const uint8_t* start, uint64_t length, ptrdiff_t left) {
+  Fail(meta, start, fmt::format("length {} runs past the end ({} bytes left)", length, left));
+  return {nullptr, 0};
 }
 
 bool ProtoReader::WrongWireType(const ProtoMetaType& meta, const uint8_t* at, const ProtoField& f, int wt) {
@@ -81,93 +90,83 @@ bool ProtoReader::TooDeep(const ProtoMetaType& meta, const uint8_t* at) {
   return Fail(meta, at, fmt::format("messages nested deeper than {}", kMaxDepth));
 }
 
-bool ProtoReader::Unknown(const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* fieldStart, uint32_t number, int wt,
-                          const uint8_t*& p, const uint8_t* end, int depth) {
-  if (wt == kEndGroup) return Fail(meta, fieldStart, fmt::format("end-group tag of field {} without a start-group", number));
-  if (!Skip(meta, number, wt, p, end, depth)) return false;
-  target.UnknownFields().insert(target.UnknownFields().end(), fieldStart, p);
-  return true;
+const uint8_t* ProtoReader::OtherField(const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* at, uint64_t tag,
+                                       const uint8_t* p, const uint8_t* end, int depth) {
+  uint32_t number = uint32_t(tag >> 3);
+  int wt = int(tag & 7);
+  if (number == 0 || wt > kFixed32) return BadTag(meta, at, tag).next;
+  if (const ProtoField* f = meta.Find(number)) {
+    if (wt != f->wireType) return WrongWireType(meta, at, *f, wt), nullptr;
+  }
+  if (wt == kEndGroup) return Fail(meta, at, fmt::format("end-group tag of field {} without a start-group", number)), nullptr;
+  p = Skip(meta, number, wt, p, end, depth);
+  if (p) target.UnknownFields().insert(target.UnknownFields().end(), at, p);
+  return p;
 }
 
-bool ProtoReader::Skip(const ProtoMetaType& meta, uint32_t number, int wt, const uint8_t*& p, const uint8_t* end, int depth) {
+const uint8_t* ProtoReader::Skip(const ProtoMetaType& meta, uint32_t number, int wt, const uint8_t* p, const uint8_t* end,
+                                 int depth) {
   const uint8_t* start = p;
   switch (wt) {
-    case kVarint: {
-      uint64_t v;
-      return Varint(meta, p, end, v);
-    }
+    case kVarint:
+      return Varint(meta, p, end).next;
     case kFixed64:
-      if (end - p < 8) return Fail(meta, start, "truncated fixed64");
-      p += 8;
-      return true;
+      if (end - p < 8) return Fail(meta, start, "truncated fixed64"), nullptr;
+      return p + 8;
     case kFixed32:
-      if (end - p < 4) return Fail(meta, start, "truncated fixed32");
-      p += 4;
-      return true;
+      if (end - p < 4) return Fail(meta, start, "truncated fixed32"), nullptr;
+      return p + 4;
     case kLengthDelimited: {
-      size_t length = 0;
-      if (!Length(meta, p, end, length)) return false;
-      p += length;
-      return true;
+      Read n = Length(meta, p, end);
+      return n.next ? n.next + n.value : nullptr;
     }
     case kStartGroup:
-      if (depth + 1 >= kMaxDepth) return Fail(meta, start, fmt::format("groups nested deeper than {}", kMaxDepth));
+      if (depth + 1 >= kMaxDepth) return Fail(meta, start, fmt::format("groups nested deeper than {}", kMaxDepth)), nullptr;
       for (;;) {
-        if (p == end) return Fail(meta, start, fmt::format("group of field {} has no end", number));
-        uint32_t inner;
-        int innerWt;
-        if (!Tag(meta, p, end, inner, innerWt)) return false;
+        if (p == end) return Fail(meta, start, fmt::format("group of field {} has no end", number)), nullptr;
+        const uint8_t* at = p;
+        Read tag = Tag(meta, p, end);
+        if (!tag.next) return nullptr;
+        uint32_t inner = uint32_t(tag.value >> 3);
+        int innerWt = int(tag.value & 7);
+        if (inner == 0 || innerWt > kFixed32) return BadTag(meta, at, tag.value).next;
+        p = tag.next;
         if (innerWt == kEndGroup) {
-          if (inner != number) return Fail(meta, start, fmt::format("group of field {} ends as field {}", number, inner));
-          return true;
+          if (inner != number) return Fail(meta, start, fmt::format("group of field {} ends as field {}", number, inner)), nullptr;
+          return p;
         }
-        if (!Skip(meta, inner, innerWt, p, end, depth + 1)) return false;
+        p = Skip(meta, inner, innerWt, p, end, depth + 1);
+        if (!p) return nullptr;
       }
     default:
-      return Fail(meta, start, fmt::format("invalid wire type {} (field {})", wt, number));
+      return Fail(meta, start, fmt::format("invalid wire type {} (field {})", wt, number)), nullptr;
   }
 }
 
 // ---- objects ----
 
-ProtoReader::MessageStash* ProtoReader::StashOf(const std::type_info& type) {
-  for (int i = 0; i < stashCount_; ++i) {
-    if (stashes_[i].type == &type) return &stashes_[i];
-  }
-  if (stashCount_ == kStashes || !model.findPool) return nullptr;
-  IProtoPool* pool = model.findPool(type);
-  if (!pool) return nullptr;
-  MessageStash& s = stashes_[stashCount_++];
-  s.type = &type;
-  s.pool = pool;
-  return &s;
-}
-
 void ProtoReader::Refill(MessageStash& s) {
-  MessagePtr* items = s.items.At(0);
-  std::uninitialized_value_construct_n(items, s.batch);
-  s.count = s.pool->TakeIdle(items, s.batch);
-  std::destroy(items + s.count, items + s.batch);
+  s.count = s.pool->TakeIdle(s.items, s.batch);
   s.next = 0;
-  s.batch = std::min(s.batch * 2, kBatch);
+  s.batch = kBatch;
 }
 
 void ProtoReader::ReturnRest(MessageStash& s) {
-  if (s.next == s.count) return;
-  MessagePtr* items = s.items.At(0);
-  s.pool->ReturnUnused(items + s.next, s.count - s.next);
-  std::destroy(items + s.next, items + s.count);
-  s.next = s.count;
+  if (s.next < s.count) s.pool->ReturnUnused(s.items + s.next, s.count - s.next);
+  s.next = s.count = 0;
 }
 
 MessagePtr ProtoReader::NewMessageSlow(const ProtoMetaType& meta, const uint8_t* at, const ProtoField& f) {
   const std::type_info& type = *f.messageType;
   MessagePtr m;
-  if (MessageStash* s = StashOf(type)) {
-    if (s->next == s->count) Refill(*s);
-    MessagePtr* slot = s->items.At(s->next++);
-    m = std::move(*slot);
-    std::destroy_at(slot);
+  MessageStash* s = f.meta->index < kStashes ? &stashes_[f.meta->index] : nullptr;
+  if (s && !s->looked) {
+    s->looked = true;
+    s->pool = model.findPool ? model.findPool(type) : nullptr;
+  }
+  if (s && s->pool) {
+    Refill(*s);
+    if (s->count > 0) m = s->items[s->next++]->TakeSelf();
   } else if (model.createObject) {
     m = model.createObject(type);
   }
@@ -187,33 +186,24 @@ void ProtoReader::RefillBuffers(int size) {
   } else {
     ReturnRestOfBuffers();
     s.size = size;
-    s.batch = 1;
+    s.batch = 4;
   }
-  CustomDataStruct::Bytes* items = s.items.At(0);
-  std::uninitialized_value_construct_n(items, s.batch);
-  s.count = model.takeBuffers(size, items, s.batch);
-  std::destroy(items + s.count, items + s.batch);
+  s.count = model.takeBuffers(size, s.items, s.batch);
   s.next = 0;
 }
 
 void ProtoReader::ReturnRestOfBuffers() {
   BufferStash& s = buffers_;
-  if (s.next == s.count) return;
-  CustomDataStruct::Bytes* items = s.items.At(0);
-  if (model.returnBuffers) model.returnBuffers(items + s.next, s.count - s.next);
-  std::destroy(items + s.next, items + s.count);
-  s.next = s.count;
+  if (s.next < s.count) model.returnBuffers(s.items + s.next, s.count - s.next);
+  s.next = s.count = 0;
 }
 
-CustomDataStruct::Bytes ProtoReader::NewBytes(const uint8_t* p, size_t length) {
+CustomDataStruct::Bytes ProtoReader::NewBytesSlow(const uint8_t* p, size_t length) {
   if (length == 0) return EmptyBytes();
   CustomDataStruct::Bytes bytes;
-  if (model.takeBuffers) {
-    BufferStash& s = buffers_;
-    if (int(length) != s.size || s.next == s.count) RefillBuffers(int(length));
-    CustomDataStruct::Bytes* slot = s.items.At(s.next++);
-    bytes = std::move(*slot);
-    std::destroy_at(slot);
+  if (model.takeBuffers && model.returnBuffers) {
+    RefillBuffers(int(length));
+    bytes = buffers_.items[buffers_.next++]->TakeSelf();
   } else {
     bytes = model.getBuffer(int(length));
   }

@@ -30,6 +30,7 @@ void ProtoTypeModel::Add(const std::type_info& type, const char* name, std::vect
   auto meta = std::make_unique<ProtoMetaType>();
   meta->type = &type;
   meta->name = name;
+  meta->index = int(types_.size());
   meta->fields = std::move(fields);
   for (ProtoField& f : meta->fields) {
     assert(f.number > 0 && uint32_t(f.number) < ProtoMetaType::kDirect);
@@ -50,8 +51,12 @@ void ProtoTypeModel::Add(const std::type_info& type, const char* name, std::vect
 }
 
 const ProtoMetaType* ProtoTypeModel::Find(const std::type_info& type) const {
+  // By address first: comparing the names of types that differ costs a string compare.
   for (const auto& t : types_) {
-    if (t->type == &type || *t->type == type) return t.get();
+    if (t->type == &type) return t.get();
+  }
+  for (const auto& t : types_) {
+    if (*t->type == type) return t.get();
   }
   return nullptr;
 }

@@ -33,6 +33,7 @@ struct ProtoMetaType {
   const char* name;
   std::vector<ProtoField> fields;  // in field-number order
   const IProtoAccessor* accessor = nullptr;
+  int index = 0;  // its place in the model, from 0
 
   const ProtoField* Find(uint32_t number) const {
     return number < kDirect ? byNumber[number] : nullptr;
@@ -56,8 +57,8 @@ class ProtoTypeModel {
   // The batched sources a decode prefers when they are set (the pools' batched forms, see
   // IProtoPool and StreamBufferPool); createObject and getBuffer serve otherwise.
   IProtoPool* (*findPool)(const std::type_info& type) = nullptr;
-  int (*takeBuffers)(int size, CustomDataStruct::Bytes* out, int n) = nullptr;
-  void (*returnBuffers)(CustomDataStruct::Bytes* items, int n) = nullptr;
+  int (*takeBuffers)(int size, CustomDataStruct::ByteArray** out, int n) = nullptr;
+  void (*returnBuffers)(CustomDataStruct::ByteArray** items, int n) = nullptr;
 
  private:
   // Types whose fields name other types are added after those types.

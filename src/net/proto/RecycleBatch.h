@@ -5,19 +5,15 @@
 // The batch flushes when it goes out of scope. One thread, one recycle at a time.
 
 #include <memory>
-#include <new>
 #include <typeinfo>
 
 #include "net/buffers/ByteArray.h"
 #include "net/proto/IProtoPool.h"
-#include "net/proto/ProtoFactory.h"
 #include "net/proto/ProtoMessage.h"
 
 class RecycleBatch {
  public:
-  // `checksHotfix`: see below; by default, whether this is the main thread.
-  RecycleBatch();
-  explicit RecycleBatch(bool checksHotfix) : checksHotfix(checksHotfix) {}
+  RecycleBatch() = default;
   ~RecycleBatch() { Flush(); }
   RecycleBatch(const RecycleBatch&) = delete;
   RecycleBatch& operator=(const RecycleBatch&) = delete;
@@ -26,81 +22,73 @@ class RecycleBatch {
   // nothing or a type without a pool.
   void Recycle(MessagePtr message) {
     if (!message) return;
-    if (checksHotfix) {
-      ProtoFactory::RecycleChild(std::move(message), *this);
-    } else {
-      RecycleToPool(std::move(message));
-    }
+    const ProtoMessage& m = *message;
+    if (IProtoPool* pool = PoolOf(typeid(m))) pool->RecycleInto(std::move(message), *this);
   }
   // A cleared object for `pool`'s idle queue.
-  void Add(IProtoPool& pool, MessagePtr message) {
-    for (Run& run : runs_) {
-      if (run.pool == &pool || !run.pool) {
-        run.pool = &pool;
-        new (run.items.At(run.count)) MessagePtr(std::move(message));
-        if (++run.count == kChunk) FlushRun(run);
-        return;
+  void Add(IProtoPool& pool, MessagePtr&& message) {
+    int run = RunOf(pool);
+    if (run < 0) {
+      ProtoMessage* idle = message.get();
+      idle->KeepSelf(std::move(message));
+      pool.PushCleared(&idle, 1);  // more pools than runs: this one goes in on its own
+      return;
+    }
+    AddTo(run, std::move(message));
+  }
+  // The run that gathers `pool`'s objects, for callers that add many of one type: -1
+  // when every run is taken by another pool.
+  int RunOf(IProtoPool& pool) {
+    for (int i = 0; i < kPools; ++i) {
+      if (runs_[i].pool == &pool) return i;
+      if (!runs_[i].pool) {
+        runs_[i].pool = &pool;
+        return i;
       }
     }
-    AddAlone(pool, std::move(message));
+    return -1;
+  }
+  void AddTo(int run, MessagePtr&& message) {
+    Run& r = runs_[run];
+    ProtoMessage* idle = message.get();
+    idle->KeepSelf(std::move(message));
+    r.items[r.count] = idle;
+    if (++r.count == kChunk) FlushRun(r);
   }
   // A payload array for the buffer pool.
-  void AddBuffer(CustomDataStruct::Bytes buffer) {
+  void AddBuffer(CustomDataStruct::Bytes&& buffer) {
     if (!buffer || buffer->Length() == 0) return;
-    new (buffers_.At(bufferCount_)) CustomDataStruct::Bytes(std::move(buffer));
+    CustomDataStruct::ByteArray* idle = buffer.get();
+    idle->KeepSelf(std::move(buffer));
+    buffers_[bufferCount_] = idle;
     if (++bufferCount_ == kChunk) FlushBuffers();
   }
   // Everything gathered so far into the pools.
   void Flush();
 
-  // The child's pool, without the hotfix check (ProtoFactory's part).
-  void RecycleToPool(MessagePtr message) {
-    if (!message) return;
-    const ProtoMessage& m = *message;
-    const std::type_info& type = typeid(m);
-    IProtoPool* pool = nullptr;
-    for (int i = 0; i < kPools; ++i) {
-      if (types_[i] == &type) {
-        pool = pools_[i];
-        break;
-      }
-      if (!types_[i]) {
-        pool = PoolOf(type);
-        break;
-      }
-    }
-    if (!pool && types_[kPools - 1]) pool = ProtoFactory::FindPool(type);
-    if (pool) pool->RecycleInto(std::move(message), *this);
-  }
-
-  // On the main thread the children's recycles consult ProtoFactory.Recycle's hotfix slot
-  // too, as separate calls would; read once per batch.
-  bool checksHotfix;
-
  private:
   static constexpr int kChunk = 32;
   static constexpr int kPools = 4;
 
-  // Uninitialised room for N values: a batch touches only what it fills.
-  template <class T, int N>
-  struct Slots {
-    alignas(T) unsigned char bytes[N * sizeof(T)];
-    T* At(int i) { return std::launder(reinterpret_cast<T*>(bytes) + i); }
-  };
-
   struct Run {
     IProtoPool* pool = nullptr;
     int count = 0;
-    Slots<MessagePtr, kChunk> items;
+    ProtoMessage* items[kChunk];  // each holding its own reference
   };
 
   void FlushRun(Run& run);
-  void AddAlone(IProtoPool& pool, MessagePtr message);
   void FlushBuffers();
-  IProtoPool* PoolOf(const std::type_info& type);
+  // The pool of a type, remembered for the first few types asked for.
+  IProtoPool* PoolOf(const std::type_info& type) {
+    for (int i = 0; i < kPools; ++i) {
+      if (types_[i] == &type) return pools_[i];
+    }
+    return FindAndRemember(type);
+  }
+  IProtoPool* FindAndRemember(const std::type_info& type);
 
   Run runs_[kPools];
-  Slots<CustomDataStruct::Bytes, kChunk> buffers_;
+  CustomDataStruct::ByteArray* buffers_[kChunk];  // each holding its own reference
   int bufferCount_ = 0;
   // The pools looked up last, by type.
   const std::type_info* types_[kPools] = {};
