@@ -179,6 +179,23 @@ TEST_F(ProtoLuaTest, HotfixOfTheFactoryAnAccessorAndAPool) {
     hotfix.clear("ProtoFactory", "Recycle")
     ProtoFactory.Recycle(frame)
 
+    -- A replacement that calls the original returns the children as the original does.
+    hotfix.set("ProtoFactory", "Recycle", function(m)
+      wrapped = (wrapped or 0) + 1
+      hotfix.original("ProtoFactory", "Recycle", m)
+    end)
+    local f2 = ProtoFactory.Get(battle.ntf_battle_frame_data)
+    local slot = ProtoFactory.Get(battle.ntf_battle_frame_data.one_slot)
+    local entry = ProtoFactory.Get(battle.ntf_battle_frame_data.cmd_with_frame)
+    entry.cmd = ProtoFactory.Get(battle.one_cmd)
+    slot.cmd_list:Add(entry)
+    f2.slot_list:Add(slot)
+    ProtoFactory.Recycle(f2)
+    assert(wrapped == 1, tostring(wrapped))
+    assert(ProtoFactory.Get(battle.ntf_battle_frame_data.one_slot) == slot)
+    assert(ProtoFactory.Get(battle.ntf_battle_frame_data.cmd_with_frame) == entry)
+    hotfix.clear("ProtoFactory", "Recycle")
+
     hotfix.set("OneCmdDecorator", "GetValue", function(self, target, n) return ValueObject.Get(n * 2) end)
     assert(OneCmdDecorator():GetValue(ProtoFactory.Get(battle.one_cmd), 4):Value() == 8)
     hotfix.clear("OneCmdDecorator", "GetValue")

@@ -63,6 +63,42 @@ TEST_F(ProtoTest, RecyclingAFrameReturnsEveryPartOnce) {
   EXPECT_EQ(c->cmd_data, nullptr);
 }
 
+TEST_F(ProtoTest, APoolOfAnotherKindTakesTheObjectByObjectRoute) {
+  // A command pool that only counts what comes back: the frame, slots and entries still go
+  // to their pools, the commands to this one, their payloads with them.
+  struct CountingCmdPool final : ProtoPoolBase<Cmd> {
+    int recycled = 0;
+    void RecycleChildren(Cmd& data, RecycleBatch& batch) override {
+      ++recycled;
+      batch.AddBuffer(std::move(data.cmd_data));
+    }
+    void ClearNetData(Cmd& data) override { data = Cmd(); }
+  };
+  auto counting = std::make_shared<CountingCmdPool>();
+  ProtoFactory::RemoveProtoPool(typeid(Cmd));
+  ProtoFactory::AddProtoPool(typeid(Cmd), counting);
+  ProtoFactory::Recycle(FrameOf(2, 3));
+  EXPECT_EQ(Idle<Frame>(), 1);
+  EXPECT_EQ(Idle<Slot>(), 2);
+  EXPECT_EQ(Idle<CmdWithFrame>(), 6);
+  EXPECT_EQ(counting->recycled, 6);
+  EXPECT_EQ(counting->IdleCount(), 6);
+  EXPECT_EQ(StreamBufferPool::bufferCount(), 6);
+
+  // Without a command pool the commands are let go, their payloads with them, and the
+  // rest returns as before.
+  auto second = FrameOf(2, 3);  // takes the six idle payload arrays again
+  std::weak_ptr<Cmd> dropped = second->slot_list[0].cmd_list[0].cmd;
+  ProtoFactory::RemoveProtoPool(typeid(Cmd));
+  ProtoFactory::Recycle(second);
+  second.reset();
+  EXPECT_EQ(Idle<Frame>(), 1);
+  EXPECT_EQ(Idle<Slot>(), 2);
+  EXPECT_EQ(Idle<CmdWithFrame>(), 6);
+  EXPECT_EQ(StreamBufferPool::bufferCount(), 0);
+  EXPECT_TRUE(dropped.expired());
+}
+
 TEST_F(ProtoTest, AFrameDecodedAndRecycledLeavesNoStaleUnknownFields) {
   // A command with an unrecognised field 9, recycled and taken for the next decode.
   auto first = Decode<Cmd>(Unhex("08 01 48 05"));

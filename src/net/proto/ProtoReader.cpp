@@ -182,11 +182,11 @@ MessagePtr ProtoReader::NoObject(const ProtoMetaType& meta, const uint8_t* at, c
 void ProtoReader::RefillBuffers(int size) {
   BufferStash& s = buffers_;
   if (size == s.size) {
-    s.batch = std::min(s.batch * 2, kBatch);
+    s.batch = kBatch;
   } else {
     ReturnRestOfBuffers();
     s.size = size;
-    s.batch = 4;
+    s.batch = 8;
   }
   s.count = model.takeBuffers(size, s.items, s.batch);
   s.next = 0;

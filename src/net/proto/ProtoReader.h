@@ -134,7 +134,7 @@ class ProtoReader {
   };
   struct BufferStash {
     int size = 0;
-    int next = 0, count = 0, batch = 4;
+    int next = 0, count = 0, batch = 8;
     CustomDataStruct::ByteArray* items[kBatch];  // each holding its own reference
   };
 
