@@ -63,6 +63,28 @@ TEST_F(ProtoTest, RecyclingAFrameReturnsEveryPartOnce) {
   EXPECT_EQ(c->cmd_data, nullptr);
 }
 
+TEST_F(ProtoTest, AnObjectReturnedTwiceIsQueuedOnce) {
+  auto frame = FrameOf(2, 3);
+  ProtoFactory::Recycle(frame->slot_list.Get(0));  // on its own, while its frame still lists it
+  ProtoFactory::Recycle(frame);
+  ProtoFactory::Recycle(frame);
+  EXPECT_EQ(Idle<Frame>(), 1);
+  EXPECT_EQ(Idle<Slot>(), 2);
+  EXPECT_EQ(Idle<CmdWithFrame>(), 6);
+  EXPECT_EQ(Idle<Cmd>(), 6);
+  EXPECT_EQ(StreamBufferPool::bufferCount(), 6);
+  auto a = ProtoFactory::Get<Frame>(), b = ProtoFactory::Get<Frame>();
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(a, b);
+
+  auto bytes = StreamBufferPool::GetBuffer(5);  // a size nothing else has
+  StreamBufferPool::RecycleBuffer(bytes);
+  StreamBufferPool::RecycleBuffer(bytes);
+  EXPECT_EQ(StreamBufferPool::bufferCount(), 7);
+  EXPECT_EQ(StreamBufferPool::GetBuffer(5), bytes);
+  EXPECT_NE(StreamBufferPool::GetBuffer(5), bytes);
+}
+
 TEST_F(ProtoTest, APoolOfAnotherKindTakesTheObjectByObjectRoute) {
   // A command pool that only counts what comes back: the frame, slots and entries still go
   // to their pools, the commands to this one, their payloads with them.

@@ -35,6 +35,8 @@ class ByteArray {
   // the pool's queues are rings of plain pointers (see ProtoMessage::KeepSelf).
   void KeepSelf(std::shared_ptr<ByteArray> self) { idleSelf_ = std::move(self); }
   std::shared_ptr<ByteArray> TakeSelf() { return std::move(idleSelf_); }
+  // Waiting in the pool (or on its way there): a second recycle is ignored.
+  bool IsIdle() const { return idleSelf_ != nullptr; }
 
  private:
   std::unique_ptr<uint8_t[]> data_;

@@ -148,7 +148,8 @@ Bytes StreamBufferPool::DeepCopy(const Bytes& bytes) {
 
 void StreamBufferPool::RecycleBuffer(Bytes buffer) {
   HOTFIX_ANY_THREAD_STATIC(RecycleBuffer, buffer);
-  if (!buffer || buffer->Length() == 0) return;
+  // An array already idle was returned twice: queued twice it would be handed out twice.
+  if (!buffer || buffer->Length() == 0 || buffer->IsIdle()) return;
   // Read outside the lock, so under concurrent returns the limit is approximate.
   if (sBufferCount.load() > BUFFER_POOL_SIZE) return;
   buffer->ZeroFill();

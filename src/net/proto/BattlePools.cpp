@@ -115,7 +115,7 @@ struct Walk {
 template <class T, class Pool>
 bool RecycleTyped(Pool* pool, Pool* BattlePoolSet::*member, MessagePtr& data, RecycleBatch& batch,
                   void (Walk::*step)(MessagePtr&&)) {
-  if (!data || typeid(*data) != typeid(T)) return false;
+  if (!data || data->IsIdle() || typeid(*data) != typeid(T)) return false;
   BattlePoolSet pools;
   if (!BattlePoolSet::Registered(pools) || pools.*member != pool) return false;
   Walk walk(pools, batch);

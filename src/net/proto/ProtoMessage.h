@@ -29,6 +29,8 @@ class ProtoMessage : public std::enable_shared_from_this<ProtoMessage> {
   // the reference (TakeSelf) or hands it back.
   void KeepSelf(std::shared_ptr<ProtoMessage> self) { idleSelf_ = std::move(self); }
   std::shared_ptr<ProtoMessage> TakeSelf() { return std::move(idleSelf_); }
+  // Waiting in a pool (or in a batch on its way there): a second recycle is ignored.
+  bool IsIdle() const { return idleSelf_ != nullptr; }
 
  private:
   std::vector<uint8_t> unknownFields_;

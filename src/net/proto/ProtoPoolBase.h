@@ -1,7 +1,8 @@
 #pragma once
 // The pool of one message type: idle objects wait in a first-in-first-out queue under the
-// pool's own lock, each holding its own reference while it waits. A returned object first returns its children, then is cleared, and is
-// kept only while fewer than POOL_SIZE_LIMIT objects are idle.
+// pool's own lock, each holding its own reference while it waits. A returned object first
+// returns its children, then is cleared, and is kept only while fewer than POOL_SIZE_LIMIT
+// objects are idle; an object returned while it is already idle is left as it is.
 
 #include <algorithm>
 #include <mutex>
@@ -90,7 +91,7 @@ class ProtoPoolBase : public IProtoPool {
   }
 
   void RecycleInto(MessagePtr data, RecycleBatch& batch) override {
-    if (!data) return;
+    if (!data || data->IsIdle()) return;
     ProtoMessage& message = *data;
     if (typeid(message) != typeid(T)) return;
     T& t = static_cast<T&>(message);

@@ -25,10 +25,11 @@ class RecycleBatch {
     const ProtoMessage& m = *message;
     if (IProtoPool* pool = PoolOf(typeid(m))) pool->RecycleInto(std::move(message), *this);
   }
-  // A cleared object for `pool`'s idle queue.
+  // A cleared object for `pool`'s idle queue (once: an object already idle stays as it is).
   void Add(IProtoPool& pool, MessagePtr&& message) {
     int run = RunOf(pool);
     if (run < 0) {
+      if (message->IsIdle()) return;
       ProtoMessage* idle = message.get();
       idle->KeepSelf(std::move(message));
       pool.PushCleared(&idle, 1);  // more pools than runs: this one goes in on its own
@@ -51,13 +52,14 @@ class RecycleBatch {
   void AddTo(int run, MessagePtr&& message) {
     Run& r = runs_[run];
     ProtoMessage* idle = message.get();
+    if (idle->IsIdle()) return;
     idle->KeepSelf(std::move(message));
     r.items[r.count] = idle;
     if (++r.count == kChunk) FlushRun(r);
   }
-  // A payload array for the buffer pool.
+  // A payload array for the buffer pool (once, like an object).
   void AddBuffer(CustomDataStruct::Bytes&& buffer) {
-    if (!buffer || buffer->Length() == 0) return;
+    if (!buffer || buffer->Length() == 0 || buffer->IsIdle()) return;
     CustomDataStruct::ByteArray* idle = buffer.get();
     idle->KeepSelf(std::move(buffer));
     buffers_[bufferCount_] = idle;
