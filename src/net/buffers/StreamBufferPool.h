@@ -41,7 +41,8 @@ class StreamBufferPool {
   // Arrays of one size taken with TakeBuffers and never written, back in front of the
   // queue in their order, so that the next taker gets them first as it would have.
   static void ReturnUnused(ByteArray** items, int n);
-  // RecycleBuffer of each non-empty array in turn.
+  // RecycleBuffer of each array in turn: arrays gathered by a recycler, each non-empty,
+  // not idle before, and holding its own reference.
   static void RecycleBuffers(ByteArray** items, int n);
 
   // Idle stream buffers and arrays held.
