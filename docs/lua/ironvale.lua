@@ -1885,6 +1885,7 @@ function CustomDataStruct.BinaryWriterExtensions.WriteBuffer(arg1, arg2) end
 ---A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 (0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error.
 ---@class CustomDataStruct.ByteArray
 ---@field Length integer
+---@field [integer] integer
 ---@overload fun(arg1: integer): CustomDataStruct.ByteArray
 CustomDataStruct.ByteArray = {}
 

@@ -251,6 +251,7 @@ void AnnotateType(std::ostringstream& out, const TypeInfo& t) {
     const char* type = value.Is<int64_t>() ? "integer" : value.IsNumber() ? "number" : value.Is<bool>() ? "boolean" : "string";
     out << "---@field " << name << " " << type << "\n";
   }
+  if (t.indexGet) out << "---@field [integer] " << LuaType(t.indexElement) << "\n";
   for (const auto& m : t.members) {
     if (m->kind != MemberKind::Constructor) continue;
     for (const auto& ov : m->overloads) {

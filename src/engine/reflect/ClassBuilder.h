@@ -625,6 +625,7 @@ class ClassBuilder {
     t_.indexGet = &I::Get;
     t_.indexSet = &I::Set;
     t_.indexCount = &I::Count;
+    t_.indexElement = lua::DescribeResult<std::invoke_result_t<G, T&, int64_t>>();
     return *this;
   }
 

@@ -146,6 +146,7 @@ struct TypeInfo {
   int (*indexGet)(lua_State* L) = nullptr;
   int (*indexSet)(lua_State* L) = nullptr;
   int (*indexCount)(lua_State* L) = nullptr;
+  TypeDesc indexElement;  // what obj[i] gives, for the reference
 
   std::vector<std::unique_ptr<Member>> members;
   std::vector<std::unique_ptr<Accessor>> accessors;
