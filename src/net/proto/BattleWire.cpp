@@ -152,132 +152,113 @@ inline Read ReadNested(ProtoReader& r, const ProtoMetaType& meta, const uint8_t*
   return r.Length(meta, p, end);
 }
 
-bool DecodeCmd(ProtoReader& r, const ProtoMetaType& meta, one_cmd& t, const uint8_t* p, const uint8_t* end, int depth) {
+// The field loop every decoder shares: `field(at, tag, p)` reads the field whose tag
+// started at `at` and whose value starts at `p`, and returns where the input goes on
+// (null on failure); tags it does not read go to OtherField.
+template <class Field>
+[[gnu::always_inline]] inline bool EachField(ProtoReader& r, const ProtoMetaType& meta, const uint8_t* p, const uint8_t* end, Field field) {
   while (p < end) {
     const uint8_t* at = p;
     Read tag = r.Tag(meta, p, end);
     if (!tag.next) return false;
-    p = tag.next;
-    switch (tag.value) {
-      case VarintTag(1):
-        p = ReadInt(r, meta, p, end, t.cmd_id);
-        break;
-      case VarintTag(2): {
-        int32_t v = 0;
-        p = ReadInt(r, meta, p, end, v);
-        t.UID = uint32_t(v);
-        break;
-      }
-      case NestedTag(3): {
-        Read n = r.Length(meta, p, end);
-        if (!n.next) return false;
-        t.cmd_data = r.NewBytes(n.next, size_t(n.value));
-        p = n.next + n.value;
-        break;
-      }
-      default:
-        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
-    }
+    p = field(at, tag.value, tag.next);
     if (!p) return false;
   }
   return true;
+}
+
+// One element of a repeated message field: a pooled object, in the list before it is
+// filled (so that a failure's recycle of the root returns it), then decoded.
+template <auto decode, class Child>
+[[gnu::always_inline]] inline const uint8_t* AppendElement(ProtoReader& r, const ProtoMetaType& meta, const ProtoField& list,
+                                                           ProtoList<Child>& items, const uint8_t* at, const uint8_t* p,
+                                                           const uint8_t* end, int depth) {
+  Read n = ReadNested(r, meta, at, p, end, depth);
+  if (!n.next) return nullptr;
+  MessagePtr m = r.NewMessage(meta, at, list);
+  if (!m) return nullptr;
+  auto& child = static_cast<Child&>(*m);
+  items.Storage().push_back(std::move(m));
+  if (!decode(r, *list.meta, child, n.next, n.next + n.value, depth + 1)) return nullptr;
+  return n.next + n.value;
+}
+
+bool DecodeCmd(ProtoReader& r, const ProtoMetaType& meta, one_cmd& t, const uint8_t* p, const uint8_t* end, int depth) {
+  return EachField(r, meta, p, end, [&](const uint8_t* at, uint64_t tag, const uint8_t* q) -> const uint8_t* {
+    switch (tag) {
+      case VarintTag(1):
+        return ReadInt(r, meta, q, end, t.cmd_id);
+      case VarintTag(2): {
+        int32_t v = 0;
+        q = ReadInt(r, meta, q, end, v);
+        t.UID = uint32_t(v);
+        return q;
+      }
+      case NestedTag(3): {
+        Read n = r.Length(meta, q, end);
+        if (!n.next) return nullptr;
+        t.cmd_data = r.NewBytes(n.next, size_t(n.value));
+        return n.next + n.value;
+      }
+      default:
+        return r.OtherField(meta, t, at, tag, q, end, depth);
+    }
+  });
 }
 
 bool DecodeCmdWithFrame(ProtoReader& r, const ProtoMetaType& meta, cmd_with_frame& t, const uint8_t* p, const uint8_t* end,
                         int depth) {
-  while (p < end) {
-    const uint8_t* at = p;
-    Read tag = r.Tag(meta, p, end);
-    if (!tag.next) return false;
-    p = tag.next;
-    switch (tag.value) {
+  return EachField(r, meta, p, end, [&](const uint8_t* at, uint64_t tag, const uint8_t* q) -> const uint8_t* {
+    switch (tag) {
       case VarintTag(1):
-        p = ReadInt(r, meta, p, end, t.server_frame);
-        break;
+        return ReadInt(r, meta, q, end, t.server_frame);
       case NestedTag(2): {
-        Read n = ReadNested(r, meta, at, p, end, depth);
-        if (!n.next) return false;
+        Read n = ReadNested(r, meta, at, q, end, depth);
+        if (!n.next) return nullptr;
         const ProtoField& f = *meta.Find(2);
         // A command seen twice merges into the first, as the standard encoding says.
         if (!t.cmd) {
           MessagePtr m = r.NewMessage(meta, at, f);
-          if (!m) return false;
+          if (!m) return nullptr;
           t.cmd = std::static_pointer_cast<one_cmd>(std::move(m));
         }
-        if (!DecodeCmd(r, *f.meta, *t.cmd, n.next, n.next + n.value, depth + 1)) return false;
-        p = n.next + n.value;
-        break;
+        if (!DecodeCmd(r, *f.meta, *t.cmd, n.next, n.next + n.value, depth + 1)) return nullptr;
+        return n.next + n.value;
       }
       default:
-        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
+        return r.OtherField(meta, t, at, tag, q, end, depth);
     }
-    if (!p) return false;
-  }
-  return true;
+  });
 }
 
 bool DecodeSlot(ProtoReader& r, const ProtoMetaType& meta, one_slot& t, const uint8_t* p, const uint8_t* end, int depth) {
   const ProtoField& list = *meta.Find(3);
-  while (p < end) {
-    const uint8_t* at = p;
-    Read tag = r.Tag(meta, p, end);
-    if (!tag.next) return false;
-    p = tag.next;
-    switch (tag.value) {
-      case NestedTag(3): {
-        Read n = ReadNested(r, meta, at, p, end, depth);
-        if (!n.next) return false;
-        MessagePtr m = r.NewMessage(meta, at, list);
-        if (!m) return false;
-        // In the list before it is filled: a failure's recycle of the root returns it.
-        auto& c = static_cast<cmd_with_frame&>(*m);
-        t.cmd_list.Storage().push_back(std::move(m));
-        if (!DecodeCmdWithFrame(r, *list.meta, c, n.next, n.next + n.value, depth + 1)) return false;
-        p = n.next + n.value;
-        break;
-      }
+  return EachField(r, meta, p, end, [&](const uint8_t* at, uint64_t tag, const uint8_t* q) -> const uint8_t* {
+    switch (tag) {
+      case NestedTag(3):
+        return AppendElement<DecodeCmdWithFrame>(r, meta, list, t.cmd_list, at, q, end, depth);
       case VarintTag(1):
-        p = ReadInt(r, meta, p, end, t.slot);
-        break;
+        return ReadInt(r, meta, q, end, t.slot);
       default:
-        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
+        return r.OtherField(meta, t, at, tag, q, end, depth);
     }
-    if (!p) return false;
-  }
-  return true;
+  });
 }
 
 bool DecodeFrame(ProtoReader& r, const ProtoMetaType& meta, ntf_battle_frame_data& t, const uint8_t* p, const uint8_t* end,
                  int depth) {
   const ProtoField& list = *meta.Find(3);
-  while (p < end) {
-    const uint8_t* at = p;
-    Read tag = r.Tag(meta, p, end);
-    if (!tag.next) return false;
-    p = tag.next;
-    switch (tag.value) {
-      case NestedTag(3): {
-        Read n = ReadNested(r, meta, at, p, end, depth);
-        if (!n.next) return false;
-        MessagePtr m = r.NewMessage(meta, at, list);
-        if (!m) return false;
-        auto& s = static_cast<one_slot&>(*m);
-        t.slot_list.Storage().push_back(std::move(m));
-        if (!DecodeSlot(r, *list.meta, s, n.next, n.next + n.value, depth + 1)) return false;
-        p = n.next + n.value;
-        break;
-      }
-      case VarintTag(1): p = ReadInt(r, meta, p, end, t.time); break;
-      case VarintTag(5): p = ReadInt(r, meta, p, end, t.server_from_slot); break;
-      case VarintTag(6): p = ReadInt(r, meta, p, end, t.server_to_slot); break;
-      case VarintTag(7): p = ReadInt(r, meta, p, end, t.server_curr_frame); break;
-      case VarintTag(8): p = ReadInt(r, meta, p, end, t.is_check_frame); break;
-      default:
-        p = r.OtherField(meta, t, at, tag.value, p, end, depth);
+  return EachField(r, meta, p, end, [&](const uint8_t* at, uint64_t tag, const uint8_t* q) -> const uint8_t* {
+    switch (tag) {
+      case NestedTag(3): return AppendElement<DecodeSlot>(r, meta, list, t.slot_list, at, q, end, depth);
+      case VarintTag(1): return ReadInt(r, meta, q, end, t.time);
+      case VarintTag(5): return ReadInt(r, meta, q, end, t.server_from_slot);
+      case VarintTag(6): return ReadInt(r, meta, q, end, t.server_to_slot);
+      case VarintTag(7): return ReadInt(r, meta, q, end, t.server_curr_frame);
+      case VarintTag(8): return ReadInt(r, meta, q, end, t.is_check_frame);
+      default: return r.OtherField(meta, t, at, tag, q, end, depth);
     }
-    if (!p) return false;
-  }
-  return true;
+  });
 }
 
 }  // namespace
