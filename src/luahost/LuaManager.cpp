@@ -13,6 +13,7 @@
 #include "engine/crypto/Xxtea.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/storage/Settings.h"
 #include "luahost/CoroutineRunner.h"
 #include "luahost/Messenger.h"
 #include "luahost/ScriptClasses.h"
@@ -140,6 +141,9 @@ void LuaManager::InitLuaEnv() {
     return;
   }
   luaEnv->AddLoader([](const std::string& module, std::string& chunkName) { return CustomLoader(module, chunkName); });
+  // The scripts' own files: read and write in the persistent folder, read in the package.
+  const engine::Settings& settings = engine::Engine::Current().GetSettings();
+  luaEnv->SetFileRoots({.writable = {settings.PersistentDir()}, .readable = {settings.PackageDir()}});
 }
 
 void LuaManager::OnInit() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "LuaHostFixture.h"
@@ -240,6 +241,17 @@ TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
   E().RequestQuit();
   E().Run();
   EXPECT_TRUE(Errors().empty());
+}
+
+// The scripts' own files live in the persistent folder; the package is theirs to read.
+TEST_F(LuaHost, ScriptsWriteInThePersistentFolderAndReadThePackageOnly) {
+  std::filesystem::create_directories(dir_.Path() / "persistent");
+  Launch();
+  Machine().SetGlobal("PACKAGE_FILE", (PackageFolder() / "AssetBundles").string());
+  Run("local f = assert(io.open('notes.txt', 'w')); f:write('kept'); f:close()");
+  EXPECT_EQ(dir_.Read("persistent/notes.txt"), "kept");
+  EXPECT_EQ(Eval<std::string>("(io.open(PACKAGE_FILE):read('a'))"), dir_.Read("package/AssetBundles/AssetBundles"));
+  EXPECT_TRUE(Eval<bool>("io.open(PACKAGE_FILE, 'w') == nil"));
 }
 
 TEST_F(LuaHost, AFinaliserFailingWhileTheMachineClosesIsLoggedLikeAFailingChunk) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/lua/Function.h"
+#include "engine/lua/Sandbox.h"
 #include "engine/reflect/TypeId.h"
 
 namespace engine::lua {
@@ -28,6 +29,7 @@ struct BindingState {
   std::vector<std::shared_ptr<void>> pendingRelease;
   std::shared_ptr<MachineLink> link;
   std::string traceback;  // of the last error caught by ProtectedCall
+  FileRoots fileRoots;    // where the scripts' io and os functions may reach
 };
 
 inline BindingState& StateOf(lua_State* L) { return **static_cast<BindingState**>(lua_getextraspace(L)); }

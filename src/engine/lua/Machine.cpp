@@ -10,6 +10,7 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/BindingState.h"
 #include "engine/lua/HotfixLibrary.h"
+#include "engine/lua/Sandbox.h"
 #include "engine/reflect/EngineClasses.h"
 
 namespace engine::lua {
@@ -103,6 +104,7 @@ Machine::Machine() : state_(std::make_unique<BindingState>()) {
   // Index 1 of the main thread holds the traceback handler for every protected call.
   lua_pushcfunction(L_, TracebackHandler());
   luaL_openlibs(L_);
+  OpenSandbox(L_);
   lua_setwarnf(L_, Warn, &WarnBuffer());
   lua_pushcfunction(L_, Print);
   lua_setglobal(L_, "print");
@@ -112,14 +114,9 @@ Machine::Machine() : state_(std::make_unique<BindingState>()) {
   NewWeakTable(L_, "k");
   state_->typeTableRef = luaL_ref(L_, LUA_REGISTRYINDEX);
 
-  // The host's loaders go right after package.preload.
+  // The host's loaders go right after package.preload, the only searcher the sandbox left.
   lua_getglobal(L_, "package");
   lua_getfield(L_, -1, "searchers");
-  lua_Integer n = luaL_len(L_, -1);
-  for (lua_Integer i = n; i >= 2; --i) {
-    lua_rawgeti(L_, -1, i);
-    lua_rawseti(L_, -2, i + 1);
-  }
   lua_pushlightuserdata(L_, this);
   lua_pushcclosure(L_, Searcher, 1);
   lua_rawseti(L_, -2, 2);
@@ -144,6 +141,8 @@ Machine::~Machine() {
 Machine& Machine::Of(lua_State* L) { return *StateOf(L).machine; }
 
 void Machine::AddLoader(Loader loader) { loaders_.push_back(std::move(loader)); }
+
+void Machine::SetFileRoots(FileRoots roots) { state_->fileRoots = std::move(roots); }
 
 int Machine::Searcher(lua_State* L) {
   auto* self = static_cast<Machine*>(lua_touserdata(L, lua_upvalueindex(1)));
