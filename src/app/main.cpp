@@ -162,6 +162,10 @@ int Run(const RunOptions& o) {
   console.AddComponent<app::ConsoleLaunchView>().Configure(view);
 
   const int64_t ran = engine.Run(o.frames);
+  if (engine.ExitCode() != 0) {
+    fmt::print(stderr, "ironvale: stopped after {} frames: {}\n", ran, engine.QuitReason());
+    return engine.ExitCode();
+  }
   fmt::print("ironvale: {} after {} frames, {:.2f} s of game time\n",
              engine.QuitRequested() ? "the scripts quit" : "the frames ran out", ran, engine.Clock().now);
   return 0;

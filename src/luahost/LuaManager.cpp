@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/lua/Watchdog.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/storage/Settings.h"
 #include "luahost/CoroutineRunner.h"
@@ -123,6 +124,8 @@ void LuaManager::Init() {
   // The bus forgets the old scene's events before the scripts hear of the new scene.
   Messenger::EnsureHelper();
   sceneLoaded_ = engine::Engine::Current().sceneLoaded.Add([this](engine::Scene&) { OnSceneLoaded(); });
+  // A call into the scripts that does not come back within this limit is ended.
+  engine::lua::WatchLuaCalls(engine::Engine::Current().GetSettings().GetNumber("lua_call_limit_seconds", 5));
   InitLuaEnv();
 }
 
@@ -144,6 +147,7 @@ void LuaManager::InitLuaEnv() {
   // The scripts' own files: read and write in the persistent folder, read in the package.
   const engine::Settings& settings = engine::Engine::Current().GetSettings();
   luaEnv->SetFileRoots({.writable = {settings.PersistentDir()}, .readable = {settings.PackageDir()}});
+  luaEnv->SetHeapBudget(size_t(std::max<int64_t>(0, settings.GetInt("lua_heap_budget_mb", 512))) << 20);
 }
 
 void LuaManager::OnInit() {

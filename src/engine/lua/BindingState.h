@@ -18,8 +18,16 @@ namespace engine::lua {
 
 class Machine;
 
+// The machine's heap as its allocator counts it.
+struct HeapMeter {
+  size_t used = 0;
+  size_t budget = 0;  // bytes; 0: none
+  bool over = false;  // passed the budget once
+};
+
 struct BindingState {
   lua_State* L = nullptr;
+  HeapMeter heap;
   Machine* machine = nullptr;
   int cacheRef = LUA_NOREF;      // weak values: object key -> its Lua value
   int typeTableRef = LUA_NOREF;  // weak keys: class table -> TypeInfo (light userdata)

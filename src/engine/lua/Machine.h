@@ -59,6 +59,11 @@ class Machine {
 
   // Where the scripts' io.open, io.lines, os.remove and the like may reach; none at first.
   void SetFileRoots(FileRoots roots);
+  // The most bytes the machine's heap may take (0, the default: no budget). Past it the
+  // call in progress ends with a Lua error and the engine's run ends after the frame
+  // (exit code 3, the budget named); a quarter past it the process stops at once.
+  void SetHeapBudget(size_t bytes);
+  size_t HeapUsed() const;
 
   // Runs a chunk under a chunk name; a failure comes back with message and traceback.
   CallResult<void> DoString(std::string_view code, std::string_view chunkName = "chunk");
