@@ -343,7 +343,10 @@ int Serve(const ServeOptions& o) {
     fmt::print(stderr, "ironvale serve: {}\n", error);
     return kExitUsage;
   }
-  if (!server.LastPackOk() && !o.watch) return kExitUsage;
+  if (!server.LastPackOk() && !o.watch) {
+    fmt::print(stderr, "ironvale serve: not serving content that does not pack (with --watch, serve waits for a fix)\n");
+    return kExitUsage;
+  }
   serve.print(fmt::format("serving {} (release/ and test/: the URL list; AssetBundles/: the resources); {}Ctrl-C stops",
                           server.BaseUrl(), o.watch ? "repacking when the content changes; " : ""));
   if (o.watch) server.StartWatching();

@@ -121,8 +121,8 @@ Publication DevServer::Repack() {
 void DevServer::Report(const Publication& p) {
   if (!p.Ok()) {
     Print(p.error);
-    Print(p.version.empty() ? std::string("nothing is served until the content packs")
-                            : fmt::format("still serving resource version {}, the last good pack", p.version));
+    Print(p.version.empty() ? std::string("the served folder holds no good pack yet")
+                            : fmt::format("the served folder keeps resource version {}, the last good pack", p.version));
     return;
   }
   std::string what = fmt::format("{} assets in {} bundles", p.assetCount, p.bundleCount);

@@ -139,9 +139,8 @@ engine::Sequence AssetBundleUpdater::CheckSequence() {
   bool listed = false;
   co_await ReadUrlList(listed);
   if (reloading_ && !listed) {
-    // The development server is away: the addresses the launch found stay, and the next
-    // check tries again.
-    Logger::Log("[dev reload] the download server's URL list cannot be read; trying again at the next check");
+    // The development server is away (DevReload said so): the addresses found before
+    // stay, and the next check tries again.
     EndReload("");
     co_return;
   }

@@ -84,9 +84,12 @@ engine::Sequence DevReload::Check() {
   checking_ = false;
   nextCheck_ = Now() + pollSeconds_;
   const std::string running = GameChannel::ChannelManager::instance().resVersion;
-  if (!answered || serverVersion == declinedVersion_ || !BuildUtils::CheckIsNewVersion(running, serverVersion)) co_return;
-
-  Logger::Log("[dev reload] resources {0} on the server, {1} running: reloading", serverVersion, running);
+  if (answered) {
+    if (serverVersion == declinedVersion_ || !BuildUtils::CheckIsNewVersion(running, serverVersion)) co_return;
+    Logger::Log("[dev reload] resources {0} on the server, {1} running: reloading", serverVersion, running);
+  }
+  // Without an answer the reload reads the download server's URL list again: a server
+  // started after the game, or on another port, is found that way.
   reloading_ = true;
   engine::GameObject& holder = engine::GameObject::Create("DevReloadUpdater");
   holder.GetTransform().SetParent(&GetTransform());

@@ -5,9 +5,10 @@
 // server's version is newer than the running one, runs the resource updater once more
 // (AssetBundleUpdater::StartDevReload) on an object of its own: the changed bundles are
 // downloaded, the Lua host restarts on them and "GameMain.Start()" runs again, in the
-// same process. A server that does not answer is reported once and asked again at every
-// check; a failed reload is tried again at the next check; a version that this
-// application may not take is not asked for again.
+// same process. A resource server that does not answer is reported once; every check
+// then has the updater read the download server's URL list again, so that a server
+// started after the game (or on another port) is found. A failed reload is tried again
+// at the next check; a version that this application may not take is not asked for again.
 //
 // A development tool, not part of the scripts' surface: it has no script binding. The
 // scripts learn that they run under it from Config.DevReload.

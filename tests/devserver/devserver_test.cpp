@@ -259,7 +259,7 @@ TEST_F(DevServerTest, AFailedPackIsPrintedAndLeavesTheLastGoodFilesAndVersion) {
     EXPECT_FALSE(p.Ok());
     EXPECT_NE(p.error.find(r.printed), std::string::npos) << p.error;
     EXPECT_TRUE(WaitPrinted(r.printed, 0)) << PrintedText();
-    EXPECT_TRUE(WaitPrinted("still serving resource version 1.0.1, the last good pack", 0)) << PrintedText();
+    EXPECT_TRUE(WaitPrinted("the served folder keeps resource version 1.0.1, the last good pack", 0)) << PrintedText();
     EXPECT_EQ(server_->Version(), "1.0.1");
     EXPECT_EQ(Body("/AssetBundles/res_version.bytes"), "1.0.1");
     EXPECT_EQ(Body("/AssetBundles/lua.assetbundle"), lua);
@@ -279,7 +279,7 @@ TEST_F(DevServerTest, AFailedPackIsPrintedAndLeavesTheLastGoodFilesAndVersion) {
   ASSERT_TRUE(StartServer(content)) << error_;
   EXPECT_FALSE(server_->LastPackOk());
   EXPECT_EQ(server_->Version(), "");
-  EXPECT_TRUE(WaitPrinted("nothing is served until the content packs", 0)) << PrintedText();
+  EXPECT_TRUE(WaitPrinted("the served folder holds no good pack yet", 0)) << PrintedText();
   EXPECT_EQ(Status("/release/res_version.txt"), 404);
   EXPECT_EQ(Status("/AssetBundles/res_version.bytes"), 404);
 }

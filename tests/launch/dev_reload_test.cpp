@@ -154,7 +154,7 @@ TEST_F(DevReloadTest, ASavedScriptReachesTheRunningHostAndBrokenContentStaysOnTh
     const std::string served = Read(dir_ / "serve/AssetBundles/lua.assetbundle");
     r.breakIt();
     ASSERT_TRUE(StepAnswering([&] { return Printed(r.printed); }, 20)) << PrintedLines();
-    EXPECT_TRUE(Printed("still serving resource version 1.0.1, the last good pack")) << PrintedLines();
+    EXPECT_TRUE(Printed("the served folder keeps resource version 1.0.1, the last good pack")) << PrintedLines();
     // Several checks of the host find nothing newer.
     StepFor(1.0);
     EXPECT_EQ(server_dev_->Version(), "1.0.1");
@@ -192,6 +192,26 @@ TEST_F(DevReloadTest, AFailedReloadDownloadIsPrintedAndTriedAgainAtTheNextCheck)
   EXPECT_TRUE(dialogs_.empty());
   EXPECT_EQ(Read(PersistentFolder() / "res_version.bytes"), "1.0.1");
   EXPECT_EQ(SavedFailKey(), 0);
+}
+
+// The game started before its server: the launch finds no URL list and starts the
+// package's game; the checks that follow read the URL list again and find the server
+// once it serves.
+TEST_F(DevReloadTest, ARunStartedBeforeItsServerFindsItOnceItServes) {
+  server_.Route("/release/res_version.txt", Reply{.status = 404, .body = "not yet"});
+  EnableDevReload();
+  Launch();
+  ASSERT_TRUE(RunLaunch());
+  EXPECT_EQ(LuaGlobal("Started"), "v1");
+  StepFor(1.0);
+  EXPECT_EQ(LuaGlobal("Started"), "v1");
+
+  ServeUrlList();
+  ServeResources({.res = "1.0.1", .tag = "v2"});
+  ASSERT_TRUE(StepAnswering([&] { return LuaGlobal("Started") == "v2"; }, 20));
+  EXPECT_GE(RequestsFor("/release/res_version.txt"), 3u);
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_EQ(Read(PersistentFolder() / "res_version.bytes"), "1.0.1");
 }
 
 }  // namespace
