@@ -303,7 +303,11 @@ int Serve(const ServeOptions& o) {
       fmt::print(stderr, "ironvale serve: name the served folder with --out or the setting serve.dir in {}\n", o.settings);
       return kExitUsage;
     }
-    const std::string port = o.port.empty() ? std::to_string(settings.GetInt("serve.port", -1)) : o.port;
+    if (o.port.empty() && !settings.Has("serve.port")) {
+      fmt::print(stderr, "ironvale serve: name the port with --port or the setting serve.port in {}\n", o.settings);
+      return kExitUsage;
+    }
+    const std::string port = o.port.empty() ? std::to_string(settings.GetInt("serve.port")) : o.port;
     serve.port = ParsePort(port);
     if (serve.port < 0) {
       fmt::print(stderr, "ironvale serve: {} a port number from 0 to 65535, not '{}'\n",

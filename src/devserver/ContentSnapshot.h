@@ -3,6 +3,7 @@
 // reads with its size and modification time. Two snapshots differ when a file was
 // added, removed or saved again; the difference says which.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
