@@ -130,11 +130,12 @@ void DevServer::Report(const Publication& p) {
     Print(fmt::format("packed {}: unchanged, still resource version {}", what, p.version));
     return;
   }
+  // The first output has every bundle new; later ones name what changed.
   std::string detail;
-  if (p.previousVersion.empty()) {
-    // The first output: every bundle is new, none is worth naming.
-  } else if (!p.changedBundles.empty()) detail += fmt::format("; changed {}", fmt::join(p.changedBundles, ", "));
-  if (!p.previousVersion.empty() && !p.removedBundles.empty()) detail += fmt::format("; removed {}", fmt::join(p.removedBundles, ", "));
+  if (!p.previousVersion.empty()) {
+    if (!p.changedBundles.empty()) detail += fmt::format("; changed {}", fmt::join(p.changedBundles, ", "));
+    if (!p.removedBundles.empty()) detail += fmt::format("; removed {}", fmt::join(p.removedBundles, ", "));
+  }
   Print(fmt::format("packed {}: resource version {}{}{}", what, p.version,
                     p.previousVersion.empty() ? std::string(" (the content's own)") : fmt::format(" (was {})", p.previousVersion),
                     detail));
