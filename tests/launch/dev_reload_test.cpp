@@ -162,11 +162,11 @@ TEST_F(DevReloadTest, ASavedScriptReachesTheRunningHostAndBrokenContentStaysOnTh
     EXPECT_EQ(Read(dir_ / "serve/AssetBundles/lua.assetbundle"), served);
     EXPECT_EQ(LuaGlobal("probe"), "same machine");
     EXPECT_EQ(LuaGlobal("Started"), "v2");
-    r.mendIt();
     {
       std::lock_guard lock(printedMutex_);
       printed_.clear();
     }
+    r.mendIt();
     ASSERT_TRUE(StepAnswering([&] { return Printed("packed "); }, 20)) << PrintedLines();
   }
 }
