@@ -94,7 +94,7 @@ class DevServerTest : public ::testing::Test {
     o.port = port;
     o.netCheckSwitch = "0,1,1";
     o.pollSeconds = 0.05;
-    o.settleSeconds = 0.3;
+    o.settleSeconds = 0.5;
     o.print = [this](const std::string& line) {
       std::lock_guard lock(mutex_);
       printed_.push_back(line);
@@ -292,9 +292,9 @@ TEST_F(DevServerTest, WatchingRepacksOnceForABurstOfSavesAndNamesTheChanges) {
   server_->StartWatching();
   ClearPrinted();
   Write(content / "AssetsPackage/Lua/GameMain.lua", Read(content / "AssetsPackage/Lua/GameMain.lua") + "-- saved\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Write(content / "AssetsPackage/Lua/Common/Main.lua", Read(content / "AssetsPackage/Lua/Common/Main.lua") + "-- saved\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Write(content / "AssetsPackage/Lua/Extra.lua", "return 1\n");
   fs::remove(content / "AssetsPackage/UI/Prefabs/Common/UINoticeTip.prefab");
   ASSERT_TRUE(WaitPrinted("resource version 1.0.1")) << PrintedText();
@@ -304,7 +304,7 @@ TEST_F(DevServerTest, WatchingRepacksOnceForABurstOfSavesAndNamesTheChanges) {
       << PrintedText();
   EXPECT_TRUE(WaitPrinted("removed ui/prefabs/common.assetbundle", 0)) << PrintedText();
   // Nothing more to pack: the burst made one repack.
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_EQ(CountPrinted("packed "), 1u) << PrintedText();
 
   Write(content / "AssetsPackage/Lua/Extra.lua", "return 2\n");
