@@ -247,6 +247,7 @@ function CommonTool.DictionaryToJson(dic) end
 ---@field Debug boolean the platform services' debug-log switch
 ---@field IOS boolean
 ---@field NetCheckSwitch string replaced by the value that the URL list delivers
+---@field DevReload boolean true in a development run (`ironvale run --dev`): newer scripts on the resource server are loaded and `GameMain.Start()` runs again on them, in the same process
 Config = {}
 
 ---Waits on a waitable or a Lua coroutine, then calls back.

@@ -38,6 +38,8 @@ class GameLaunch : public engine::Component {
   engine::Sequence LaunchViewStep();
   engine::Sequence NoticeTipStep();
   void SetLaunchLayerScaler();
+  // The setting "dev_reload.enabled" (false, logged, when it is not a boolean).
+  bool DevReloadSetting();
   // A copy of `prefab` filling the launch layer; null without the layer.
   engine::GameObject* InstantiateOnLaunchLayer(const engine::ObjectTemplate& prefab);
 
