@@ -180,9 +180,21 @@ void LuaManager::StopHotfix() {
 void LuaManager::StartGame() {
   HOTFIX(StartGame);
   if (!luaEnv) return;
+  startFailure_.clear();
+  lastChunkError_.clear();
   LoadScript(std::string(gameMainScriptName));
-  SafeDoString("GameMain.Start()");
+  if (!lastChunkError_.empty()) {
+    startFailure_ = "the module GameMain could not be loaded: " + lastChunkError_;
+  } else {
+    SafeDoString("GameMain.Start()");
+    if (!lastChunkError_.empty()) startFailure_ = "GameMain.Start() failed: " + lastChunkError_;
+  }
   hasGameStart_ = true;
+}
+
+const std::string& LuaManager::StartFailure() const {
+  HOTFIX(StartFailure);
+  return startFailure_;
 }
 
 void LuaManager::Restart() {
@@ -210,6 +222,7 @@ void LuaManager::SafeDoString(const std::string& scriptContent) {
   // The machine outlives the chunk even when the chunk restarts the host (see Dispose).
   engine::lua::Machine& machine = *luaEnv;
   engine::lua::CallResult<void> r = machine.DoString(scriptContent, "chunk");
+  lastChunkError_ = r.error ? r.error->message : std::string();
   if (r.error) luahost::LogScriptFailure(*r.error);
 }
 
