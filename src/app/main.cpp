@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "app/ConsoleLaunchView.h"
 #include "app/LuaDocs.h"
 #include "app/ScriptClasses.h"
+#include "app/ScriptStartWatch.h"
 #include "devserver/DevServer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -133,6 +135,25 @@ std::string PackageProblem(const std::filesystem::path& dir) {
   return {};
 }
 
+// Why the package and data folders cannot be used together, or "" when they can: a failed
+// update wipes the data folder's bundles, so neither folder may be or hold the other.
+std::string FoldersOverlap(const std::filesystem::path& package, const std::filesystem::path& data) {
+  auto resolved = [](const std::filesystem::path& f) {
+    std::error_code ec;
+    std::filesystem::path r = std::filesystem::weakly_canonical(f, ec).lexically_normal();
+    if (r.filename().empty() && r.has_parent_path()) r = r.parent_path();  // a trailing separator
+    return r;
+  };
+  const std::filesystem::path p = resolved(package), d = resolved(data);
+  auto within = [](const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+  };
+  if (p == d) return fmt::format("the data folder and the package folder are the same folder, {}; give them apart", d.string());
+  if (within(d, p)) return fmt::format("the data folder {} lies inside the package folder {}; give them apart", d.string(), p.string());
+  if (within(p, d)) return fmt::format("the package folder {} lies inside the data folder {}; give them apart", p.string(), d.string());
+  return {};
+}
+
 // Why the persistent folder cannot be used, or "" when it can: it is made when missing
 // and must be writable.
 std::string DataProblem(const std::filesystem::path& dir) {
@@ -161,6 +182,10 @@ int Run(const RunOptions& o) {
     fmt::print(stderr, "ironvale: {}\n", e.what());
     return kExitUsage;
   }
+  if (std::string why = FoldersOverlap(config.settings.PackageDir(), config.settings.PersistentDir()); !why.empty()) {
+    fmt::print(stderr, "ironvale: {}\n", why);
+    return kExitUsage;
+  }
   if (std::string why = PackageProblem(config.settings.PackageDir()); !why.empty()) {
     fmt::print(stderr, "ironvale: the package folder {} cannot be used: {}\n", config.settings.PackageDir().string(), why);
     return kExitUsage;
@@ -186,8 +211,16 @@ int Run(const RunOptions& o) {
   view.interactive = o.interactive;
   view.answerDelay = o.answerDelay;
   console.AddComponent<app::ConsoleLaunchView>().Configure(view);
+  // Nobody watches a headless run without a frame limit: scripts that cannot start end it.
+  if (o.frames < 0 && !o.interactive && !engine.GetSettings().GetBool("dev_reload.enabled")) {
+    console.AddComponent<app::ScriptStartWatch>();
+  }
 
   const int64_t ran = engine.Run(o.frames);
+  if (engine.ExitCode() != 0) {
+    fmt::print(stderr, "ironvale: stopped after {} frames: {}\n", ran, engine.QuitReason());
+    return engine.ExitCode();
+  }
   fmt::print("ironvale: {} after {} frames, {:.2f} s of game time\n",
              engine.QuitRequested() ? "the scripts quit" : "the frames ran out", ran, engine.Clock().now);
   return 0;

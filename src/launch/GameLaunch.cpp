@@ -94,7 +94,10 @@ engine::Sequence GameLaunch::LaunchSequence() {
   co_await engine::NextFrame{};
   co_await NoticeTipStep();
   if (AssetBundleUpdater* u = updater.Get()) u->StartCheckUpdate();
+  ended_ = true;
 }
+
+bool GameLaunch::EndedWithoutUpdater() const { return ended_ && !updater; }
 
 engine::Sequence GameLaunch::AppVersionStep() {
   std::string packageVersion;

@@ -27,6 +27,9 @@ class GameLaunch : public engine::Component {
 
   GameLaunch();
   std::string_view TypeName() const override { return "GameLaunch"; }
+  // The sequence ended without an updater (the launch view's template was missing), so
+  // nothing will start the game: for the host's runner, which ends such a headless run.
+  bool EndedWithoutUpdater() const;
 
  protected:
   void Start() override;
@@ -46,4 +49,5 @@ class GameLaunch : public engine::Component {
   std::shared_ptr<engine::ObjectTemplate> launchPrefab;
   std::shared_ptr<engine::ObjectTemplate> noticeTipPrefab;
   engine::Ref<AssetBundleUpdater> updater;
+  bool ended_ = false;
 };

@@ -92,13 +92,13 @@ std::filesystem::path LaunchTest::WriteContent(const ContentVersion& v) {
   return dir_ / root;
 }
 
-void LaunchTest::WriteGameMain(const std::filesystem::path& content, const std::string& tag) {
+void LaunchTest::WriteGameMain(const std::filesystem::path& content, const std::string& tag, const std::string& start) {
   const std::filesystem::path file = content / "AssetsPackage/Lua/GameMain.lua";
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc)
-      << fmt::format("GameMain = {{}}\nfunction GameMain.Start() Started = '{0}' end\n"
+      << fmt::format("GameMain = {{}}\nfunction GameMain.Start() {0} end\n"
                      "function GameMain.OnLevelWasLoaded() end\nfunction GameMain.OnApplicationQuit() end\n",
-                     tag);
+                     start.empty() ? fmt::format("Started = '{}'", tag) : start);
 }
 
 void LaunchTest::PackVersion(const std::filesystem::path& out, const ContentVersion& v) {
