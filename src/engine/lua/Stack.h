@@ -310,7 +310,7 @@ struct Stack<E, std::enable_if_t<std::is_enum_v<E>>> {
   static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(E)}; }
   static std::string Name() {
     const reflect::TypeInfo* t = reflect::Registry::Get().ByCpp(typeid(E));
-    return t ? t->name : std::string(IntegerName<U>());
+    return t ? t->fullName : std::string(IntegerName<U>());
   }
 };
 
@@ -322,7 +322,7 @@ inline constexpr reflect::Holding kHolding = reflect::HoldingOf<std::remove_cv_t
 template <class T>
 std::string ClassName() {
   const reflect::TypeInfo* t = reflect::Registry::Get().Of<T>();
-  return t && t->registered ? t->name : std::string("unregistered class");
+  return t && t->registered ? t->fullName : std::string("unregistered class");
 }
 
 // Reads a pointer to T from the box at `idx`. `nullable`: nil gives null.

@@ -56,7 +56,7 @@ const char* KindName(TypeId type) {
 template <class Ops>
 int Target(lua_State* L, TypeId type, ViewBox*& v, void*& c, const Ops*& ops) {
   v = ToView(L, 1, type);
-  if (!v) return PushError(L, fmt::format("{} expected, got {}", KindName(type), TypeNameAt(L, 1)));
+  if (!v) return PushError(L, fmt::format("{} expected, got {}", TypeName(type), TypeNameAt(L, 1)));
   Failure f;
   c = ViewTarget(L, 1, v, f);
   if (!c) return PushError(L, f.message);
@@ -293,7 +293,7 @@ int BytesNewImpl(lua_State* L) {
 int ListToStringImpl(lua_State* L) {
   ViewBox* v = ToView(L, 1, ListKind());
   if (!v) v = ToView(L, 1, BytesKind());
-  if (!v) return PushError(L, "list expected");
+  if (!v) return PushError(L, fmt::format("{} expected, got {}", TypeName(ListKind()), TypeNameAt(L, 1)));
   Failure f;
   void* c = ViewTarget(L, 1, v, f);
   const auto* ops = static_cast<const ListOps*>(v->ops);
