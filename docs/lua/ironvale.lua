@@ -1882,7 +1882,7 @@ function CustomDataStruct.BinaryWriterExtensions.WriteString(arg1, arg2) end
 ---@overload fun(arg1: CustomDataStruct.BinaryWriter, arg2: CustomDataStruct.ByteArray, arg3: integer, arg4: integer)
 function CustomDataStruct.BinaryWriterExtensions.WriteBuffer(arg1, arg2) end
 
----A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 (0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error.
+---A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 (0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error. Bytes to every parameter that takes bytes; a parameter of this class that only reads it takes an Engine.ByteArray or a Lua string as a copy.
 ---@class CustomDataStruct.ByteArray
 ---@field Length integer
 ---@field [integer] integer
@@ -1901,6 +1901,7 @@ function CustomDataStruct.ByteArray:Set(arg1, arg2) end
 ---@return string
 function CustomDataStruct.ByteArray:ToString() end
 
+---a new array holding the bytes of a Lua string
 ---@param arg1 string
 ---@return CustomDataStruct.ByteArray?
 function CustomDataStruct.ByteArray.FromString(arg1) end
@@ -1949,6 +1950,7 @@ function CustomDataStruct.StreamBuffer:CopyFrom(src, srcOffset, dstOffest, lengt
 ---@param srcOffset integer
 ---@param dstOffest integer
 ---@param length integer
+---@overload fun(self: CustomDataStruct.StreamBuffer, dst: Engine.ByteArray, srcOffset: integer, dstOffest: integer, length: integer)
 function CustomDataStruct.StreamBuffer:CopyTo(dst, srcOffset, dstOffest, length) end
 
 ---a pooled copy of the whole buffer
@@ -2104,7 +2106,7 @@ Engine.Button = {}
 ---@return boolean
 function Engine.Button:Press() end
 
----Host bytes: bytes.Length, bytes[i] from 0 (0..255), bytes:ToString() gives a Lua string; Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(s) the bytes of a string.
+---Host bytes: bytes.Length, bytes[i] from 0 (0..255), bytes:ToString() gives a Lua string; Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(b) a copy of a Lua string or another byte array. Bytes to every parameter that takes bytes.
 ---@class Engine.ByteArray
 Engine.ByteArray = {}
 

@@ -1,6 +1,12 @@
 // The script-visible surface of the pooled buffers (CustomDataStruct).
 
+#include <cstring>
+#include <limits>
+#include <span>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/reflect/ClassBuilder.h"
 #include "net/buffers/BinaryReader.h"
@@ -18,6 +24,21 @@ namespace {
 // Checked indexing for scripts: a bad index is a Lua error, never a stray write.
 void CheckIndex(const ByteArray& a, int i) {
   if (i < 0 || i >= a.Length()) throw std::out_of_range("index " + std::to_string(i) + " is outside the array");
+}
+
+// A new (not pooled) array holding a copy of the bytes; null when they are more than an
+// array's 32-bit length can hold.
+Bytes CopyOf(std::span<const uint8_t> bytes) {
+  if (bytes.size() > size_t(std::numeric_limits<int>::max())) return nullptr;
+  Bytes b = NewBytes(int(bytes.size()));
+  if (!bytes.empty()) std::memcpy(b->Data(), bytes.data(), bytes.size());
+  return b;
+}
+
+void CheckRange(const char* what, int64_t offset, int64_t length, int64_t size) {
+  if (offset < 0 || length < 0 || offset + length > size) {
+    throw std::out_of_range(fmt::format("{} range {}..{} is outside 0..{}", what, offset, offset + length, size));
+  }
 }
 
 // UTF-16 units as UTF-8 (a pair joined; a lone surrogate as U+FFFD), as the writer encodes them.
@@ -41,26 +62,28 @@ std::string ToUtf8(const std::u16string& units) {
 void ByteArray::Bind(engine::reflect::ClassBuilder<ByteArray>& c) {
   c.Namespace("CustomDataStruct")
       .Doc("A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 "
-           "(0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error.");
+           "(0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error. Bytes to every "
+           "parameter that takes bytes; a parameter of this class that only reads it takes an Engine.ByteArray or "
+           "a Lua string as a copy.");
+  // The one byte type of scripts: the engine's bytes parameters read these arrays, and
+  // this class's read-only parameters copy the engine's bytes and Lua strings.
+  c.Bytes([](ByteArray& a) { return a.Span(); }, [](std::span<const uint8_t> bytes) { return CopyOf(bytes); });
   c.Constructor([](int length) { return NewBytes(length < 0 ? 0 : length); });
   c.Indexer([](ByteArray& a) { return a.Length(); }, [](ByteArray& a, int64_t i) -> int { return a[int(i)]; },
             [](ByteArray& a, int64_t i, uint8_t v) { a[int(i)] = v; });
   c.Property("Length", [](ByteArray& a) { return a.Length(); });
   c.Method("Get", [](ByteArray& a, int i) -> int {
-    CheckIndex(a, i);
-    return a[i];
-  });
+     CheckIndex(a, i);
+     return a[i];
+   });
   c.Method("Set", [](ByteArray& a, int i, uint8_t v) {
-    CheckIndex(a, i);
-    a[i] = v;
-  });
+     CheckIndex(a, i);
+     a[i] = v;
+   });
   c.Method("ToString", [](ByteArray& a) { return std::string(reinterpret_cast<const char*>(a.Data()), size_t(a.Length())); })
       .Doc("a Lua string of the same bytes");
-  c.Static("FromString", [](std::string_view s) {
-    Bytes b = NewBytes(int(s.size()));
-    if (!s.empty()) std::memcpy(b->Data(), s.data(), s.size());
-    return b;
-  });
+  c.Static("FromString", [](std::string_view s) { return CopyOf({reinterpret_cast<const uint8_t*>(s.data()), s.size()}); })
+      .Doc("a new array holding the bytes of a Lua string");
 }
 
 void BinaryWriter::Bind(engine::reflect::ClassBuilder<BinaryWriter>& c) {
@@ -85,7 +108,8 @@ void BinaryWriterExtensions::Bind(engine::reflect::ClassBuilder<BinaryWriterExte
   c.Static("WriteDouble", &X::WriteDouble);
   c.Static("WriteDecimal", [](BinaryWriter& w, double v) { X::WriteDecimal(w, Decimal::FromDouble(v)); })
       .Doc("a Lua number as a 16-byte decimal");
-  c.Static("WriteChar", [](BinaryWriter& w, int v) { X::WriteChar(w, char16_t(v)); }).Doc("one UTF-16 unit");
+  c.Static("WriteChar", [](BinaryWriter& w, int v) { X::WriteChar(w, char16_t(v)); })
+      .Doc("one UTF-16 unit");
   c.Static("WriteChars", [](BinaryWriter& w, std::string_view utf8) { w.Write(utf8.empty() ? std::string_view() : utf8); })
       .Doc("the characters of a Lua string as UTF-8, no length");
   c.Static("WriteString", &X::WriteString);
@@ -106,6 +130,12 @@ void StreamBuffer::Bind(engine::reflect::ClassBuilder<StreamBuffer>& c) {
   c.Method("SetPosition", &StreamBuffer::SetPosition).Params({"offset"});
   c.Method("CopyFrom", &StreamBuffer::CopyFrom).Params({"src", "srcOffset", "dstOffest", "length"});
   c.Method("CopyTo", &StreamBuffer::CopyTo).Params({"dst", "srcOffset", "dstOffest", "length"});
+  // The engine's bytes are written in place: a copy of them would lose the bytes copied.
+  c.Method("CopyTo", [](StreamBuffer& s, std::vector<uint8_t>& dst, int srcOffset, int dstOffest, int length) {
+     CheckRange("Source", srcOffset, length, s.size());
+     CheckRange("Destination", dstOffest, length, int64_t(dst.size()));
+     if (length > 0) std::memmove(dst.data() + dstOffest, s.GetBuffer()->Data() + srcOffset, size_t(length));
+   }).Params({"dst", "srcOffset", "dstOffest", "length"});
   c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)()>(&StreamBuffer::ToArray)).Doc("a pooled copy of the whole buffer");
   c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)(int, int)>(&StreamBuffer::ToArray))
       .Params({"start", "length"})
