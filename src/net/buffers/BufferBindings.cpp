@@ -68,58 +68,64 @@ void ByteArray::Bind(engine::reflect::ClassBuilder<ByteArray>& c) {
   // The one byte type of scripts: the engine's bytes parameters read these arrays, and
   // this class's read-only parameters copy the engine's bytes and Lua strings.
   c.Bytes([](ByteArray& a) { return a.Span(); }, [](std::span<const uint8_t> bytes) { return CopyOf(bytes); });
-  c.Constructor([](int length) { return NewBytes(length < 0 ? 0 : length); });
+  c.Constructor([](int length) { return NewBytes(length < 0 ? 0 : length); }).Params({"length"});
   c.Indexer([](ByteArray& a) { return a.Length(); }, [](ByteArray& a, int64_t i) -> int { return a[int(i)]; },
             [](ByteArray& a, int64_t i, uint8_t v) { a[int(i)] = v; });
   c.Property("Length", [](ByteArray& a) { return a.Length(); });
   c.Method("Get", [](ByteArray& a, int i) -> int {
      CheckIndex(a, i);
      return a[i];
-   });
+   }).Params({"index"});
   c.Method("Set", [](ByteArray& a, int i, uint8_t v) {
      CheckIndex(a, i);
      a[i] = v;
-   });
+   }).Params({"index", "value"});
   c.Method("ToString", [](ByteArray& a) { return std::string(reinterpret_cast<const char*>(a.Data()), size_t(a.Length())); })
       .Doc("a Lua string of the same bytes");
   c.Static("FromString", [](std::string_view s) { return CopyOf({reinterpret_cast<const uint8_t*>(s.data()), s.size()}); })
+      .Params({"s"})
       .Doc("a new array holding the bytes of a Lua string");
 }
 
 void BinaryWriter::Bind(engine::reflect::ClassBuilder<BinaryWriter>& c) {
   c.Namespace("CustomDataStruct").Doc("Writes values in the standard binary encoding (see BinaryWriterExtensions).");
   c.Method("Flush", &BinaryWriter::Flush);
-  c.Method("Write7BitEncodedInt", &BinaryWriter::Write7BitEncodedInt);
+  c.Method("Write7BitEncodedInt", &BinaryWriter::Write7BitEncodedInt).Params({"value"});
 }
 
 void BinaryWriterExtensions::Bind(engine::reflect::ClassBuilder<BinaryWriterExtensions>& c) {
   using X = BinaryWriterExtensions;
   c.Namespace("CustomDataStruct").Doc("Named writes on a binary writer, one per encoding.");
-  c.Static("WriteByte", &X::WriteByte);
-  c.Static("WriteSbyte", &X::WriteSbyte);
-  c.Static("WriteBool", &X::WriteBool);
-  c.Static("WriteShort", &X::WriteShort);
-  c.Static("WriteUShort", &X::WriteUShort);
-  c.Static("WriteInt", &X::WriteInt);
-  c.Static("WriteUInt", &X::WriteUInt);
-  c.Static("WriteLong", &X::WriteLong);
-  c.Static("WriteULong", &X::WriteULong);
-  c.Static("WriteFloat", &X::WriteFloat);
-  c.Static("WriteDouble", &X::WriteDouble);
+  c.Static("WriteByte", &X::WriteByte).Params({"writer", "value"});
+  c.Static("WriteSbyte", &X::WriteSbyte).Params({"writer", "value"});
+  c.Static("WriteBool", &X::WriteBool).Params({"writer", "value"});
+  c.Static("WriteShort", &X::WriteShort).Params({"writer", "value"});
+  c.Static("WriteUShort", &X::WriteUShort).Params({"writer", "value"});
+  c.Static("WriteInt", &X::WriteInt).Params({"writer", "value"});
+  c.Static("WriteUInt", &X::WriteUInt).Params({"writer", "value"});
+  c.Static("WriteLong", &X::WriteLong).Params({"writer", "value"});
+  c.Static("WriteULong", &X::WriteULong).Params({"writer", "value"});
+  c.Static("WriteFloat", &X::WriteFloat).Params({"writer", "value"});
+  c.Static("WriteDouble", &X::WriteDouble).Params({"writer", "value"});
   c.Static("WriteDecimal", [](BinaryWriter& w, double v) { X::WriteDecimal(w, Decimal::FromDouble(v)); })
+      .Params({"writer", "value"})
       .Doc("a Lua number as a 16-byte decimal");
   c.Static("WriteChar", [](BinaryWriter& w, int v) { X::WriteChar(w, char16_t(v)); })
+      .Params({"writer", "value"})
       .Doc("one UTF-16 unit");
   c.Static("WriteChars", [](BinaryWriter& w, std::string_view utf8) { w.Write(utf8.empty() ? std::string_view() : utf8); })
+      .Params({"writer", "chars"})
       .Doc("the characters of a Lua string as UTF-8, no length");
-  c.Static("WriteString", &X::WriteString);
-  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&)>(&X::WriteBuffer));
-  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&, int, int)>(&X::WriteBuffer));
+  c.Static("WriteString", &X::WriteString).Params({"writer", "value"});
+  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&)>(&X::WriteBuffer)).Params({"writer", "buffer"});
+  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&, int, int)>(&X::WriteBuffer))
+      .Params({"writer", "buffer", "index", "count"});
 }
 
 void StreamBuffer::Bind(engine::reflect::ClassBuilder<StreamBuffer>& c) {
   c.Namespace("CustomDataStruct").Doc("A fixed-size byte buffer with a stream view, a binary reader and writer.");
-  c.Constructor([](int size, bool canWrite, bool canRead) { return std::make_shared<StreamBuffer>(size, canWrite, canRead); });
+  c.Constructor([](int size, bool canWrite, bool canRead) { return std::make_shared<StreamBuffer>(size, canWrite, canRead); })
+      .Params({"bufferSize", "canWrite", "canRead"});
   c.Property("canWrite", &StreamBuffer::canWrite);
   c.Property("canRead", &StreamBuffer::canRead);
   c.Property("size", &StreamBuffer::size);
@@ -183,13 +189,13 @@ void StreamBufferPool::Bind(engine::reflect::ClassBuilder<StreamBufferPool>& c) 
   using P = StreamBufferPool;
   c.Namespace("CustomDataStruct").Doc("The process-wide pool of stream buffers and byte arrays by exact size.");
   c.Constant("BUFFER_POOL_SIZE", P::BUFFER_POOL_SIZE);
-  c.Static("GetStream", &P::GetStream);
-  c.Static("RecycleStream", &P::RecycleStream);
-  c.Static("GetBuffer", static_cast<Bytes (*)(int)>(&P::GetBuffer));
-  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&)>(&P::GetBuffer));
-  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&, int, int)>(&P::GetBuffer));
-  c.Static("DeepCopy", &P::DeepCopy);
-  c.Static("RecycleBuffer", &P::RecycleBuffer);
+  c.Static("GetStream", &P::GetStream).Params({"expectedSize", "canWrite", "canRead"});
+  c.Static("RecycleStream", &P::RecycleStream).Params({"stream"});
+  c.Static("GetBuffer", static_cast<Bytes (*)(int)>(&P::GetBuffer)).Params({"expectedSize"});
+  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&)>(&P::GetBuffer)).Params({"streamBuffer"});
+  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&, int, int)>(&P::GetBuffer)).Params({"streamBuffer", "start", "length"});
+  c.Static("DeepCopy", &P::DeepCopy).Params({"bytes"});
+  c.Static("RecycleBuffer", &P::RecycleBuffer).Params({"buffer"});
   c.StaticProperty("streamCount", &P::streamCount);
   c.StaticProperty("bufferCount", &P::bufferCount);
 }
