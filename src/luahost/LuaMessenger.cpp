@@ -175,11 +175,11 @@ void LuaMessenger::Bind(engine::reflect::ClassBuilder<LuaMessenger>& c) {
   c.Static("AddListener", &LuaMessenger::AddListener).Params({"eventType", "handler"});
   c.Static("RemoveListener", &LuaMessenger::RemoveListener).Params({"eventType", "handler"});
   c.Static("Broadcast", static_cast<void (*)(const std::string&, const LuaValue&)>(&LuaMessenger::Broadcast))
-      .Params({"eventType", "arg1"});
+      .Params({"eventType", "first"});
   c.Static("Broadcast", static_cast<void (*)(const std::string&, const LuaValue&, const LuaValue&)>(&LuaMessenger::Broadcast))
-      .Params({"eventType", "arg1", "arg2"});
+      .Params({"eventType", "first", "second"});
   c.Static("Broadcast",
            static_cast<void (*)(const std::string&, const LuaValue&, const LuaValue&, const LuaValue&)>(&LuaMessenger::Broadcast))
-      .Params({"eventType", "arg1", "arg2", "arg3"});
+      .Params({"eventType", "first", "second", "third"});
   c.Static("CastType", &LuaMessenger::CastType).Params({"type", "valueObj"});
 }
