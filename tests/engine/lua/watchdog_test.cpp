@@ -67,6 +67,7 @@ TEST_F(Watchdog, ShortCallsAreNeverStoppedHoweverManyThereAre) {
 }
 
 TEST_F(Watchdog, AHeapPastItsBudgetEndsTheCallAndTheRun) {
+  engine::lua::WatchLuaCalls(30);  // the budget ends these calls, however slow the build
   M().SetHeapBudget(size_t(8) << 20);
   std::string e = Stopped("local t = {} for i = 1, 1e8 do t[i] = string.rep('x', 64) .. i end");
   EXPECT_NE(e.find("the Lua heap passed its budget of 8 MB (setting \"lua_heap_budget_mb\")"), std::string::npos) << e;
@@ -78,6 +79,7 @@ TEST_F(Watchdog, AHeapPastItsBudgetEndsTheCallAndTheRun) {
 }
 
 TEST_F(Watchdog, ACatchingScriptIsStoppedAndOneHugeRequestStopsTheProcess) {
+  engine::lua::WatchLuaCalls(30);
   M().SetHeapBudget(size_t(8) << 20);
   std::string e = Stopped("keep = {} while true do pcall(function() for i = 1, 1e8 do keep[#keep + 1] = string.rep('x', 64) .. i end end) end");
   EXPECT_NE(e.find("the Lua heap passed its budget of 8 MB"), std::string::npos) << "the error climbed out of the pcall: " << e;
