@@ -1710,6 +1710,7 @@ function AssetBundles.ResourceAsyncOperation:Reset() end
 ---@field assetBundleName string the key it was requested under
 ---@field ab boolean a bundle download
 ---@field url string
+---@field maxBytes integer the most bytes the response may hold, set before the request starts; 0: the settings' web.response_cap_mb
 AssetBundles.ResourceWebRequester = {}
 
 ---advances by one frame (the manager does this)
@@ -3121,6 +3122,7 @@ function Engine.Vector4.Lerp(a, b, t) end
 ---One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). Keep a reference until it is done: a request that scripts drop is aborted.
 ---@class Engine.WebRequest
 ---@field timeout integer whole-request limit in seconds; 0: none
+---@field maxBytes integer the most bytes the response may hold (past it the request fails); 0: the settings' web.response_cap_mb
 ---@field body string
 ---@field chunkedTransfer boolean
 ---@field downloadFile string write the body to this file (replaced only on success) instead of memory

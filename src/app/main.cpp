@@ -27,6 +27,7 @@
 #include "devserver/DevServer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/web/WebLimits.h"
 #include "launch/DevReload.h"
 #include "launch/LaunchScene.h"
 #include "packer/Packer.h"
@@ -172,6 +173,7 @@ int Run(const RunOptions& o) {
     if (!o.package.empty()) config.settings.SetPackageDir(std::filesystem::absolute(o.package));
     if (!o.data.empty()) config.settings.SetPersistentDir(std::filesystem::absolute(o.data));
     if (o.dev) config.settings.Set("dev_reload.enabled", true);
+    engine::WebLimits::FromSettings(config.settings);  // a bad "web.*" value stops the run here
     // A run that waits for edits measures the wall clock, as its checks do, and does not
     // spin through simulated frames.
     if (config.settings.GetBool("dev_reload.enabled")) {

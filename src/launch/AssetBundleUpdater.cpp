@@ -21,6 +21,7 @@
 #include "engine/crypto/Hash128.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/web/WebLimits.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
 #include "launch/Config.h"
@@ -67,6 +68,21 @@ std::string TextOf(const ResourceWebRequester& r) {
 }
 
 std::string Persistent(std::string_view file) { return AssetBundleUtility::GetPersistentDataPath(file); }
+
+// The server's short texts (the URL list, the version, the size list, the notice) may
+// hold a few kilobytes: a server that streams for good cannot fill memory with them.
+ResourceWebRequester* TextRequest(ResourceWebRequester* r) {
+  if (r) r->maxBytes = engine::WebLimits::Current().textCapBytes;
+  return r;
+}
+
+// A bundle may be as large as the size list says, plus a margin; one the list has no
+// size for, as large as any response. A list that understates a bundle so makes its
+// download fail rather than run on past what the player agreed to.
+uint64_t BundleCap(const std::vector<std::pair<std::string, int32_t>>& sizes, const std::string& name) {
+  auto it = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) { return s.first == name; });
+  return engine::WebLimits::Current().BundleCap(it == sizes.end() ? 0 : it->second);
+}
 
 }  // namespace
 
@@ -183,17 +199,24 @@ engine::Sequence AssetBundleUpdater::ReadUrlList(bool& listed) {
   // Within 3 seconds.
   listed = false;
   AssetBundleManager& manager = *AssetBundleManager::Instance();
-  if (ResourceWebRequester* r = manager.DownloadWebResourceAsync(
-          URLSetting::START_UP_URL() + "/" + std::string(AssetBundles::AssetBundleConfig::AssetBundleServerUrlFileName), 3)) {
+  if (ResourceWebRequester* r = TextRequest(manager.DownloadWebResourceAsync(
+          URLSetting::START_UP_URL() + "/" + std::string(AssetBundles::AssetBundleConfig::AssetBundleServerUrlFileName), 3))) {
     co_await *r;
     if (!r->error()) {
       nlohmann::json doc = nlohmann::json::parse(TextOf(*r), nullptr, /*allow_exceptions=*/false);
       auto member = [&](const char* key) { return doc.is_object() && doc.contains(key) && doc[key].is_string(); };
       if (member("NeedVersion") && member("Url") && member("NetCheckSwitch")) {
-        needAppVersionToUpdate = doc["NeedVersion"].get<std::string>();
-        URLSetting::SERVER_RESOURCE_URL = doc["Url"].get<std::string>() + "AssetBundles/";
-        Config::NetCheckSwitch = doc["NetCheckSwitch"].get<std::string>();
-        listed = true;
+        const std::string resourceUrl = doc["Url"].get<std::string>();
+        if (!engine::WebRequest::IsHttpUrl(resourceUrl)) {
+          // The same requests read the package and persistent folders by file URL: a
+          // server's address must never turn them onto other local files.
+          Logger::LogError("Refused resource server address (only http and https are taken) : {0}", resourceUrl);
+        } else {
+          needAppVersionToUpdate = doc["NeedVersion"].get<std::string>();
+          URLSetting::SERVER_RESOURCE_URL = resourceUrl + "AssetBundles/";
+          Config::NetCheckSwitch = doc["NetCheckSwitch"].get<std::string>();
+          listed = true;
+        }
       }
     }
     r->Dispose();
@@ -205,7 +228,8 @@ engine::Sequence AssetBundleUpdater::ReadUrlList(bool& listed) {
 }
 
 engine::Sequence AssetBundleUpdater::ReadServerVersion() {
-  if (ResourceWebRequester* r = AssetBundleManager::Instance()->DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName))) {
+  if (ResourceWebRequester* r =
+          TextRequest(AssetBundleManager::Instance()->DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName)))) {
     co_await *r;
     if (!r->error()) serverResVersion = ServerText(TextOf(*r));
     r->Dispose();
@@ -258,7 +282,7 @@ engine::Sequence AssetBundleUpdater::DownloadHostManifest() {
 engine::Sequence AssetBundleUpdater::DownloadSizes() {
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   while (true) {
-    ResourceWebRequester* r = manager.DownloadAssetFileAsync(std::string(BuildUtils::AssetBundlesSizeFileName));
+    ResourceWebRequester* r = TextRequest(manager.DownloadAssetFileAsync(std::string(BuildUtils::AssetBundlesSizeFileName)));
     if (!r) {
       if (reloading_) updateFailed_ = true;
       co_return;
@@ -357,7 +381,7 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
   co_await UpdateFinish();
 
   if (!URLSetting::NOTICE_URL.empty()) {
-    if (ResourceWebRequester* r = manager.DownloadWebResourceAsync(URLSetting::NOTICE_URL, 0)) {
+    if (ResourceWebRequester* r = TextRequest(manager.DownloadWebResourceAsync(URLSetting::NOTICE_URL, 0))) {
       co_await *r;
       if (!r->error()) GameUtility::SafeWriteAllText(Persistent(BuildUtils::UpdateNoticeFileName), TextOf(*r));
       r->Dispose();
@@ -560,6 +584,7 @@ void AssetBundleUpdater::DownloadStep() {
         needDownloadList.push_back(std::move(name));
         break;
       }
+      request->maxBytes = BundleCap(sizes_, name);
       downloadingRequest.push_back(request);
     }
   }

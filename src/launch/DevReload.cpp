@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/web/WebLimits.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
@@ -69,6 +70,7 @@ engine::Sequence DevReload::Check() {
   std::string serverVersion;
   bool answered = false;
   if (ResourceWebRequester* r = AssetBundleManager::Instance()->DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName))) {
+    r->maxBytes = engine::WebLimits::Current().textCapBytes;
     co_await *r;
     if (std::optional<std::string> error = r->error()) {
       if (!serverAway_) Logger::Log("[dev reload] the resource server does not answer ({0}); asking again every {1} s", *error, pollSeconds_);

@@ -185,7 +185,9 @@ ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::stri
   }
   std::string url;
   if (AssetBundleUtility::IsSafeAssetPath(filePath)) {
-    url = DownloadUrl() + filePath;
+    // Names may hold '#', '?', '%' or spaces (a folder "UI/C#"): escaped, each reaches
+    // the server as the file of that name instead of ending the path early.
+    url = DownloadUrl() + engine::WebRequest::EscapePath(filePath);
   } else {
     Logger::LogError("Refused asset path that would leave the bundle folder : {0}", filePath);
   }

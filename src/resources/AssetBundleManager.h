@@ -72,7 +72,8 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
 
   // ---- web requests: the caller waits on, reads and disposes what it gets ----
   ResourceWebRequester* DownloadWebResourceAsync(const std::string& url, int32_t timeout = 0);
-  // Null (logged) when DownloadUrl is empty.
+  // DownloadUrl followed by `filePath` with each path segment percent-encoded. Null
+  // (logged) when DownloadUrl is empty.
   ResourceWebRequester* DownloadAssetFileAsync(const std::string& filePath, bool ab = false, int32_t timeout = 0);
   ResourceWebRequester* DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout = 0);
   ResourceWebRequester* RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly = false);

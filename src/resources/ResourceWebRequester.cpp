@@ -57,6 +57,7 @@ void ResourceWebRequester::Init(std::string name, std::string requestUrl, bool n
   timeout = timeLimit;
   uwr.reset();
   isOver = false;
+  maxBytes = 0;
 }
 
 void ResourceWebRequester::Start() {
@@ -64,6 +65,7 @@ void ResourceWebRequester::Start() {
   if (!url.empty()) {
     uwr = ab ? engine::WebRequest::GetAssetBundle(RequestUrl(url)) : engine::WebRequest::Get(RequestUrl(url));
     uwr->SetTimeout(timeout);
+    uwr->SetMaxBytes(maxBytes);
     if (uwr->Send()) return;
     startError_ = uwr->Error();
     uwr.reset();
@@ -137,6 +139,7 @@ void ResourceWebRequester::Dispose() {
   assetBundleName.clear();
   ab = false;
   url.clear();
+  maxBytes = 0;
   Recycle(this);
 }
 
@@ -157,6 +160,8 @@ void ResourceWebRequester::Bind(engine::reflect::ClassBuilder<ResourceWebRequest
   c.ReadOnlyField("assetBundleName", &ResourceWebRequester::assetBundleName).Doc("the key it was requested under");
   c.ReadOnlyField("ab", &ResourceWebRequester::ab).Doc("a bundle download");
   c.ReadOnlyField("url", &ResourceWebRequester::url);
+  c.Field("maxBytes", &ResourceWebRequester::maxBytes)
+      .Doc("the most bytes the response may hold, set before the request starts; 0: the settings' web.response_cap_mb");
 }
 
 }  // namespace AssetBundles

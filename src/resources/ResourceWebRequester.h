@@ -3,6 +3,10 @@
 // from the package, the persistent folder (file:// or plain paths) or a server. It waits
 // in the manager's queue until started (at most five run at once), then follows the
 // engine's web request. Pooled: Dispose hands it back.
+//
+// Every request runs under the engine's web limits (connect time-out, stall rule, a cap
+// on the response: engine/web/WebLimits.h); a caller that knows how large the answer
+// can be narrows the cap with `maxBytes` before the request starts.
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +56,9 @@ class ResourceWebRequester final : public ResourceAsyncOperation, public Operati
   std::string assetBundleName;
   bool ab = false;
   std::string url;
+  // The most bytes the response may hold, set by the caller before the request starts;
+  // 0: the settings' cap for any response.
+  uint64_t maxBytes = 0;
 
  private:
   friend std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object);

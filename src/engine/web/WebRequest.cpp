@@ -7,12 +7,14 @@
 #include <cassert>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/web/WebLimits.h"
 #include "engine/web/WebRequestSystem.h"
 
 namespace engine {
@@ -51,6 +53,7 @@ struct WebRequest::Transfer {
   std::FILE* file = nullptr;       // download file under its temporary name
   std::filesystem::path partFile;
   std::string writeFailure;
+  uint64_t cap = 0;                // the most body bytes taken
   std::string reason;              // reason phrase of the last status line
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -66,28 +69,40 @@ struct WebRequest::Transfer {
 
   // ---- transfer callbacks; they run inside the system's per-frame step ----
 
-  // Takes room for the announced length at the first piece of a body held in memory, so
-  // the body is copied once instead of at every doubling; a length beyond the cap is not
-  // trusted up front.
-  static void ReserveAnnounced(WebRequest& r) {
+  // At the first piece of a body: a length announced past the cap fails the request
+  // before anything is kept. A body held in memory gets room for the announced length, so
+  // it is copied once instead of at every doubling; a length beyond the reserve limit is
+  // not trusted up front. False when the request fails.
+  static bool FirstPiece(WebRequest& r) {
     constexpr curl_off_t kMostReserved = curl_off_t(64) << 20;
+    Transfer& t = *r.transfer_;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(r.transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
-      r.data_.reserve(size_t(std::min(length, kMostReserved)));
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return true;
+    if (uint64_t(length) > t.cap) {
+      t.writeFailure = fmt::format("the response announces {} bytes, over its size cap of {}", length, FormatByteCount(t.cap));
+      return false;
     }
+    if (!t.file) r.data_.reserve(size_t(std::min(length, kMostReserved)));
+    return true;
   }
 
   static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto& r = *static_cast<WebRequest*>(user);
     Transfer& t = *r.transfer_;
     size_t n = size * count;
+    if (r.downloaded_ == 0 && !FirstPiece(r)) return 0;
+    // An endless body (a server streaming for good, a device file) stops here instead
+    // of growing until memory or the disk runs out.
+    if (n > t.cap - r.downloaded_) {
+      t.writeFailure = fmt::format("the response exceeds its size cap of {}", FormatByteCount(t.cap));
+      return 0;
+    }
     if (t.file) {
       if (std::fwrite(data, 1, n, t.file) != n) {
         t.writeFailure = fmt::format("cannot write {}: {}", r.downloadFile_.string(), std::strerror(errno));
         return 0;
       }
     } else {
-      if (r.data_.empty()) ReserveAnnounced(r);
       r.data_.append(data, n);
     }
     r.downloaded_ += n;
@@ -141,18 +156,31 @@ WebRequest::~WebRequest() {
 std::string WebRequest::FileUrl(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-  std::string path = (ec ? file : absolute).generic_string();
-  std::string url = "file://";
-  url.reserve(url.size() + path.size());
+  return "file://" + EscapePath((ec ? file : absolute).generic_string());
+}
+
+std::string WebRequest::EscapePath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size());
   for (unsigned char c : path) {
     bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (safe || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      url.push_back(char(c));
+      out.push_back(char(c));
     } else {
-      url += fmt::format("%{:02X}", c);
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
     }
   }
-  return url;
+  return out;
+}
+
+bool WebRequest::IsHttpUrl(std::string_view url) {
+  size_t colon = url.find("://");
+  if (colon == std::string_view::npos) return false;
+  std::string_view scheme = url.substr(0, colon);
+  return EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https");
 }
 
 bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
@@ -222,6 +250,14 @@ bool WebRequest::Prepare(std::string& whyNot) {
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, long(timeout_));
+  // However long the whole may take: a connection that does not open, or a transfer
+  // that stalls (a server that accepts and never answers, or stops after its headers),
+  // fails instead of waiting for good.
+  const WebLimits limits = WebLimits::Current();
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(std::ceil(std::min(limits.connectTimeoutSeconds, 1e9) * 1000)));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(limits.stallBytesPerSecond));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+  t.cap = maxBytes_ > 0 ? maxBytes_ : limits.responseCapBytes;
   // Bundles and data files are read in a few large pieces rather than many 16 KB ones.
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
@@ -389,6 +425,8 @@ void WebRequest::Bind(reflect::ClassBuilder<WebRequest>& c) {
       .Doc("the file:// URL of a local file");
 
   c.Property("timeout", &WebRequest::Timeout, &WebRequest::SetTimeout).Doc("whole-request limit in seconds; 0: none");
+  c.Property("maxBytes", &WebRequest::MaxBytes, &WebRequest::SetMaxBytes)
+      .Doc("the most bytes the response may hold (past it the request fails); 0: the settings' web.response_cap_mb");
   c.Property("body", &WebRequest::Body, &WebRequest::SetBody);
   c.Property("chunkedTransfer", &WebRequest::ChunkedTransfer, &WebRequest::SetChunkedTransfer);
   c.Property(

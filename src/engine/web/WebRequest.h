@@ -10,9 +10,10 @@
 // is its disposal.
 //
 // Errors: a transport failure (no connection, time-out, cut connection, unreadable file),
-// a location without a scheme (never guessed at as a host or a file), or an HTTP status
-// of 400 and above makes Error() non-empty; the status and whatever body arrived stay
-// readable.
+// a location without a scheme (never guessed at as a host or a file), a stalled transfer
+// or a body past its cap (WebLimits: every request runs under the settings' connect
+// time-out, stall rule and response cap), or an HTTP status of 400 and above makes
+// Error() non-empty; the status and whatever body arrived stay readable.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,13 @@ class WebRequest {
   // The file:// URL of a local file (absolute; characters outside the URL-safe set are
   // percent-encoded, so spaces and '#' survive).
   static std::string FileUrl(const std::filesystem::path& file);
+  // A relative path made safe to put in a URL: every byte outside the unreserved set
+  // ("A-Za-z0-9-._~") is percent-encoded, '/' is kept, so each segment reaches the server
+  // as it is ("ui/c#.assetbundle" gives "ui/c%23.assetbundle").
+  static std::string EscapePath(std::string_view path);
+  // Whether `url` is an http:// or https:// URL (scheme in any case): the only kinds of
+  // address taken from a server.
+  static bool IsHttpUrl(std::string_view url);
 
   // ---- configuration, before Send ----
 
@@ -65,6 +73,17 @@ class WebRequest {
   int Timeout() const {
     HOTFIX(Timeout);
     return timeout_;
+  }
+  // The most bytes the response body may hold; past it the request fails with an error
+  // saying so. 0 (the default) means the settings' cap for any response
+  // (WebLimits::responseCapBytes).
+  void SetMaxBytes(uint64_t bytes) {
+    HOTFIX(SetMaxBytes, bytes);
+    maxBytes_ = bytes;
+  }
+  uint64_t MaxBytes() const {
+    HOTFIX(MaxBytes);
+    return maxBytes_;
   }
   // Sets a request header, replacing one of the same name (names compare without regard
   // to case). False, and nothing set, for an empty name or a name or value holding a
@@ -190,6 +209,7 @@ class WebRequest {
   std::string url_;
   WebRequestKind kind_;
   int timeout_ = 0;
+  uint64_t maxBytes_ = 0;
   std::vector<std::pair<std::string, std::string>> headers_;
   std::string body_;
   bool chunked_ = false;
