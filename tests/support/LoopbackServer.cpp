@@ -1,4 +1,5 @@
 #include "support/LoopbackServer.h"
+#include "support/WaitUntil.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -249,8 +250,7 @@ size_t LoopbackServer::RequestCount() const {
   changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return requests_.size() >= count || stopping_; });
   if (requests_.size() >= count) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << requests_.size() << " of " << count << " requests arrived "
-                                       << (stopping_ ? "before the server stopped" : "within the time") << " ("
-                                       << seconds << " s)";
+                                       << (stopping_ ? "before the server stopped" : "within " + SecondsText(seconds));
 }
 
 int LoopbackServer::InFlight() const {

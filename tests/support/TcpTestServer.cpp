@@ -1,4 +1,5 @@
 #include "support/TcpTestServer.h"
+#include "support/WaitUntil.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,10 +31,6 @@ sockaddr_in Loopback(int port) {
 
 int64_t MillisLeft(std::chrono::steady_clock::time_point end) {
   return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-}
-
-std::chrono::steady_clock::time_point After(double seconds) {
-  return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
@@ -88,7 +84,7 @@ std::vector<uint8_t> TcpTestPeer::Receive(size_t count, double timeoutSeconds) {
   }
   if (shortBecause) {
     ADD_FAILURE() << "the test peer received " << got << " of " << count << " bytes: " << shortBecause << " ("
-                  << timeoutSeconds << " s)";
+                  << SecondsText(timeoutSeconds) << ")";
   }
   out.resize(got);
   return out;
@@ -102,7 +98,7 @@ std::vector<uint8_t> TcpTestPeer::Receive(size_t count, double timeoutSeconds) {
     int ready = poll(&p, 1, int(MillisLeft(end)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) {
-      return ::testing::AssertionFailure() << "the client kept its side open for " << timeoutSeconds << " s";
+      return ::testing::AssertionFailure() << "the client kept its side open for " << SecondsText(timeoutSeconds);
     }
     ssize_t n = recv(fd_, sink, sizeof sink, 0);
     if (n == 0 || (n < 0 && errno != EINTR)) return ::testing::AssertionSuccess();
@@ -141,9 +137,8 @@ std::unique_ptr<TcpTestPeer> TcpTestServer::Accept(double timeoutSeconds) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) Fail("test server poll");
     if (ready == 0) {
-      std::ostringstream what;
-      what << "no client connected to the test server on port " << port_ << " within " << timeoutSeconds << " s";
-      throw std::runtime_error(what.str());
+      throw std::runtime_error("no client connected to the test server on port " + std::to_string(port_) + " within " +
+                               SecondsText(timeoutSeconds));
     }
     int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) return std::make_unique<TcpTestPeer>(fd);
