@@ -247,6 +247,7 @@ function CommonTool.DictionaryToJson(dic) end
 ---@field Debug boolean the platform services' debug-log switch
 ---@field IOS boolean
 ---@field NetCheckSwitch string replaced by the value that the URL list delivers
+---@field DevReload boolean true in a development run (`ironvale run --dev`): newer scripts on the resource server are loaded and `GameMain.Start()` runs again on them, in the same process
 Config = {}
 
 ---Waits on a waitable or a Lua coroutine, then calls back.
@@ -864,10 +865,10 @@ function LuaMessenger.AddListener(eventType, handler) end
 function LuaMessenger.RemoveListener(eventType, handler) end
 
 ---@param eventType string
----@param arg1 any
----@overload fun(eventType: string, arg1: any, arg2: any)
----@overload fun(eventType: string, arg1: any, arg2: any, arg3: any)
-function LuaMessenger.Broadcast(eventType, arg1) end
+---@param first any
+---@overload fun(eventType: string, first: any, second: any)
+---@overload fun(eventType: string, first: any, second: any, third: any)
+function LuaMessenger.Broadcast(eventType, first) end
 
 ---@param type table
 ---@param valueObj any
@@ -1334,13 +1335,13 @@ URLSetting = {}
 ---@overload fun(): ValueObject
 ValueObject = {}
 
----@param arg1 integer
+---@param value integer
 ---@return ValueObject
----@overload fun(arg1: number): ValueObject
----@overload fun(arg1: boolean): ValueObject
----@overload fun(arg1: CustomDataStruct.ByteArray?): ValueObject
----@overload fun(arg1: ProtoMessage?): ValueObject
-function ValueObject.Get(arg1) end
+---@overload fun(value: number): ValueObject
+---@overload fun(value: boolean): ValueObject
+---@overload fun(value: CustomDataStruct.ByteArray?): ValueObject
+---@overload fun(value: ProtoMessage?): ValueObject
+function ValueObject.Get(value) end
 
 ---the value held: a number, boolean, byte array, message, a Lua list of messages, or nil
 ---@param ... any
@@ -1807,103 +1808,104 @@ CustomDataStruct.BinaryWriter = {}
 
 function CustomDataStruct.BinaryWriter:Flush() end
 
----@param arg1 integer
-function CustomDataStruct.BinaryWriter:Write7BitEncodedInt(arg1) end
+---@param value integer
+function CustomDataStruct.BinaryWriter:Write7BitEncodedInt(value) end
 
 ---Named writes on a binary writer, one per encoding.
 ---@class CustomDataStruct.BinaryWriterExtensions
 CustomDataStruct.BinaryWriterExtensions = {}
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteByte(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteByte(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteSbyte(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteSbyte(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 boolean
-function CustomDataStruct.BinaryWriterExtensions.WriteBool(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value boolean
+function CustomDataStruct.BinaryWriterExtensions.WriteBool(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteShort(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteShort(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteUShort(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteUShort(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteInt(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteInt(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteUInt(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteUInt(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteLong(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteLong(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteULong(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteULong(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 number
-function CustomDataStruct.BinaryWriterExtensions.WriteFloat(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value number
+function CustomDataStruct.BinaryWriterExtensions.WriteFloat(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 number
-function CustomDataStruct.BinaryWriterExtensions.WriteDouble(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value number
+function CustomDataStruct.BinaryWriterExtensions.WriteDouble(writer, value) end
 
 ---a Lua number as a 16-byte decimal
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 number
-function CustomDataStruct.BinaryWriterExtensions.WriteDecimal(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value number
+function CustomDataStruct.BinaryWriterExtensions.WriteDecimal(writer, value) end
 
 ---one UTF-16 unit
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 integer
-function CustomDataStruct.BinaryWriterExtensions.WriteChar(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value integer
+function CustomDataStruct.BinaryWriterExtensions.WriteChar(writer, value) end
 
 ---the characters of a Lua string as UTF-8, no length
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 string
-function CustomDataStruct.BinaryWriterExtensions.WriteChars(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param chars string
+function CustomDataStruct.BinaryWriterExtensions.WriteChars(writer, chars) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 string
-function CustomDataStruct.BinaryWriterExtensions.WriteString(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param value string
+function CustomDataStruct.BinaryWriterExtensions.WriteString(writer, value) end
 
----@param arg1 CustomDataStruct.BinaryWriter
----@param arg2 CustomDataStruct.ByteArray
----@overload fun(arg1: CustomDataStruct.BinaryWriter, arg2: CustomDataStruct.ByteArray, arg3: integer, arg4: integer)
-function CustomDataStruct.BinaryWriterExtensions.WriteBuffer(arg1, arg2) end
+---@param writer CustomDataStruct.BinaryWriter
+---@param buffer CustomDataStruct.ByteArray
+---@overload fun(writer: CustomDataStruct.BinaryWriter, buffer: CustomDataStruct.ByteArray, index: integer, count: integer)
+function CustomDataStruct.BinaryWriterExtensions.WriteBuffer(writer, buffer) end
 
----A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 (0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error.
+---A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 (0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error. Bytes to every parameter that takes bytes; a parameter of this class that only reads it takes an Engine.ByteArray or a Lua string as a copy.
 ---@class CustomDataStruct.ByteArray
 ---@field Length integer
 ---@field [integer] integer
----@overload fun(arg1: integer): CustomDataStruct.ByteArray
+---@overload fun(length: integer): CustomDataStruct.ByteArray
 CustomDataStruct.ByteArray = {}
 
----@param arg1 integer
+---@param index integer
 ---@return integer
-function CustomDataStruct.ByteArray:Get(arg1) end
+function CustomDataStruct.ByteArray:Get(index) end
 
----@param arg1 integer
----@param arg2 integer
-function CustomDataStruct.ByteArray:Set(arg1, arg2) end
+---@param index integer
+---@param value integer
+function CustomDataStruct.ByteArray:Set(index, value) end
 
 ---a Lua string of the same bytes
 ---@return string
 function CustomDataStruct.ByteArray:ToString() end
 
----@param arg1 string
+---a new array holding the bytes of a Lua string
+---@param s string
 ---@return CustomDataStruct.ByteArray?
-function CustomDataStruct.ByteArray.FromString(arg1) end
+function CustomDataStruct.ByteArray.FromString(s) end
 
 ---A seekable stream over the whole of one byte array; it never grows.
 ---@class CustomDataStruct.MemoryStream
@@ -1930,7 +1932,7 @@ function CustomDataStruct.MemoryStream:GetBuffer() end
 ---@field memStream CustomDataStruct.MemoryStream
 ---@field binaryReader CustomDataStruct.BinaryReader
 ---@field binaryWriter CustomDataStruct.BinaryWriter
----@overload fun(arg1: integer, arg2: boolean, arg3: boolean): CustomDataStruct.StreamBuffer
+---@overload fun(bufferSize: integer, canWrite: boolean, canRead: boolean): CustomDataStruct.StreamBuffer
 CustomDataStruct.StreamBuffer = {}
 
 ---@return integer
@@ -1949,6 +1951,7 @@ function CustomDataStruct.StreamBuffer:CopyFrom(src, srcOffset, dstOffest, lengt
 ---@param srcOffset integer
 ---@param dstOffest integer
 ---@param length integer
+---@overload fun(self: CustomDataStruct.StreamBuffer, dst: Engine.ByteArray, srcOffset: integer, dstOffest: integer, length: integer)
 function CustomDataStruct.StreamBuffer:CopyTo(dst, srcOffset, dstOffest, length) end
 
 ---a pooled copy of the whole buffer
@@ -1972,27 +1975,27 @@ function CustomDataStruct.StreamBuffer:Dispose() end
 ---@field BUFFER_POOL_SIZE integer
 CustomDataStruct.StreamBufferPool = {}
 
----@param arg1 integer
----@param arg2 boolean
----@param arg3 boolean
+---@param expectedSize integer
+---@param canWrite boolean
+---@param canRead boolean
 ---@return CustomDataStruct.StreamBuffer?
-function CustomDataStruct.StreamBufferPool.GetStream(arg1, arg2, arg3) end
+function CustomDataStruct.StreamBufferPool.GetStream(expectedSize, canWrite, canRead) end
 
----@param arg1 CustomDataStruct.StreamBuffer?
-function CustomDataStruct.StreamBufferPool.RecycleStream(arg1) end
+---@param stream CustomDataStruct.StreamBuffer?
+function CustomDataStruct.StreamBufferPool.RecycleStream(stream) end
 
----@param arg1 integer
+---@param expectedSize integer
 ---@return CustomDataStruct.ByteArray?
----@overload fun(arg1: CustomDataStruct.StreamBuffer): CustomDataStruct.ByteArray?
----@overload fun(arg1: CustomDataStruct.StreamBuffer, arg2: integer, arg3: integer): CustomDataStruct.ByteArray?
-function CustomDataStruct.StreamBufferPool.GetBuffer(arg1) end
+---@overload fun(streamBuffer: CustomDataStruct.StreamBuffer): CustomDataStruct.ByteArray?
+---@overload fun(streamBuffer: CustomDataStruct.StreamBuffer, start: integer, length: integer): CustomDataStruct.ByteArray?
+function CustomDataStruct.StreamBufferPool.GetBuffer(expectedSize) end
 
----@param arg1 CustomDataStruct.ByteArray?
+---@param bytes CustomDataStruct.ByteArray?
 ---@return CustomDataStruct.ByteArray?
-function CustomDataStruct.StreamBufferPool.DeepCopy(arg1) end
+function CustomDataStruct.StreamBufferPool.DeepCopy(bytes) end
 
----@param arg1 CustomDataStruct.ByteArray?
-function CustomDataStruct.StreamBufferPool.RecycleBuffer(arg1) end
+---@param buffer CustomDataStruct.ByteArray?
+function CustomDataStruct.StreamBufferPool.RecycleBuffer(buffer) end
 
 ---A reference to a Java class, for its static methods and fields.
 ---@class Engine.AndroidJavaClass : Engine.AndroidJavaObject
@@ -2104,7 +2107,7 @@ Engine.Button = {}
 ---@return boolean
 function Engine.Button:Press() end
 
----Host bytes: bytes.Length, bytes[i] from 0 (0..255), bytes:ToString() gives a Lua string; Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(s) the bytes of a string.
+---Host bytes: bytes.Length, bytes[i] from 0 (0..255), bytes:ToString() gives a Lua string; Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(b) a copy of a Lua string or another byte array. Bytes to every parameter that takes bytes.
 ---@class Engine.ByteArray
 Engine.ByteArray = {}
 

@@ -45,9 +45,42 @@ bool IsLuaKeyword(std::string_view s) {
   return words.count(s) != 0;
 }
 
+// A parameter of the raw Lua state takes the call's further arguments, if any: Lua's `...`.
+bool IsVarargs(const TypeDesc& d) { return d.kind == TypeDesc::Kind::State; }
+
+// The registration names every other parameter (Missing() lists those that it does not);
+// a name it gives the call's further arguments ("s" of Log(s, ...)) is kept.
 std::string ParamName(const Overload& ov, size_t i) {
-  std::string n = i < ov.paramNames.size() ? ov.paramNames[i] : fmt::format("arg{}", i + 1);
+  const std::string& n = i < ov.paramNames.size() ? ov.paramNames[i] : std::string();
+  if (IsVarargs(ov.params[i]) && (n.empty() || n == "...")) return "...";
   return IsLuaKeyword(n) ? n + "_" : n;
+}
+
+std::string Where(const TypeInfo& t, const Member& m) {
+  if (m.kind == MemberKind::Constructor) return t.fullName + " constructor";
+  return t.fullName + (m.kind == MemberKind::Method ? ":" : ".") + m.name;
+}
+
+// Members with a parameter that their registration does not name, one line each.
+std::vector<std::string> Missing() {
+  std::vector<std::string> out;
+  for (const TypeInfo* t : R().All()) {
+    for (const auto& m : t->members) {
+      if (m->kind == MemberKind::Meta) continue;  // operators: the reference lists them by name only
+      for (size_t k = 0; k < m->overloads.size(); ++k) {
+        const Overload& ov = *m->overloads[k];
+        std::string unnamed;
+        for (size_t i = 0; i < ov.params.size(); ++i) {
+          if (IsVarargs(ov.params[i]) || (i < ov.paramNames.size() && !ov.paramNames[i].empty())) continue;
+          unnamed += fmt::format("{}#{} {}", unnamed.empty() ? "" : ", ", i + 1, R().ScriptName(ov.params[i]));
+        }
+        if (unnamed.empty()) continue;
+        std::string which = m->overloads.size() > 1 ? fmt::format(" (overload {})", k + 1) : std::string();
+        out.push_back(fmt::format("{}{}: {}", Where(*t, *m), which, unnamed));
+      }
+    }
+  }
+  return out;
 }
 
 std::string Script(const TypeDesc& d) { return R().ScriptName(d) + (d.nullable && d.kind != TypeDesc::Kind::Any ? "?" : ""); }
@@ -70,7 +103,8 @@ std::string Signature(const Overload& ov) {
   std::string s = "(";
   for (size_t i = 0; i < ov.params.size(); ++i) {
     if (i) s += ", ";
-    s += ParamName(ov, i) + ": " + Script(ov.params[i]);
+    const std::string name = ParamName(ov, i);
+    s += name == "..." ? name : name + ": " + Script(ov.params[i]);
   }
   s += ")";
   std::vector<std::string> results;
@@ -190,7 +224,7 @@ std::string FunctionType(const Overload& ov, const TypeInfo* self) {
     first = false;
   }
   for (size_t i = 0; i < ov.params.size(); ++i) {
-    if (ov.params[i].kind == TypeDesc::Kind::State) {
+    if (IsVarargs(ov.params[i])) {
       s += std::string(first ? "" : ", ") + "...: any";
     } else {
       s += (first ? "" : ", ") + ParamName(ov, i) + ": " + LuaType(ov.params[i]);
@@ -213,7 +247,7 @@ void AnnotateFunction(std::ostringstream& out, const TypeInfo& t, const Member& 
   if (!main.doc.empty()) out << "---" << main.doc << "\n";
   std::vector<std::string> names;
   for (size_t i = 0; i < main.params.size(); ++i) {
-    if (main.params[i].kind == TypeDesc::Kind::State) {
+    if (IsVarargs(main.params[i])) {
       out << "---@param ... any\n";
       names.push_back("...");
       continue;
@@ -298,6 +332,10 @@ constexpr const char* kConventions =
     "(`local ok, point = obj:Probe(d)`); an absent value is `nil`.\n"
     "- Host lists and arrays count from 0 as the host does (`list.Count`, `list[0]`); maps are `map[key]` and "
     "iterate with `pairs`; byte arrays have `Length` and convert to and from Lua strings.\n"
+    "- Bytes are one type to every parameter that takes them: a Lua string, an `Engine.ByteArray` and a "
+    "`CustomDataStruct.ByteArray` all go where bytes are read (copied when the parameter's own form is the other "
+    "one; a pooled array given where a `CustomDataStruct.ByteArray` is taken goes as itself). A parameter that "
+    "writes into bytes takes its own form.\n"
     "- Numbers out of a parameter's range raise an error; they are never wrapped.\n"
     "- Engine objects are held by handle: using one after it was destroyed raises an error naming its type; "
     "`Engine.Object.IsNull(obj)` tells. The same host object is always the same Lua value.\n"
@@ -365,6 +403,13 @@ int LuaDocsVerb(const std::vector<std::string_view>& args) {
   if (dir.empty()) {
     fmt::print(stderr, "usage: ironvale lua-docs [--check] DOCS_DIR\n");
     return 2;
+  }
+  // A reference without parameter names is no reference: each registration names them.
+  if (std::vector<std::string> missing = Missing(); !missing.empty()) {
+    fmt::print(stderr, "ironvale lua-docs: parameters without names, in {} registered members (name them with Params "
+               "in the class's registration):\n", missing.size());
+    for (const std::string& m : missing) fmt::print(stderr, "  {}\n", m);
+    return 1;
   }
   const std::pair<std::filesystem::path, std::string> files[] = {
       {dir / "lua-api.md", LuaApiMarkdown()},

@@ -24,6 +24,7 @@
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
 #include "launch/Config.h"
+#include "launch/DevReload.h"
 #include "launch/UINoticeTip.h"
 #include "launch/URLSetting.h"
 #include "luahost/LuaManager.h"
@@ -96,7 +97,23 @@ void AssetBundleUpdater::StartCheckUpdate() {
   HOTFIX(StartCheckUpdate);
   if (started_) return;  // the updater runs once per process
   started_ = true;
+  devRun_ = Config::DevReload;
   StartCoroutine(CheckSequence());
+}
+
+void AssetBundleUpdater::StartDevReload() {
+  HOTFIX(StartDevReload);
+  if (started_) return;
+  started_ = true;
+  devRun_ = true;
+  reloading_ = true;
+  StartCoroutine(CheckSequence());
+}
+
+void AssetBundleUpdater::EndReload(const std::string& declinedVersion) {
+  HOTFIX(EndReload, declinedVersion);
+  DevReload::Instance()->ReloadEnded(declinedVersion);
+  engine::Object::Destroy(&GetGameObject());
 }
 
 void AssetBundleUpdater::SetStatus(const std::string& text) {
@@ -117,6 +134,34 @@ engine::Sequence AssetBundleUpdater::ShowDialog(std::string title, std::string c
 // ---- the check sequence ----
 
 engine::Sequence AssetBundleUpdater::CheckSequence() {
+  co_await ReadLocalVersions();
+  serverResVersion = clientResVersion;
+  bool listed = false;
+  co_await ReadUrlList(listed);
+  if (reloading_ && !listed) {
+    // The development server is away (DevReload said so): the addresses found before
+    // stay, and the next check tries again.
+    EndReload("");
+    co_return;
+  }
+  co_await ReadServerVersion();
+
+  const bool mayUpdate = clientAppVersion == needAppVersionToUpdate ||
+                         BuildUtils::CheckIsNewVersion(needAppVersionToUpdate, clientAppVersion);
+  needUpdateGame = mayUpdate && BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion);
+  if (needUpdateGame) co_await ResourceUpdate();
+  if (reloading_ && (!needUpdateGame || updateFailed_)) {
+    if (!mayUpdate) {
+      Logger::Log("[dev reload] resources {0} are for application {1} and newer, not for {2}; not taken", serverResVersion,
+                  needAppVersionToUpdate, clientAppVersion);
+    }
+    EndReload(mayUpdate ? std::string() : serverResVersion);
+    co_return;
+  }
+  co_await StartGame();
+}
+
+engine::Sequence AssetBundleUpdater::ReadLocalVersions() {
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   GameChannel::ChannelManager& channel = GameChannel::ChannelManager::instance();
 
@@ -132,11 +177,12 @@ engine::Sequence AssetBundleUpdater::CheckSequence() {
   GameUtility::SafeWriteAllText(resVersionPath, clientResVersion);
   std::string notice = Trim(GameUtility::SafeReadAllText(noticeVersionPath).value_or(""));
   channel.noticeVersion = notice.empty() ? "1.0.0" : notice;
+}
 
-  serverResVersion = clientResVersion;
-
-  // The URL list, within 3 seconds.
-  bool listed = false;
+engine::Sequence AssetBundleUpdater::ReadUrlList(bool& listed) {
+  // Within 3 seconds.
+  listed = false;
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
   if (ResourceWebRequester* r = manager.DownloadWebResourceAsync(
           URLSetting::START_UP_URL() + "/" + std::string(AssetBundles::AssetBundleConfig::AssetBundleServerUrlFileName), 3)) {
     co_await *r;
@@ -152,22 +198,18 @@ engine::Sequence AssetBundleUpdater::CheckSequence() {
     }
     r->Dispose();
   }
-  if (!listed) {
+  if (!listed && !reloading_) {
     needAppVersionToUpdate = "1.0.000";
     URLSetting::SERVER_RESOURCE_URL = "AssetBundles/";
   }
+}
 
-  if (ResourceWebRequester* r = manager.DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName))) {
+engine::Sequence AssetBundleUpdater::ReadServerVersion() {
+  if (ResourceWebRequester* r = AssetBundleManager::Instance()->DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName))) {
     co_await *r;
     if (!r->error()) serverResVersion = ServerText(TextOf(*r));
     r->Dispose();
   }
-
-  const bool mayUpdate = clientAppVersion == needAppVersionToUpdate ||
-                         BuildUtils::CheckIsNewVersion(needAppVersionToUpdate, clientAppVersion);
-  needUpdateGame = mayUpdate && BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion);
-  if (needUpdateGame) co_await ResourceUpdate();
-  co_await StartGame();
 }
 
 // ---- the resource update ----
@@ -177,7 +219,11 @@ engine::Sequence AssetBundleUpdater::DownloadHostManifest() {
   const std::string name(AssetBundleManager::ManifestBundleName);
   while (true) {
     ResourceWebRequester* r = manager.DownloadAssetBundleAsync(name);
-    if (!r) co_return;  // no resource server address: nothing can be updated
+    if (!r) {
+      // No resource server address: nothing can be updated.
+      if (reloading_) updateFailed_ = true;
+      co_return;
+    }
     co_await *r;
     std::optional<std::string> error = r->error();
     std::shared_ptr<engine::AssetBundle> bundle;
@@ -201,6 +247,10 @@ engine::Sequence AssetBundleUpdater::DownloadHostManifest() {
     }
     Logger::LogError("Download host manifest :  {0}\n from url : {1}\n err : {2}", r->assetBundleName, r->url, *error);
     r->Dispose();
+    if (reloading_) {
+      updateFailed_ = true;
+      co_return;
+    }
     co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
   }
 }
@@ -209,11 +259,18 @@ engine::Sequence AssetBundleUpdater::DownloadSizes() {
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   while (true) {
     ResourceWebRequester* r = manager.DownloadAssetFileAsync(std::string(BuildUtils::AssetBundlesSizeFileName));
-    if (!r) co_return;
+    if (!r) {
+      if (reloading_) updateFailed_ = true;
+      co_return;
+    }
     co_await *r;
     if (std::optional<std::string> error = r->error()) {
       Logger::LogError("Download assetBundles_size :  {0}\n from url : {1}\n err : {2}", r->assetBundleName, r->url, *error);
       r->Dispose();
+      if (reloading_) {
+        updateFailed_ = true;
+        co_return;
+      }
       co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
       continue;
     }
@@ -268,6 +325,7 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
   localManifest = manager.curManifest();
   hostManifest = std::make_shared<AssetBundles::Manifest>();
   co_await DownloadHostManifest();
+  if (updateFailed_) co_return;
 
   needDownloadList = localManifest ? localManifest->CompareTo(*hostManifest) : std::vector<std::string>();
   std::erase_if(needDownloadList, [](const std::string& n) { return n.empty(); });
@@ -277,8 +335,15 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
   }
 
   co_await DownloadSizes();
-  co_await ShowDialog("Update Notice",
-                      fmt::format("This update need consume {} data.", KBSizeToString(downloadSize)), "SURE");
+  if (updateFailed_) co_return;
+  if (devRun_) {
+    // Nobody waits at a prompt in a development run.
+    Logger::Log("[dev reload] resources {0}: downloading {1} changed bundle{2}, {3}", serverResVersion, needDownloadList.size(),
+                needDownloadList.size() == 1 ? "" : "s", KBSizeToString(downloadSize));
+  } else {
+    co_await ShowDialog("Update Notice",
+                        fmt::format("This update need consume {} data.", KBSizeToString(downloadSize)), "SURE");
+  }
 
   SetStatus("Updating...");
   SetProgress(0);
@@ -286,6 +351,7 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
   totalDownloadCount = int32_t(needDownloadList.size());
   finishedDownloadCount = 0;
   co_await DownloadPhase();
+  if (updateFailed_) co_return;
 
   SetProgress(1);
   co_await UpdateFinish();
@@ -311,6 +377,13 @@ engine::Sequence AssetBundleUpdater::DownloadPhase() {
 
     MarkUpdateIncomplete(true);
     GameUtility::SafeWriteAllText(resVersionPath, streamingResVersion);
+    if (devRun_) {
+      // A development run goes on with what it has; a launch before the next good update
+      // discards the partial download, as after any failed update.
+      Logger::Log("[dev reload] the update to resources {0} failed; trying again at the next check", serverResVersion);
+      updateFailed_ = true;
+      co_return;
+    }
     co_await ShowDialog(std::string(kNetworkError), std::string(kRestartText), "Restart");
     engine::Application::Quit();
     co_await engine::NextFrame{};
@@ -531,7 +604,14 @@ engine::Sequence AssetBundleUpdater::StartGame() {
   SetStatus("Loading...");
   Logger::clientVersion = clientAppVersion;
   GameChannel::ChannelManager::instance().resVersion = clientResVersion;
+  if (reloading_) Logger::Log("[dev reload] resources {0} in place: starting the game again", clientResVersion);
   LuaManager::Instance()->StartGame();
+  // From now on a development run checks the resource server for newer scripts.
+  if (reloading_) {
+    DevReload::Instance()->ReloadEnded("");
+  } else if (devRun_) {
+    DevReload::Instance()->Startup();
+  }
   CustomDataStructHelper::Instance()->Startup();
   if (UINoticeTip* tip = UINoticeTip::Instance()) tip->DestroySelf();
   engine::Object::Destroy(&GetGameObject(), 0.5f);

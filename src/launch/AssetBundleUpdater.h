@@ -22,6 +22,12 @@
 // download and no write is left, and the written files are flushed to the disk before
 // it reports success, so the update finish never marks as done what a power cut could
 // still lose.
+//
+// In a development run (Config::DevReload, from the setting "dev_reload.enabled") the
+// updater asks nothing before downloading (it prints the size instead), and a failed
+// download phase does not quit: it is printed and the game goes on with what it has,
+// while the development reload (DevReload) checks again. That reload runs this same
+// updater once more, on an object of its own, with StartDevReload.
 
 #include <cstdint>
 #include <future>
@@ -55,6 +61,12 @@ class AssetBundleUpdater : public engine::Component {
 
   // Starts the check sequence on this component. Called once, by the launch sequence.
   void StartCheckUpdate();
+  // The development reload: the same check again, after the game has started. When the
+  // server is newer it downloads the changed bundles, re-initialises the resources,
+  // restarts the Lua host and starts the game again; it never shows a dialog, and a
+  // failure ends only this reload (printed; the next check tries again). The object that
+  // carries this component is destroyed when it is done. Once per component.
+  void StartDevReload();
   // Below 1024: "<n>K"; else kilobytes / 1024 with one decimal and "M" (1536 gives 1.5M).
   static std::string KBSizeToString(int32_t kbSize);
 
@@ -73,6 +85,13 @@ class AssetBundleUpdater : public engine::Component {
   };
 
   engine::Sequence CheckSequence();
+  engine::Sequence ReadLocalVersions();
+  // The download server's URL list; `listed` tells whether it was read.
+  engine::Sequence ReadUrlList(bool& listed);
+  engine::Sequence ReadServerVersion();
+  // The end of a development reload that did not start the game again; `declinedVersion`
+  // is the server's version when this application may not take it.
+  void EndReload(const std::string& declinedVersion);
   engine::Sequence ResourceUpdate();
   engine::Sequence DownloadHostManifest();
   engine::Sequence DownloadSizes();
@@ -119,6 +138,9 @@ class AssetBundleUpdater : public engine::Component {
 
   std::vector<std::pair<std::string, int32_t>> sizes_;  // the size list, in file order
   bool started_ = false;
+  bool devRun_ = false;      // a development run: no size prompt, a failed update does not quit
+  bool reloading_ = false;   // a development reload: no dialog at all
+  bool updateFailed_ = false;  // this update stopped short (development runs only)
   bool failKeySaved_ = false;  // "update_fail_key" is 1 on disk for this download phase
   std::vector<PendingWrite> writing_;
   std::vector<std::string> written_;  // the files written in this update

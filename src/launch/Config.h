@@ -15,4 +15,8 @@ class Config {
   static inline bool IOS = false;
   // Replaced by the value that the URL list delivers.
   static inline std::string NetCheckSwitch = "1,1,1";
+  // A development run (the setting "dev_reload.enabled", `ironvale run --dev`), set at
+  // launch: the host reloads the scripts when the resource server has newer ones, and
+  // starts the game again on them.
+  static inline bool DevReload = false;
 };

@@ -11,6 +11,7 @@
 #include "launch/AssetBundleUpdater.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
+#include "launch/Config.h"
 #include "launch/UINoticeTip.h"
 #include "luahost/LuaManager.h"
 #include "render/Adapt.h"
@@ -64,6 +65,7 @@ void GameLaunch::Start() {
 }
 
 engine::Sequence GameLaunch::LaunchSequence() {
+  Config::DevReload = DevReloadSetting();
   SDK::Initialize();
   ReporterTool::ReportNewbieGuide("101");
   ReporterTool::SendAttributionEvent("af_first_open", std::nullopt, true);
@@ -92,7 +94,10 @@ engine::Sequence GameLaunch::LaunchSequence() {
   co_await engine::NextFrame{};
   co_await NoticeTipStep();
   if (AssetBundleUpdater* u = updater.Get()) u->StartCheckUpdate();
+  ended_ = true;
 }
+
+bool GameLaunch::EndedWithoutUpdater() const { return ended_ && !updater; }
 
 engine::Sequence GameLaunch::AppVersionStep() {
   std::string packageVersion;
@@ -116,6 +121,16 @@ engine::Sequence GameLaunch::ChannelStep() {
   std::string channelName;
   co_await ReadPackageFile(BuildUtils::ChannelNameFileName, channelName);
   GameChannel::ChannelManager::instance().Init(channelName);
+}
+
+bool GameLaunch::DevReloadSetting() {
+  HOTFIX(DevReloadSetting);
+  try {
+    return engine::Engine::Current().GetSettings().GetBool("dev_reload.enabled");
+  } catch (const engine::SettingsError& e) {
+    Logger::LogError("{0}", e.what());
+    return false;
+  }
 }
 
 void GameLaunch::SetLaunchLayerScaler() {

@@ -27,6 +27,9 @@ class GameLaunch : public engine::Component {
 
   GameLaunch();
   std::string_view TypeName() const override { return "GameLaunch"; }
+  // The sequence ended without an updater (the launch view's template was missing), so
+  // nothing will start the game: for the host's runner, which ends such a headless run.
+  bool EndedWithoutUpdater() const;
 
  protected:
   void Start() override;
@@ -38,10 +41,13 @@ class GameLaunch : public engine::Component {
   engine::Sequence LaunchViewStep();
   engine::Sequence NoticeTipStep();
   void SetLaunchLayerScaler();
+  // The setting "dev_reload.enabled" (false, logged, when it is not a boolean).
+  bool DevReloadSetting();
   // A copy of `prefab` filling the launch layer; null without the layer.
   engine::GameObject* InstantiateOnLaunchLayer(const engine::ObjectTemplate& prefab);
 
   std::shared_ptr<engine::ObjectTemplate> launchPrefab;
   std::shared_ptr<engine::ObjectTemplate> noticeTipPrefab;
   engine::Ref<AssetBundleUpdater> updater;
+  bool ended_ = false;
 };

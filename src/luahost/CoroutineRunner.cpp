@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/hotfix/Hotfix.h"
+#include "engine/lua/Watchdog.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "luahost/ScriptFailure.h"
 
@@ -34,6 +35,7 @@ std::optional<bool> IsDone(const LuaValue& waitable) {
   engine::lua::StackGuard guard(L);
   lua_pushcfunction(L, ReadIsDone);
   waitable.Push(L);
+  engine::lua::WatchedCall watched(L);  // a script's isDone may run any code
   if (lua_pcall(L, 1, 1, 0) != LUA_OK) return true;
   if (lua_isnil(L, -1)) return std::nullopt;
   return bool(lua_toboolean(L, -1));
@@ -65,7 +67,11 @@ Step Resume(const LuaValue& coroutine, LuaValue& next) {
   if (!resumable) return Step::Finished;  // dead, failed, or running the caller itself
   int results = 0;
   ++resuming;
-  const int r = lua_resume(co, L, 0, &results);
+  int r;
+  {
+    engine::lua::WatchedCall watched(co);
+    r = engine::lua::WatchedResume(co, L, 0, &results);
+  }
   --resuming;
   if (r == LUA_YIELD) {
     if (results > 0) {

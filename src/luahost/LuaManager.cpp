@@ -12,7 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/lua/Watchdog.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/storage/Settings.h"
 #include "luahost/CoroutineRunner.h"
 #include "luahost/Messenger.h"
 #include "luahost/ScriptClasses.h"
@@ -122,6 +124,8 @@ void LuaManager::Init() {
   // The bus forgets the old scene's events before the scripts hear of the new scene.
   Messenger::EnsureHelper();
   sceneLoaded_ = engine::Engine::Current().sceneLoaded.Add([this](engine::Scene&) { OnSceneLoaded(); });
+  // A call into the scripts that does not come back within this limit is ended.
+  engine::lua::WatchLuaCalls(engine::Engine::Current().GetSettings().GetNumber("lua_call_limit_seconds", 5));
   InitLuaEnv();
 }
 
@@ -140,6 +144,10 @@ void LuaManager::InitLuaEnv() {
     return;
   }
   luaEnv->AddLoader([](const std::string& module, std::string& chunkName) { return CustomLoader(module, chunkName); });
+  // The scripts' own files: read and write in the persistent folder, read in the package.
+  const engine::Settings& settings = engine::Engine::Current().GetSettings();
+  luaEnv->SetFileRoots({.writable = {settings.PersistentDir()}, .readable = {settings.PackageDir()}});
+  luaEnv->SetHeapBudget(size_t(std::max<int64_t>(0, settings.GetInt("lua_heap_budget_mb", 512))) << 20);
 }
 
 void LuaManager::OnInit() {
@@ -172,9 +180,21 @@ void LuaManager::StopHotfix() {
 void LuaManager::StartGame() {
   HOTFIX(StartGame);
   if (!luaEnv) return;
+  startFailure_.clear();
+  lastChunkError_.clear();
   LoadScript(std::string(gameMainScriptName));
-  SafeDoString("GameMain.Start()");
+  if (!lastChunkError_.empty()) {
+    startFailure_ = "the module GameMain could not be loaded: " + lastChunkError_;
+  } else {
+    SafeDoString("GameMain.Start()");
+    if (!lastChunkError_.empty()) startFailure_ = "GameMain.Start() failed: " + lastChunkError_;
+  }
   hasGameStart_ = true;
+}
+
+const std::string& LuaManager::StartFailure() const {
+  HOTFIX(StartFailure);
+  return startFailure_;
 }
 
 void LuaManager::Restart() {
@@ -202,6 +222,7 @@ void LuaManager::SafeDoString(const std::string& scriptContent) {
   // The machine outlives the chunk even when the chunk restarts the host (see Dispose).
   engine::lua::Machine& machine = *luaEnv;
   engine::lua::CallResult<void> r = machine.DoString(scriptContent, "chunk");
+  lastChunkError_ = r.error ? r.error->message : std::string();
   if (r.error) luahost::LogScriptFailure(*r.error);
 }
 

@@ -42,6 +42,10 @@ class LuaManager final : public MonoSingleton<LuaManager> {
 
   engine::lua::Machine* GetLuaEnv() const;
   bool HasGameStart() const;
+  // Why the last StartGame could not start the scripts (GameMain could not be loaded, or
+  // GameMain.Start() failed); empty when it could. For the host's runner, which ends a
+  // headless run whose scripts cannot start.
+  const std::string& StartFailure() const;
   const std::string& AssetBundleName() const;
 
   void OnInit();
@@ -77,6 +81,8 @@ class LuaManager final : public MonoSingleton<LuaManager> {
   std::unique_ptr<engine::lua::Machine> luaEnv;
   engine::Ref<LuaUpdater> luaUpdater;
   bool hasGameStart_ = false;
+  std::string startFailure_;
+  std::string lastChunkError_;  // of the last SafeDoString; empty when it ran
   std::string assetBundleName_;
   engine::ListenerId sceneLoaded_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/lua/Box.h"
+#include "engine/lua/Watchdog.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "luahost/GenericTypes.h"
 #include "luahost/Messenger.h"
@@ -40,7 +41,10 @@ std::string LuaValueText(lua_State* L, int idx) {
   idx = lua_absindex(L, idx);
   lua_pushcfunction(L, ToText);
   lua_pushvalue(L, idx);
-  lua_pcall(L, 1, 1, 0);
+  {
+    engine::lua::WatchedCall watched(L);  // a __tostring may run any code
+    lua_pcall(L, 1, 1, 0);
+  }
   size_t n = 0;
   const char* s = lua_tolstring(L, -1, &n);
   std::string text = s ? std::string(s, n) : std::string("?");
@@ -171,11 +175,11 @@ void LuaMessenger::Bind(engine::reflect::ClassBuilder<LuaMessenger>& c) {
   c.Static("AddListener", &LuaMessenger::AddListener).Params({"eventType", "handler"});
   c.Static("RemoveListener", &LuaMessenger::RemoveListener).Params({"eventType", "handler"});
   c.Static("Broadcast", static_cast<void (*)(const std::string&, const LuaValue&)>(&LuaMessenger::Broadcast))
-      .Params({"eventType", "arg1"});
+      .Params({"eventType", "first"});
   c.Static("Broadcast", static_cast<void (*)(const std::string&, const LuaValue&, const LuaValue&)>(&LuaMessenger::Broadcast))
-      .Params({"eventType", "arg1", "arg2"});
+      .Params({"eventType", "first", "second"});
   c.Static("Broadcast",
            static_cast<void (*)(const std::string&, const LuaValue&, const LuaValue&, const LuaValue&)>(&LuaMessenger::Broadcast))
-      .Params({"eventType", "arg1", "arg2", "arg3"});
+      .Params({"eventType", "first", "second", "third"});
   c.Static("CastType", &LuaMessenger::CastType).Params({"type", "valueObj"});
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <fmt/format.h>
+#include <lua.hpp>
 
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetPaths.h"
@@ -25,8 +27,9 @@ using AssetBundles::AssetBundleUtility;
 
 namespace {
 
-constexpr const char* kVersionFiles[] = {"app_version.bytes", "res_version.bytes", "channel_name.bytes"};
+constexpr const char* kVersionFiles[] = {kAppVersionFile, kResVersionFile, "channel_name.bytes"};
 constexpr const char* kSizeListName = "assetbundls_size.bytes";
+constexpr const char* kLayoutFileName = "bundles.json";
 
 struct Asset {
   fs::path file;
@@ -48,6 +51,20 @@ std::string Read(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec) || !engine::ReadWholeFile(file, bytes)) Fail(file, "cannot be read");
   return bytes;
+}
+
+// A Lua module compiles (source or precompiled chunk); else the pack stops with the
+// module's file, the line and the compiler's reason ("<file>:3: 'end' expected near <eof>").
+void CheckCompiles(const fs::path& file, const std::string& bytes) {
+  std::unique_ptr<lua_State, decltype(&lua_close)> L(luaL_newstate(), &lua_close);
+  if (!L) Fail(file, "cannot be compiled (no memory for a Lua state)");
+  // "=" keeps the chunk name as it is, so the message starts "m:<line>:".
+  if (luaL_loadbufferx(L.get(), bytes.data(), bytes.size(), "=m", "bt") == LUA_OK) return;
+  std::string message = lua_tostring(L.get(), -1) ? lua_tostring(L.get(), -1) : "does not compile";
+  if (message.starts_with("m:")) {
+    throw Failure{fmt::format("{}:{}", file.string(), message.substr(2))};
+  }
+  Fail(file, fmt::format("does not compile: {}", message));
 }
 
 bool Hidden(const fs::path& relative) {
@@ -155,7 +172,8 @@ void WriteOut(const fs::path& folder, const std::string& name, const std::string
   if (std::string why = engine::WriteFileAtomically(file, bytes); !why.empty()) Fail(file, fmt::format("cannot be written ({})", why));
 }
 
-PackResult Run(const PackRequest& request) {
+// Everything but the writing: the files of the bundle folder, in `result.files`.
+PackResult BuildFiles(const PackRequest& request) {
   PackResult result;
   const fs::path content = request.contentDir;
   std::error_code ec;
@@ -164,9 +182,11 @@ PackResult Run(const PackRequest& request) {
   if (!fs::is_directory(root, ec)) Fail(root, "the asset folder does not exist");
   const fs::path out = request.outDir;
   const fs::path folder = out / AssetBundleConfig::AssetBundlesFolderName;
-  if (Inside(Canonical(out), Canonical(root))) Fail(out, "the output folder cannot lie inside the asset folder it packs");
+  if (!out.empty() && Inside(Canonical(out), Canonical(root))) {
+    Fail(out, "the output folder cannot lie inside the asset folder it packs");
+  }
 
-  const fs::path layoutFile = content / "bundles.json";
+  const fs::path layoutFile = content / kLayoutFileName;
   std::string layoutError;
   BundleLayout layout = BundleLayout::Load(layoutFile, layoutError);
   if (!layoutError.empty()) Fail(layoutFile, layoutError);
@@ -207,7 +227,10 @@ PackResult Run(const PackRequest& request) {
   std::map<std::string, engine::BundleWriter> writers;
   for (const Asset& a : assets) {
     std::string bytes = Read(a.file);
-    if (a.encrypt) bytes = engine::Xxtea::Encrypt(bytes, request.luaKey);
+    if (a.encrypt) {
+      CheckCompiles(a.file, bytes);
+      bytes = engine::Xxtea::Encrypt(bytes, request.luaKey);
+    }
     writers[a.bundle].Add(AssetBundleUtility::PackagePathToAssetsPath(a.packagePath), std::move(bytes));
   }
   std::vector<const Asset*> byPath;
@@ -237,6 +260,21 @@ PackResult Run(const PackRequest& request) {
   files.emplace(kSizeListName, std::move(sizes));
   for (size_t i = 0; i < versions.size(); ++i) files.emplace(kVersionFiles[i], std::move(versions[i]));
 
+  result.assetCount = assets.size();
+  for (const auto& e : entries) result.bundleNames.push_back(e.name);
+  result.folder = folder;
+  result.files = std::move(files);
+  return result;
+}
+
+PackResult Run(const PackRequest& request) {
+  PackResult result = BuildFiles(request);
+  const fs::path out = request.outDir;
+  const fs::path folder = result.folder;
+  const std::map<std::string, std::string> files = std::move(result.files);
+  result.files.clear();
+  std::error_code ec;
+
   // Build beside, then swap in.
   fs::path staging = out / ("." + std::string(AssetBundleConfig::AssetBundlesFolderName) + ".packing");
   fs::remove_all(staging, ec);
@@ -259,22 +297,13 @@ PackResult Run(const PackRequest& request) {
     Fail(folder, fmt::format("cannot be written ({})", ec.message()));
   }
   fs::remove_all(old, ec);
-
-  result.assetCount = assets.size();
-  for (const auto& e : entries) result.bundleNames.push_back(e.name);
-  result.folder = folder;
   return result;
 }
 
-}  // namespace
-
-bool IsValidLuaKey(const std::string& key) {
-  return key.size() == 13 && std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-}
-
-PackResult Pack(const PackRequest& request) {
+template <class Job>
+PackResult Guarded(Job job) {
   try {
-    return Run(request);
+    return job();
   } catch (const Failure& f) {
     PackResult r;
     r.error = f.message;
@@ -284,6 +313,39 @@ PackResult Pack(const PackRequest& request) {
     r.error = fmt::format("{}: {}", e.path1().string(), e.code().message());
     return r;
   }
+}
+
+}  // namespace
+
+std::vector<fs::path> ContentInputs(const fs::path& contentDir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  const fs::path root = contentDir / AssetBundleConfig::AssetsFolderName;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    fs::path relative = it->path().lexically_relative(root);
+    if (Hidden(relative)) {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_directory(ec)) out.push_back(it->path().lexically_relative(contentDir));
+  }
+  for (const char* top : {kLayoutFileName, kVersionFiles[0], kVersionFiles[1], kVersionFiles[2]}) {
+    if (fs::exists(contentDir / top, ec)) out.emplace_back(top);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool IsValidLuaKey(const std::string& key) {
+  return key.size() == 13 && std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+PackResult Pack(const PackRequest& request) {
+  return Guarded([&] { return Run(request); });
+}
+
+PackResult Build(const PackRequest& request) {
+  return Guarded([&] { return BuildFiles(request); });
 }
 
 }  // namespace packer

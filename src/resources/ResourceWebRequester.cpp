@@ -10,12 +10,18 @@ namespace AssetBundles {
 
 namespace {
 
-// Local locations come as plain paths or as "file://" followed by a plain path; the
-// engine's web requests take file URLs with the path percent-encoded.
+// Local locations come as absolute plain paths or as "file://" followed by one; the
+// engine's web requests take file URLs with the path percent-encoded. A relative
+// location (the updater's "AssetBundles/" when no resource server is known) names no
+// file of ours: it goes to the engine as it is, which fails it at once, rather than
+// reading whatever lies under that name in the current folder.
 std::string RequestUrl(const std::string& url) {
   constexpr std::string_view kFile = "file://";
-  if (url.starts_with(kFile)) return engine::WebRequest::FileUrl(url.substr(kFile.size()));
-  if (url.find("://") == std::string::npos) return engine::WebRequest::FileUrl(url);
+  if (url.starts_with(kFile)) {
+    std::string_view path = std::string_view(url).substr(kFile.size());
+    return path.starts_with('/') ? engine::WebRequest::FileUrl(std::string(path)) : url;
+  }
+  if (url.starts_with('/')) return engine::WebRequest::FileUrl(url);
   return url;
 }
 

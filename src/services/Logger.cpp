@@ -36,6 +36,7 @@ std::deque<std::string> Logger::m_errorList;
 std::string Logger::sb;
 bool Logger::m_canTakeError = true;
 bool Logger::m_isInit = false;
+bool Logger::m_engineEchoed = false;
 int32_t Logger::counter = 0;
 std::unique_ptr<engine::WebRequest> Logger::m_webClient;
 
@@ -135,6 +136,9 @@ void Logger::ReportError(std::string message) {
     PostToMainThread(true, std::move(message));
     return;
   }
+  // The console gets the message as one plain line; the context and the device ids are
+  // for the report line, which goes to the crash reporter and the upload.
+  if (!m_engineEchoed) engine::Log::WriteConsole(engine::LogType::Error, message);
   std::string device = engine::SystemInfo::DeviceModel();
   device += '/';
   device += engine::SystemInfo::DeviceUniqueIdentifier();

@@ -155,6 +155,11 @@ class Logger {
   static constexpr size_t kMaxPendingErrors = 2000;
 
  private:
+  friend class LoggerHelper;
+  // Set while LoggerHelper reports an engine message on the main thread: the engine's
+  // console has shown it already, so its report line is not echoed again.
+  static bool m_engineEchoed;
+
   static engine::hotfix::Slot& kLogSlot;
   static engine::hotfix::Slot& kLogToMainThreadSlot;
   static engine::hotfix::Slot& kLogErrorToMainThreadSlot;

@@ -36,6 +36,10 @@ void LoggerHelper::OnEngineLog(engine::LogType type, std::string_view condition,
   message += " \n";
   message += stackTrace;
   if (engine::IsMainThread()) {
+    struct Echoed {
+      Echoed() { Logger::m_engineEchoed = true; }
+      ~Echoed() { Logger::m_engineEchoed = false; }
+    } echoed;
     Logger::LogError(message);
   } else {
     LogToMainThread(LOG_TYPE::LOG_ERR, std::move(message));

@@ -64,7 +64,7 @@ TEST_F(CoreScripts, BezierCurvesFromScriptPoints) {
     assert(BezierMaker.Factorial(5) == 120 and BezierMaker.Factorial(0) == 1)
     assert(BezierMaker({}):Bezier(0.5) == V(0, 0, 0))
   )lua");
-  EXPECT_NE(Fails("BezierMaker({1, 2})").find("element 1: Vector3 expected, got integer"), std::string::npos);
+  EXPECT_NE(Fails("BezierMaker({1, 2})").find("element 1: Engine.Vector3 expected, got integer"), std::string::npos);
 }
 
 TEST_F(CoreScripts, ColoursAndTimesFromText) {

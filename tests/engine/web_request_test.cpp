@@ -152,7 +152,10 @@ TEST_F(WebRequestTest, TransportFailuresCompleteWithAnErrorText) {
   closed.Stop();
   server_.Route("/cut", Reply{.body = std::string(10000, 'c'), .cutAfter = 3000});
   // url: where the request goes, whatever fails on the way
-  const std::string urls[] = {refused, "ftp://127.0.0.1/file", "http://[::1:bad/", server_.Url("/cut")};
+  // A location without a scheme is no guess at a host or a file: "AssetBundles/x" would
+  // otherwise be looked up as the host "AssetBundles".
+  const std::string urls[] = {refused, "ftp://127.0.0.1/file", "http://[::1:bad/", server_.Url("/cut"),
+                              "AssetBundles/res_version.bytes", "127.0.0.1:8000/x", "://x"};
   for (const std::string& url : urls) {
     auto r = WebRequest::Get(url);
     int calls = 0;

@@ -70,9 +70,9 @@ void LaunchTest::ResetProcessState() {
   E().MutableSettings().Set("startup_url_release", server_.Url("/release"));
 }
 
-void LaunchTest::PackVersion(const std::filesystem::path& out, const ContentVersion& v) {
-  static int packed = 0;
-  const std::string root = fmt::format("content{}/", ++packed);
+std::filesystem::path LaunchTest::WriteContent(const ContentVersion& v) {
+  static int written = 0;
+  const std::string root = fmt::format("content{}/", ++written);
   const std::string demo = IRONVALE_DEMO_CONTENT;
   for (const char* prefab : {"UI/Prefabs/View/UILaunch.prefab", "UI/Prefabs/Common/UINoticeTip.prefab"}) {
     dir_.Write(root + "AssetsPackage/" + prefab, ReadFile(demo + "/AssetsPackage/" + prefab));
@@ -82,17 +82,27 @@ void LaunchTest::PackVersion(const std::filesystem::path& out, const ContentVers
              fmt::format("HotfixMain = {{}}\nfunction HotfixMain.Start() HotfixTag = '{0}' end\n"
                          "function HotfixMain.Stop() end\n",
                          v.tag));
-  dir_.Write(root + "AssetsPackage/Lua/GameMain.lua",
-             fmt::format("GameMain = {{}}\nfunction GameMain.Start() Started = '{0}' end\n"
-                         "function GameMain.OnLevelWasLoaded() end\nfunction GameMain.OnApplicationQuit() end\n",
-                         v.tag));
+  WriteGameMain(dir_ / root, v.tag);
   for (int i = 0; i < v.bundles; ++i) {
     dir_.Write(root + fmt::format("AssetsPackage/Data/B{:02}/blob.bytes", i), Blob(i, i < v.changed ? 2 : 1));
   }
   dir_.Write(root + "app_version.bytes", "1.0.0");
   dir_.Write(root + "res_version.bytes", v.res);
   dir_.Write(root + "channel_name.bytes", "Test");
-  packer::PackResult r = packer::Pack({dir_ / root, out, kKey});
+  return dir_ / root;
+}
+
+void LaunchTest::WriteGameMain(const std::filesystem::path& content, const std::string& tag, const std::string& start) {
+  const std::filesystem::path file = content / "AssetsPackage/Lua/GameMain.lua";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      << fmt::format("GameMain = {{}}\nfunction GameMain.Start() {0} end\n"
+                     "function GameMain.OnLevelWasLoaded() end\nfunction GameMain.OnApplicationQuit() end\n",
+                     start.empty() ? fmt::format("Started = '{}'", tag) : start);
+}
+
+void LaunchTest::PackVersion(const std::filesystem::path& out, const ContentVersion& v) {
+  packer::PackResult r = packer::Pack({WriteContent(v), out, kKey});
   ASSERT_TRUE(r.Ok()) << r.error;
 }
 

@@ -32,6 +32,10 @@ class LaunchTest : public HostTest {
   LaunchTest();
   ~LaunchTest() override;
 
+  // Writes a version's content folder (a new one each time) and returns it.
+  std::filesystem::path WriteContent(const ContentVersion& v);
+  // Writes the GameMain module of a version into a content folder.
+  void WriteGameMain(const std::filesystem::path& content, const std::string& tag, const std::string& start = {});
   // Packs a version into `out` (its AssetBundles folder).
   void PackVersion(const std::filesystem::path& out, const ContentVersion& v);
   // The package is version 1 unless packed again.

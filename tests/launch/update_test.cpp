@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 
 #include "LaunchFixture.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/storage/AtomicFile.h"
 #include "luahost/LuaManager.h"
+#include "packer/Packer.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/ChannelManager.h"
 #include "launch/URLSetting.h"
@@ -41,6 +43,26 @@ TEST_F(UpdateTest, FreshInstallWithTheServerUnreachableStartsThePackagesGame) {
   EXPECT_TRUE(dialogs_.empty());
   EXPECT_EQ(GameChannel::ChannelManager::instance().channelName(), "Test");
   EXPECT_EQ(GameChannel::ChannelManager::instance().resVersion, "1.0.0");
+}
+
+// A game whose start never returns: the watchdog ends the call, the failure is logged as a
+// failing chunk is, and the launcher and the frames go on.
+TEST_F(UpdateTest, AGameStartThatNeverReturnsIsEndedAndTheFramesGoOn) {
+  E().MutableSettings().Set("lua_call_limit_seconds", 0.3);
+  const std::filesystem::path content = WriteContent(ContentVersion{});
+  WriteGameMain(content, "v1", "Looping = 'yes' local t while true do t = {} end");
+  packer::PackResult packed = packer::Pack({content, dir_ / "package", E().GetSettings().GetString("lua_key")});
+  ASSERT_TRUE(packed.Ok()) << packed.error;
+  MakeServerUnreachable();
+  Launch();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunLaunch());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  EXPECT_EQ(LuaGlobal("Looping"), "yes");
+  EXPECT_TRUE(Logged("the script ran for more than 0.3 s without returning to the host"));
+  const int64_t frame = E().Clock().frameCount;
+  Step(10);
+  EXPECT_EQ(E().Clock().frameCount, frame + 10);
 }
 
 TEST_F(UpdateTest, NewerResourcesDownloadOnlyChangedBundlesFiveAtATimeAndRestartTheScripts) {

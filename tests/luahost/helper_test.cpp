@@ -119,7 +119,7 @@ TEST_F(Helper, ContainersOfOtherTypesCheckEveryElement) {
       {"objects:Add(gunner)", "Engine.GameObject expected, got Gunner"},
       {"objects:Add(5)", "Engine.GameObject expected, got integer"},
       {"points[0] = 3", "Engine.Vector3 expected"},
-      {"named.x = go", "Engine.Component expected, got GameObject"},
+      {"named.x = go", "Engine.Component expected, got Engine.GameObject"},
       {"LuaHelper.CreateDictionaryInstance(Engine.GameObject, Engine.Types.Int32)",
        "host maps take String, Int32 or Int64 keys, not Engine.GameObject"},
       {"LuaHelper.CreateListInstance(Engine.Touch)", "no host list holds elements of Engine.Touch"},

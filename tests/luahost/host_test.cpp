@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "LuaHostFixture.h"
 #include "engine/assets/TextAsset.h"
@@ -225,6 +227,35 @@ TEST_F(LuaHost, AFailingGameStartIsLoggedAndTheCallerGoesOn) {
   EXPECT_TRUE(Eval<bool>("after"));
 }
 
+// columns: the game module (none: absent), a text of StartFailure ("": it started)
+struct StartCase {
+  std::optional<std::string> gameMain;
+  std::string failure;
+};
+
+class StartFailure : public testsupport::LuaHostTest, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartFailure, SaysWhyTheScriptsCouldNotStart) {
+  Modules modules = {{"Common/Main.lua", ""}, {"Hotfix/HotfixMain.lua", "HotfixMain = { Start = function() end }"}};
+  if (GetParam().gameMain) modules.emplace_back("GameMain.lua", *GetParam().gameMain);
+  PackScripts(modules);
+  Launch();
+  Host().StartGame();
+  if (GetParam().failure.empty()) {
+    EXPECT_EQ(Host().StartFailure(), "");
+  } else {
+    EXPECT_NE(Host().StartFailure().find(GetParam().failure), std::string::npos) << Host().StartFailure();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LuaHost, StartFailure,
+    testing::Values(StartCase{"GameMain = {}\nfunction GameMain.Start() end", ""},
+                    StartCase{"GameMain = {}\nfunction GameMain.Start() error('no start') end",
+                              "GameMain.Start() failed: GameMain.lua:2: no start"},
+                    StartCase{"error('broken as it loads')", "the module GameMain could not be loaded: GameMain.lua:1: broken as it loads"},
+                    StartCase{std::nullopt, "the module GameMain could not be loaded: [string \"chunk\"]:1: module 'GameMain' not found"}));
+
 TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
   Launch();
   Host().StartGame();
@@ -240,6 +271,17 @@ TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
   E().RequestQuit();
   E().Run();
   EXPECT_TRUE(Errors().empty());
+}
+
+// The scripts' own files live in the persistent folder; the package is theirs to read.
+TEST_F(LuaHost, ScriptsWriteInThePersistentFolderAndReadThePackageOnly) {
+  std::filesystem::create_directories(dir_.Path() / "persistent");
+  Launch();
+  Machine().SetGlobal("PACKAGE_FILE", (PackageFolder() / "AssetBundles").string());
+  Run("local f = assert(io.open('notes.txt', 'w')); f:write('kept'); f:close()");
+  EXPECT_EQ(dir_.Read("persistent/notes.txt"), "kept");
+  EXPECT_EQ(Eval<std::string>("(io.open(PACKAGE_FILE):read('a'))"), dir_.Read("package/AssetBundles/AssetBundles"));
+  EXPECT_TRUE(Eval<bool>("io.open(PACKAGE_FILE, 'w') == nil"));
 }
 
 TEST_F(LuaHost, AFinaliserFailingWhileTheMachineClosesIsLoggedLikeAFailingChunk) {

@@ -157,6 +157,9 @@ TEST_F(PackerTest, BadContentIsRefusedWithFileAndReasonAndOldOutputKept) {
        "cannot hold ','"},
       {"missing version file", [](const fs::path& c) { fs::remove(c / "res_version.bytes"); }, "res_version.bytes",
        "cannot be read"},
+      {"Lua module that does not compile, with its line",
+       [](const fs::path& c) { std::ofstream(c / "AssetsPackage/Lua/Hotfix/HotfixMain.lua") << "HotfixMain = {}\nfunction HotfixMain.Start()\n  if x then\nend\n"; },
+       "Lua/Hotfix/HotfixMain.lua:5:", "'end' expected (to close 'function' at line 2) near <eof>"},
   };
   fs::path out = dir_ / "out";
   ASSERT_TRUE(PackInto(IRONVALE_TEST_CONTENT, out).Ok());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "ResourcesFixture.h"
 #include "engine/assets/TextAsset.h"
@@ -76,6 +77,31 @@ TEST_F(OperationsTest, NoDownloadUrlOrAPathLeavingTheFolderIsRefused) {
   EXPECT_EQ(server_.RequestCount(), 0u);
   EXPECT_TRUE(Logged("Refused asset path that would leave the bundle folder : ../../admin/secret"));
   r->Dispose();
+}
+
+// The updater's stand-in when no resource server is known is the relative location
+// "AssetBundles/": its requests fail in the next frame and never read a file of that name
+// in the current folder.
+TEST_F(OperationsTest, ARelativeLocationNamesNoServerAndReadsNoFile) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  dir_.Write("cwd/AssetBundles/res_version.bytes", "9.9.9");
+  std::filesystem::current_path(dir_ / "cwd");
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{cwd};
+  URLSetting::SERVER_RESOURCE_URL = "AssetBundles/";
+  for (bool bundle : {false, true}) {
+    ResourceWebRequester* r = Manager().DownloadAssetFileAsync("res_version.bytes", bundle);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return r->IsDone(); }, 1)) << "it fails at once";
+    ASSERT_TRUE(r->error());
+    EXPECT_EQ(*r->error(), "not a URL: a relative location names no server");
+    EXPECT_NE(r->text().value_or(""), "9.9.9");
+    EXPECT_FALSE(r->assetBundle());
+    r->Dispose();
+  }
+  EXPECT_TRUE(Logged("AssetBundles/res_version.bytes:not a URL: a relative location names no server"));
 }
 
 TEST_F(OperationsTest, AtMostFiveRequestsReachTheServerAtOnceOldestFirst) {

@@ -250,10 +250,10 @@ TEST_F(ResourcesScriptTest, BadArgumentsGiveClearLuaErrors) {
   const Case cases[] = {
       {"mgr:LoadAssetAsync({})", "#1 to 'AssetBundleManager.LoadAssetAsync' (String expected, got table)"},
       {"mgr:GetReferenceCount()", "#1 to 'AssetBundleManager.GetReferenceCount' (String expected, got no value)"},
-      {"mgr.IsAssetLoaded('Configs/Text/Notice.txt')", "bad self to 'AssetBundleManager.IsAssetLoaded' (AssetBundleManager expected, got string)"},
-      {"mgr:LoadAssetAsync('Configs/Text/Notice.txt', 'text')", "#2 to 'AssetBundleManager.LoadAssetAsync' (AssetKind expected, got string)"},
+      {"mgr.IsAssetLoaded('Configs/Text/Notice.txt')", "bad self to 'AssetBundleManager.IsAssetLoaded' (AssetBundles.AssetBundleManager expected, got string)"},
+      {"mgr:LoadAssetAsync('Configs/Text/Notice.txt', 'text')", "#2 to 'AssetBundleManager.LoadAssetAsync' (Engine.AssetKind expected, got string)"},
       {"mgr:UnloadUnusedAssetBundle('ui/common.assetbundle', 'yes', false)", "(Boolean expected, got string)"},
-      {"AssetBundles.Manifest():CompareTo(mgr)", "(Manifest expected, got AssetBundleManager)"},
+      {"AssetBundles.Manifest():CompareTo(mgr)", "(AssetBundles.Manifest expected, got AssetBundles.AssetBundleManager)"},
       {"AssetBundles.AssetBundleUtility.IsPackagePath()", "String expected"},
       {"local l = mgr:LoadAssetAsync('Configs/Text/Notice.txt'); l:Dispose(); l:Dispose()",
        "AssetAsyncLoader.Dispose: the operation was disposed already"},

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -72,6 +73,44 @@ TEST_F(LoggerTest, EveryErrorLineReachesTheCrashReporterAtOnce) {
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_NE(reports[1].find("name: LogError\nreason: error\n"), std::string::npos);
   EXPECT_NE(reports[1].find("-- stack\n" + Logger::PendingErrors()[1]), std::string::npos) << reports[1];
+}
+
+// What the terminal shows of errors: the message as one plain line. The report line's
+// context (device ids included) goes to the crash reporter and the upload only; the
+// reporter's own banner shows in its debug mode alone; an engine error forwarded into the
+// log is not shown a second time.
+TEST_F(LoggerTest, TheConsoleShowsEachErrorAsOnePlainLine) {
+  ASSERT_TRUE(engine::CrashReport::Start("0123456789", dir_.Path() / "reports"));
+  URLSetting::REPORT_ERROR_URL = "http://127.0.0.1:9/report";
+  LoggerHelper::Instance();
+  engine::Log::SetConsoleEcho(true);
+  struct Quiet {
+    ~Quiet() { engine::Log::SetConsoleEcho(false); }
+  } quiet;
+  // columns: what the host does, what stderr shows
+  struct Row {
+    std::function<void()> act;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {[] { Logger::LogError("{0}:{1}", "http://127.0.0.1:8000/x", "Couldn't connect to server"); },
+       "[Error] http://127.0.0.1:8000/x:Couldn't connect to server\n"},
+      {[] { Logger::Assert(false, "bad {0}", 7); }, "[Error] Assert failed! Message:\nbad 7\n"},
+      {[] { engine::Log::Error("the engine broke"); }, "[Error] the engine broke\n"},
+  };
+  for (const Row& row : rows) {
+    testing::internal::CaptureStderr();
+    row.act();
+    engine::CrashReport::Flush();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.shown);
+  }
+  engine::CrashReport::SetDebugMode(true);
+  testing::internal::CaptureStderr();
+  Logger::LogError("with the reporter in debug mode");
+  engine::CrashReport::Flush();
+  std::string debug = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(debug.starts_with("[Error] with the reporter in debug mode\n")) << debug;
+  EXPECT_NE(debug.find("crash report (LogError, error)"), std::string::npos) << debug;
 }
 
 __attribute__((noinline)) void ReportFromHere() {

@@ -1,5 +1,6 @@
 -- The game's entry: builds a small home screen from the built-in templates, shows it
--- for a few seconds and quits.
+-- for a few seconds and quits. In a development run (`ironvale run --dev`) it stays, and
+-- every reload of the scripts runs GameMain.Start again on the new ones.
 GameMain = { version = "1.0.0", quitAfter = 3 }
 
 local function Label(root, path, text)
@@ -11,6 +12,9 @@ end
 
 function GameMain.Start()
   print("[GameMain] Start, scripts " .. GameMain.version)
+  -- The home screen of the scripts before a reload goes; this start makes its own.
+  local earlier = Engine.GameObject.Find("HomeView")
+  if earlier then Engine.Object.DestroyImmediate(earlier) end
   local home = SceneObjectTool.Instantiate("UI/Home/HomeView")
   if not home then
     print("[GameMain] the home view template is missing; quitting")
@@ -29,6 +33,10 @@ function GameMain.Start()
   print("[GameMain] home screen: title '" .. Label(home, "TopBar/m_Title").text .. "', "
         .. #entries .. " menu buttons (" .. table.concat(entries, ", ") .. ")")
 
+  if Config.DevReload then
+    print("[GameMain] development run: staying until stopped; save a script to reload")
+    return
+  end
   local quitAt = Frame.time + GameMain.quitAfter
   Frame.onUpdate = function()
     if Frame.time >= quitAt then

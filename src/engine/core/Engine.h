@@ -122,7 +122,17 @@ class Engine {
 
   // Application.
   void RequestQuit() { quitRequested_ = true; }
+  // Ends the run after this frame as a failure: whoever runs the engine reports `why`
+  // and ends with `exitCode`. The first failure asked for is the one kept.
+  void RequestQuit(int exitCode, std::string why) {
+    quitRequested_ = true;
+    if (exitCode_ != 0) return;
+    exitCode_ = exitCode;
+    quitReason_ = std::move(why);
+  }
   bool QuitRequested() const { return quitRequested_; }
+  int ExitCode() const { return exitCode_; }  // 0 unless a failure ended the run
+  const std::string& QuitReason() const { return quitReason_; }
   void SetApplicationFocus(bool focused);
   void SetApplicationPause(bool paused);
   bool Focused() const { return focused_; }
@@ -230,6 +240,8 @@ class Engine {
   glm::ivec2 screenSize_{750, 1334};
   bool inFrame_ = false;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
+  std::string quitReason_;
   bool focused_ = true;
   bool paused_ = false;
   bool tearingDown_ = false;

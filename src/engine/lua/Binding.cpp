@@ -29,7 +29,7 @@ bool IsA(TypeId type, TypeId base) { return Registry::Get().IsA(type, base); }
 
 const char* TypeName(TypeId type) {
   const TypeInfo* t = Registry::Get().ById(type);
-  return t && t->registered ? t->name.c_str() : "?";
+  return t && t->registered ? t->fullName.c_str() : "?";
 }
 
 std::string DestroyedMessage(TypeId type) { return fmt::format("{} was destroyed", TypeName(type)); }
@@ -197,7 +197,7 @@ void* ResolveSelf(lua_State* L, int idx, const TypeInfo& decl) {
 void* SelfFor(lua_State* L, int idx, const TypeInfo& decl, Failure& f) {
   Box* b = ToBox(L, idx);
   if (!b || !IsA(b->type, decl.id)) {
-    f.message = Expected(L, idx, decl.name);
+    f.message = Expected(L, idx, decl.fullName);
     return nullptr;
   }
   switch (decl.holding) {
@@ -218,7 +218,7 @@ void* SelfFor(lua_State* L, int idx, const TypeInfo& decl, Failure& f) {
       return r.Upcast(static_cast<PointerBox*>(b)->ptr, *r.ById(b->type), decl);
     }
     default:
-      f.message = Expected(L, idx, decl.name);
+      f.message = Expected(L, idx, decl.fullName);
       return nullptr;
   }
 }

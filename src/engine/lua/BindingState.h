@@ -11,14 +11,23 @@
 #include <vector>
 
 #include "engine/lua/Function.h"
+#include "engine/lua/Sandbox.h"
 #include "engine/reflect/TypeId.h"
 
 namespace engine::lua {
 
 class Machine;
 
+// The machine's heap as its allocator counts it.
+struct HeapMeter {
+  size_t used = 0;
+  size_t budget = 0;  // bytes; 0: none
+  bool over = false;  // passed the budget once
+};
+
 struct BindingState {
   lua_State* L = nullptr;
+  HeapMeter heap;
   Machine* machine = nullptr;
   int cacheRef = LUA_NOREF;      // weak values: object key -> its Lua value
   int typeTableRef = LUA_NOREF;  // weak keys: class table -> TypeInfo (light userdata)
@@ -28,6 +37,7 @@ struct BindingState {
   std::vector<std::shared_ptr<void>> pendingRelease;
   std::shared_ptr<MachineLink> link;
   std::string traceback;  // of the last error caught by ProtectedCall
+  FileRoots fileRoots;    // where the scripts' io and os functions may reach
 };
 
 inline BindingState& StateOf(lua_State* L) { return **static_cast<BindingState**>(lua_getextraspace(L)); }

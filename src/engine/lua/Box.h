@@ -79,11 +79,12 @@ void PushPointer(lua_State* L, void* ptr, reflect::TypeId type, std::shared_ptr<
 void* NewValueBox(lua_State* L, size_t size);
 void FinishValueBox(lua_State* L, reflect::TypeId type);
 
-// The name of the value's type for messages: the class name of a box, else Lua's type name.
+// The name of the value's type for messages: the full script name of a box's class
+// ("Engine.GameObject"), else Lua's type name.
 std::string TypeNameAt(lua_State* L, int idx);
-// The registered short name of a type ("GameObject"), or "?".
+// The full script name of a type ("Engine.GameObject"), or "?".
 const char* TypeName(reflect::TypeId type);
-// "GameObject was destroyed".
+// "Engine.GameObject was destroyed".
 std::string DestroyedMessage(reflect::TypeId type);
 
 // The object at `idx` as a pointer to `decl` (its class or a base of it), or null with

@@ -61,7 +61,7 @@ void PushMember(lua_State* L, const Member& m) {
     if (!SelfFor(L, 1, *a.owner, f)) {
       text = fmt::format("{} ({} '{}')", f.message, verb, a.name);
     } else {
-      text = fmt::format("{} '{}' of {}: {}", verb, a.name, a.owner->name, lua_tostring(L, -1));
+      text = fmt::format("{} '{}' of {}: {}", verb, a.name, a.owner->fullName, lua_tostring(L, -1));
     }
     PushError(L, text);
   }
@@ -90,7 +90,7 @@ int InstanceIndex(lua_State* L) {
 }
 
 [[gnu::noinline]] int ReadOnly(lua_State* L, const Accessor& a) {
-  PushError(L, fmt::format("'{}' of {} is read-only", a.name, a.owner->name));
+  PushError(L, fmt::format("'{}' of {} is read-only", a.name, a.owner->fullName));
   return lua_error(L);
 }
 
@@ -175,7 +175,7 @@ int StaticIndexImpl(lua_State* L) {
   if (a->luaGet(L, *a, nullptr, 0) < 0) {
     std::string message = lua_tostring(L, -1);
     lua_pop(L, 1);
-    return PushError(L, fmt::format("reading '{}' of {}: {}", a->name, a->owner->name, message));
+    return PushError(L, fmt::format("reading '{}' of {}: {}", a->name, a->owner->fullName, message));
   }
   return 1;
 }
@@ -195,11 +195,11 @@ int StaticNewIndexImpl(lua_State* L) {
   }
   const auto* a = static_cast<const Accessor*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  if (!a->writable || !a->luaSet) return PushError(L, fmt::format("'{}' of {} is read-only", a->name, a->owner->name));
+  if (!a->writable || !a->luaSet) return PushError(L, fmt::format("'{}' of {} is read-only", a->name, a->owner->fullName));
   if (a->luaSet(L, *a, nullptr, 3) < 0) {
     std::string message = lua_tostring(L, -1);
     lua_pop(L, 1);
-    return PushError(L, fmt::format("setting '{}' of {}: {}", a->name, a->owner->name, message));
+    return PushError(L, fmt::format("setting '{}' of {}: {}", a->name, a->owner->fullName, message));
   }
   return 0;
 }
@@ -268,8 +268,8 @@ void BuildInstanceMetatable(lua_State* L, const TypeInfo& t) {
   for (const TypeInfo* c : chain) {
     if (c->indexGet) indexed = c;
   }
-  // metatable, members, setters
-  lua_pushstring(L, t.name.c_str());
+  // metatable, members, setters; the class's name for messages
+  lua_pushstring(L, t.fullName.c_str());
   if (indexed) {
     lua_pushlightuserdata(L, const_cast<TypeInfo*>(indexed));
     lua_pushcclosure(L, IndexedNewIndex, 3);
@@ -342,8 +342,8 @@ void BuildClassTable(lua_State* L, const TypeInfo& t) {
       lua_setfield(L, -5, name.c_str());
     }
   }
-  // class, meta, getters, setters
-  lua_pushstring(L, t.name.c_str());
+  // class, meta, getters, setters; the class's name for messages
+  lua_pushstring(L, t.fullName.c_str());
   lua_pushcclosure(L, StaticNewIndex, 2);
   lua_setfield(L, -3, "__newindex");
   lua_pushcclosure(L, StaticIndex, 1);

@@ -15,8 +15,9 @@
 // access, so a destroyed owner is an error, not a dangling pointer. A container returned
 // by value is copied into a view of its own. As parameters: a list or map by value takes
 // a view or a Lua table (a sequence from 1, or key/value pairs); a non-const reference
-// takes a view, so the function changes the host's container; a byte array by value
-// takes a Lua string too.
+// takes a view, so the function changes the host's container; bytes by value take a copy
+// of bytes of any form (a Lua string, an instance of a byte-array class: ByteValues.h)
+// or a table of numbers.
 
 #include <lua.hpp>
 
@@ -234,21 +235,18 @@ struct Stack<std::vector<uint8_t>> {
     PushView(L, reflect::TypeIdOf<ByteArrayView>(), &ListOpsFor<uint8_t>::ops, direct, std::move(copy), false);
   }
   static bool Get(lua_State* L, int idx, C& out, Failure& f) {
-    if (lua_type(L, idx) == LUA_TSTRING) {
-      size_t n;
-      const char* s = lua_tolstring(L, idx, &n);
-      out.assign(reinterpret_cast<const uint8_t*>(s), reinterpret_cast<const uint8_t*>(s) + n);
-      return true;
-    }
     if (lua_type(L, idx) == LUA_TTABLE) return ListFromTable(L, idx, out, f);
-    C* c = nullptr;
-    if (!HostContainer<C>::Resolve(L, idx, c, f, false)) return false;
-    out = *c;
+    std::span<const uint8_t> bytes;
+    if (!BytesAt(L, idx, bytes, f, "Engine.ByteArray")) return false;
+    out.assign(bytes.begin(), bytes.end());
     return true;
   }
   static int Score(lua_State* L, int idx) {
     int t = lua_type(L, idx);
-    return t == LUA_TSTRING ? 3 : t == LUA_TTABLE ? 1 : HostContainer<C>::ScoreRef(L, idx);
+    if (t == LUA_TSTRING) return 3;
+    if (t == LUA_TTABLE) return 1;
+    if (int s = HostContainer<C>::ScoreRef(L, idx)) return s;
+    return IsBytesAt(L, idx) ? 2 : 0;
   }
   static TypeDesc Describe() { return {TypeDesc::Kind::Class, "Engine.ByteArray", &typeid(C)}; }
 };

@@ -24,6 +24,7 @@
 
 #include "engine/lua/Invoke.h"
 #include "engine/lua/Stack.h"
+#include "engine/lua/Watchdog.h"
 
 namespace engine::lua {
 
@@ -77,6 +78,7 @@ int ProtectedCallElsewhere(lua_State* L, int nargs, int nresults, std::optional<
 // `nresults` results; otherwise the stack is back where it was without the function and
 // arguments, and `error` (when given) holds the message and traceback.
 inline int ProtectedCall(lua_State* L, int nargs, int nresults, std::optional<CallError>* error) {
+  WatchedCall watched(L);
   if (lua_tocfunction(L, 1) == Traceback) [[likely]] {
     int status = lua_pcall(L, nargs, nresults, 1);
     if (status != LUA_OK) [[unlikely]] TakeError(L, error);

@@ -9,6 +9,8 @@
 //   D&, D a number, enum, string,   an out parameter: not read from Lua, answered as an
 //     value type or Value            extra result after the function's own, in order
 //   T& / const T& (a class)         the object; nil or a destroyed object is an error
+//                                    (const T& of a byte-array class: bytes of any form,
+//                                    see ByteValues.h)
 //   std::vector<X>& (and maps)      a host list passed by reference (Containers.h)
 //   anything else with a Stack<D>   read by value (T* of a class: nil gives null)
 //
@@ -136,15 +138,28 @@ struct Arg<P, ParamKind::Out> {
   static TypeDesc Describe() { return Stack<D>::Describe(); }
 };
 
+// A const reference of a byte-array class takes bytes of another form as a copy, which
+// replaces the argument on the stack for the call (ByteValues.h).
 template <class P>
 struct Arg<P, ParamKind::ClassRef> {
   using D = std::remove_cvref_t<P>;
   using Holder = D*;
   static constexpr bool kConsumes = true;
   static constexpr bool kOptional = false;
-  static bool Fetch(lua_State* L, int idx, Holder& h, Failure& f) { return GetClassPointer<D>(L, idx, h, f, false); }
+  static constexpr bool kCopies =
+      std::is_const_v<std::remove_reference_t<P>> && kHolding<D> == reflect::Holding::Shared;
+  static bool Fetch(lua_State* L, int idx, Holder& h, Failure& f) {
+    if (GetClassPointer<D>(L, idx, h, f, false)) [[likely]] return true;
+    if constexpr (kCopies) {
+      if (void* copy = ReplaceWithBytesCopy(L, idx, reflect::TypeTag<D>::id, f)) {
+        h = static_cast<D*>(copy);
+        return true;
+      }
+    }
+    return false;
+  }
   static P Pass(Holder& h) { return static_cast<P>(*h); }
-  static int Score(lua_State* L, int idx) { return ScoreClass<D>(L, idx, false); }
+  static int Score(lua_State* L, int idx) { return ScoreClass<D>(L, idx, false, kCopies); }
   static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(D)}; }
 };
 

@@ -3,13 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <algorithm>
 
 #include <fmt/format.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/BindingState.h"
 #include "engine/lua/HotfixLibrary.h"
+#include "engine/lua/Sandbox.h"
+#include "engine/lua/Watchdog.h"
 #include "engine/reflect/EngineClasses.h"
 
 namespace engine::lua {
@@ -63,13 +68,37 @@ void NewWeakTable(lua_State* L, const char* mode) {
   std::abort();
 }
 
-void* Allocate(void*, void* ptr, size_t, size_t size) {
+// The budget is a soft limit: the first allocation past it ends the call in progress
+// with a Lua error and the run after this frame, with a message naming the budget. A
+// script that goes on allocating regardless (catching the errors) is stopped at once a
+// quarter past the budget, before the system runs out.
+[[gnu::cold, gnu::noinline]] void OverBudget(HeapMeter& heap, size_t request) {
+  const size_t mb = heap.budget >> 20;
+  if (heap.used + request > heap.budget + std::max<size_t>(heap.budget / 4, size_t(16) << 20)) {
+    std::fprintf(stderr, "ironvale: the Lua machine went on allocating past its heap budget of %zu MB (setting \"lua_heap_budget_mb\"); stopped\n", mb);
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }
+  if (heap.over) return;
+  heap.over = true;
+  std::string why = fmt::format("the Lua heap passed its budget of {} MB (setting \"lua_heap_budget_mb\")", mb);
+  StopCurrentCall(why);
+  if (Engine* e = Engine::TryCurrent()) e->RequestQuit(3, std::move(why));
+}
+
+void* Allocate(void* ud, void* ptr, size_t osize, size_t size) {
+  HeapMeter& heap = *static_cast<HeapMeter*>(ud);
+  const size_t old = ptr ? osize : 0;
   if (size == 0) {
     std::free(ptr);
+    heap.used -= old;
     return nullptr;
   }
+  if (size > old && heap.budget != 0 && heap.used + (size - old) > heap.budget) [[unlikely]] OverBudget(heap, size - old);
   void* p = std::realloc(ptr, size);
   if (!p) [[unlikely]] OutOfMemory(size);
+  heap.used += size;
+  heap.used -= old;
   return p;
 }
 
@@ -90,7 +119,7 @@ std::string& WarnBuffer() {
 
 Machine::Machine() : state_(std::make_unique<BindingState>()) {
   reflect::RegisterEngineClasses();
-  L_ = lua_newstate(Allocate, nullptr);
+  L_ = lua_newstate(Allocate, &state_->heap);
   if (!L_) OutOfMemory(sizeof(void*));
   lua_atpanic(L_, Panic);
   *static_cast<BindingState**>(lua_getextraspace(L_)) = state_.get();
@@ -103,6 +132,8 @@ Machine::Machine() : state_(std::make_unique<BindingState>()) {
   // Index 1 of the main thread holds the traceback handler for every protected call.
   lua_pushcfunction(L_, TracebackHandler());
   luaL_openlibs(L_);
+  OpenSandbox(L_);
+  OpenWatchedCoroutines(L_);
   lua_setwarnf(L_, Warn, &WarnBuffer());
   lua_pushcfunction(L_, Print);
   lua_setglobal(L_, "print");
@@ -112,14 +143,9 @@ Machine::Machine() : state_(std::make_unique<BindingState>()) {
   NewWeakTable(L_, "k");
   state_->typeTableRef = luaL_ref(L_, LUA_REGISTRYINDEX);
 
-  // The host's loaders go right after package.preload.
+  // The host's loaders go right after package.preload, the only searcher the sandbox left.
   lua_getglobal(L_, "package");
   lua_getfield(L_, -1, "searchers");
-  lua_Integer n = luaL_len(L_, -1);
-  for (lua_Integer i = n; i >= 2; --i) {
-    lua_rawgeti(L_, -1, i);
-    lua_rawseti(L_, -2, i + 1);
-  }
   lua_pushlightuserdata(L_, this);
   lua_pushcclosure(L_, Searcher, 1);
   lua_rawseti(L_, -2, 2);
@@ -137,13 +163,22 @@ Machine::~Machine() {
     state_->link->deferredUnrefs.clear();
   }
   ClearHotfixes(this);
-  lua_close(L_);
+  {
+    WatchedCall finalisers(L_);
+    lua_close(L_);
+  }
   ReleasePending();
 }
 
 Machine& Machine::Of(lua_State* L) { return *StateOf(L).machine; }
 
 void Machine::AddLoader(Loader loader) { loaders_.push_back(std::move(loader)); }
+
+void Machine::SetFileRoots(FileRoots roots) { state_->fileRoots = std::move(roots); }
+
+void Machine::SetHeapBudget(size_t bytes) { state_->heap.budget = bytes; }
+
+size_t Machine::HeapUsed() const { return state_->heap.used; }
 
 int Machine::Searcher(lua_State* L) {
   auto* self = static_cast<Machine*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -211,12 +246,18 @@ void Machine::Tick() {
   }
   for (int ref : unrefs) luaL_unref(L_, LUA_REGISTRYINDEX, ref);
   if (state_->builtVersion != reflect::Registry::Get().Version()) BuildClassTables(L_);
-  lua_gc(L_, LUA_GCSTEP, 0);
+  {
+    WatchedCall finalisers(L_);  // the collector runs the scripts' __gc functions
+    lua_gc(L_, LUA_GCSTEP, 0);
+  }
   ReleasePending();
 }
 
 void Machine::FullCollect() {
-  lua_gc(L_, LUA_GCCOLLECT);
+  {
+    WatchedCall finalisers(L_);
+    lua_gc(L_, LUA_GCCOLLECT);
+  }
   Tick();
 }
 

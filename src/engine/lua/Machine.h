@@ -1,7 +1,9 @@
 #pragma once
 // A Lua machine (Lua 5.4) with the host's classes bound: every type registered with the
 // registry is reachable by its script name (Engine.GameObject, AssetBundles.X, BulletScript),
-// `hotfix` fills and clears the hotfix slots, and `print` writes to the engine log.
+// `hotfix` fills and clears the hotfix slots, and `print` writes to the engine log. The
+// standard libraries are sandboxed (Sandbox.h): modules come from the host's loaders only,
+// no process control, files only inside the roots given with SetFileRoots.
 //
 //   engine::lua::Machine m;
 //   m.AddLoader([](const std::string& module, std::string& chunkName) -> std::optional<std::string> { ... });
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "engine/lua/Function.h"
+#include "engine/lua/Sandbox.h"
 #include "engine/lua/Stack.h"
 
 namespace engine::hotfix {
@@ -50,9 +53,17 @@ class Machine {
   // A module loader: gets the module name ("Common.Main"), may change the chunk name
   // (preset to the module name; it shows in Lua error messages), and answers the module's
   // bytes (source or precompiled) or nothing. Loaders are asked in the order added, after
-  // package.preload and before Lua's own file searchers.
+  // package.preload; nothing else is searched.
   using Loader = std::function<std::optional<std::string>(const std::string& module, std::string& chunkName)>;
   void AddLoader(Loader loader);
+
+  // Where the scripts' io.open, io.lines, os.remove and the like may reach; none at first.
+  void SetFileRoots(FileRoots roots);
+  // The most bytes the machine's heap may take (0, the default: no budget). Past it the
+  // call in progress ends with a Lua error and the engine's run ends after the frame
+  // (exit code 3, the budget named); a quarter past it the process stops at once.
+  void SetHeapBudget(size_t bytes);
+  size_t HeapUsed() const;
 
   // Runs a chunk under a chunk name; a failure comes back with message and traceback.
   CallResult<void> DoString(std::string_view code, std::string_view chunkName = "chunk");

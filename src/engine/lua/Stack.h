@@ -12,7 +12,8 @@
 // Numbers: Lua integers and floats convert to any integer or float width; a value out of
 // the target's range, or a fraction given for an integer, is an error, never wrapped.
 // Engine objects are pushed by handle (see Box.h); reading a destroyed one is an error
-// naming its type. Containers and callables are in Containers.h and Function.h.
+// naming its type. Containers and callables are in Containers.h and Function.h; bytes of
+// every form in ByteValues.h.
 
 #include <lua.hpp>
 
@@ -31,6 +32,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/lua/Box.h"
+#include "engine/lua/ByteValues.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/Traits.h"
 #include "engine/reflect/TypeDesc.h"
@@ -310,7 +312,7 @@ struct Stack<E, std::enable_if_t<std::is_enum_v<E>>> {
   static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(E)}; }
   static std::string Name() {
     const reflect::TypeInfo* t = reflect::Registry::Get().ByCpp(typeid(E));
-    return t ? t->name : std::string(IntegerName<U>());
+    return t ? t->fullName : std::string(IntegerName<U>());
   }
 };
 
@@ -322,7 +324,7 @@ inline constexpr reflect::Holding kHolding = reflect::HoldingOf<std::remove_cv_t
 template <class T>
 std::string ClassName() {
   const reflect::TypeInfo* t = reflect::Registry::Get().Of<T>();
-  return t && t->registered ? t->name : std::string("unregistered class");
+  return t && t->registered ? t->fullName : std::string("unregistered class");
 }
 
 // Reads a pointer to T from the box at `idx`. `nullable`: nil gives null.
@@ -398,13 +400,19 @@ template <class T>
   return true;
 }
 
+// `copies`: the parameter only reads the object, so that a byte-array class takes bytes
+// of another form as a copy (ByteValues.h).
 template <class T>
-int ScoreClass(lua_State* L, int idx, bool nullable) {
+int ScoreClass(lua_State* L, int idx, bool nullable, bool copies = false) {
   const reflect::TypeId want = reflect::TypeTag<std::remove_cv_t<T>>::id;
   Box* b = ToBox(L, idx);
-  if (!b) return nullable && lua_type(L, idx) <= LUA_TNIL ? 1 : 0;
+  if (!b) {
+    if (nullable && lua_type(L, idx) <= LUA_TNIL) return 1;
+    return copies ? ScoreBytesCopy(L, idx, want) : 0;
+  }
   if (b->type == want) return 3;
-  return want != 0 && IsA(b->type, want) ? 2 : 0;
+  if (want != 0 && IsA(b->type, want)) return 2;
+  return copies ? ScoreBytesCopy(L, idx, want) : 0;
 }
 
 template <class T>
@@ -490,6 +498,7 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T> && !reflect::kIsValueType<T
 // materials, mixers) still cross by handle like every engine object, so a script never
 // keeps one alive and a freed one reads as destroyed; coming back, the handle becomes a
 // share of the host's own pointer again through the object's enable_shared_from_this.
+// A byte-array class takes bytes of another form as a new instance holding a copy.
 template <class T>
 struct Stack<std::shared_ptr<T>> {
   using U = std::remove_cv_t<T>;
@@ -504,7 +513,15 @@ struct Stack<std::shared_ptr<T>> {
   }
   static bool Get(lua_State* L, int idx, std::shared_ptr<T>& out, Failure& f) {
     U* raw = nullptr;
-    if (!GetClassPointer<U>(L, idx, raw, f, true)) return false;
+    if (!GetClassPointer<U>(L, idx, raw, f, true)) {
+      if constexpr (!kByHandle) {
+        if (std::shared_ptr<void> copy = CopyBytesAs(L, idx, reflect::TypeTag<U>::id, f)) {
+          out = std::static_pointer_cast<T>(std::move(copy));
+          return true;
+        }
+      }
+      return false;
+    }
     if (!raw) {
       out.reset();
       return true;
@@ -529,7 +546,7 @@ struct Stack<std::shared_ptr<T>> {
       return true;
     }
   }
-  static int Score(lua_State* L, int idx) { return ScoreClass<T>(L, idx, true); }
+  static int Score(lua_State* L, int idx) { return ScoreClass<T>(L, idx, true, !kByHandle); }
   static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(std::remove_cv_t<T>), true}; }
 
  private:

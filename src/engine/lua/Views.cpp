@@ -56,7 +56,7 @@ const char* KindName(TypeId type) {
 template <class Ops>
 int Target(lua_State* L, TypeId type, ViewBox*& v, void*& c, const Ops*& ops) {
   v = ToView(L, 1, type);
-  if (!v) return PushError(L, fmt::format("{} expected, got {}", KindName(type), TypeNameAt(L, 1)));
+  if (!v) return PushError(L, fmt::format("{} expected, got {}", TypeName(type), TypeNameAt(L, 1)));
   Failure f;
   c = ViewTarget(L, 1, v, f);
   if (!c) return PushError(L, f.message);
@@ -273,18 +273,20 @@ int BytesToStringImpl(lua_State* L) {
   return 1;
 }
 
-// Engine.ByteArray(n) gives n zero bytes, Engine.ByteArray(s) the bytes of a string.
+// Engine.ByteArray(n) gives n zero bytes, Engine.ByteArray(b) a copy of bytes of any form
+// (a Lua string, another byte array).
 int BytesNewImpl(lua_State* L) {
   std::vector<uint8_t> bytes;
-  if (lua_type(L, 2) == LUA_TSTRING) {
-    size_t n;
-    const char* s = lua_tolstring(L, 2, &n);
-    bytes.assign(reinterpret_cast<const uint8_t*>(s), reinterpret_cast<const uint8_t*>(s) + n);
-  } else {
+  if (lua_type(L, 2) == LUA_TNUMBER) {
     int isnum = 0;
     lua_Integer n = lua_tointegerx(L, 2, &isnum);
-    if (!isnum || n < 0) return PushError(L, fmt::format("bad argument #1 to 'ByteArray' (a length or a string expected, got {})", TypeNameAt(L, 2)));
+    if (!isnum || n < 0) return PushError(L, fmt::format("bad argument #1 to 'ByteArray' (a length of 0 or more expected, got {})", TypeNameAt(L, 2)));
     bytes.resize(size_t(n));
+  } else {
+    Failure f;
+    std::span<const uint8_t> from;
+    if (!BytesAt(L, 2, from, f, "a length or bytes")) return PushError(L, fmt::format("bad argument #1 to 'ByteArray' ({})", f.message));
+    bytes.assign(from.begin(), from.end());
   }
   Stack<std::vector<uint8_t>>::Push(L, bytes);
   return 1;
@@ -293,7 +295,7 @@ int BytesNewImpl(lua_State* L) {
 int ListToStringImpl(lua_State* L) {
   ViewBox* v = ToView(L, 1, ListKind());
   if (!v) v = ToView(L, 1, BytesKind());
-  if (!v) return PushError(L, "list expected");
+  if (!v) return PushError(L, fmt::format("{} expected, got {}", TypeName(ListKind()), TypeNameAt(L, 1)));
   Failure f;
   void* c = ViewTarget(L, 1, v, f);
   const auto* ops = static_cast<const ListOps*>(v->ops);

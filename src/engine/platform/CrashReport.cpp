@@ -547,11 +547,13 @@ void CrashReport::SetExtraDataHandler(ExtraDataHandler handler) {
 
 void CrashReport::ReportException(std::string_view name, std::string_view reason, std::string_view stackText) {
   Service& s = S();
+  bool echo;
   {
     std::lock_guard lock(s.mutex);
     if (!s.started) return;
+    echo = s.debug;
   }
-  Enqueue(s, name, reason, stackText, /*echo=*/true);
+  Enqueue(s, name, reason, stackText, echo);
 }
 
 void CrashReport::Log(CrashLogLevel level, std::string_view message) {

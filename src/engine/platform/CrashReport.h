@@ -59,7 +59,9 @@ class CrashReport {
   // and fatal ones, carry the last extra data it returned.
   static void SetExtraDataHandler(ExtraDataHandler handler);
 
-  // A handled report; ignored until the service has started.
+  // A handled report; ignored until the service has started. In debug mode the console
+  // shows the report once it is written; otherwise the reporter's own log line is all
+  // the console shows of it.
   static void ReportException(std::string_view name, std::string_view reason, std::string_view stackText);
 
   // The service's own log, kept (the last 20 lines) for the next reports.

@@ -629,6 +629,21 @@ class ClassBuilder {
     return *this;
   }
 
+  // Makes the class a byte-array class (see lua/ByteValues.h): `span(obj)` gives an
+  // instance's bytes (std::span<uint8_t>), `copy(bytes)` a new instance holding a copy of
+  // them (std::shared_ptr<T>, null when they are too many). Then every parameter taking
+  // bytes by value takes its instances, and its own parameters that only read take bytes
+  // of any form. Lambdas without captures.
+  template <class S, class C>
+  ClassBuilder& Bytes(S span, C copy) {
+    static_assert(HoldingOf<T>() == Holding::Shared, "byte arrays are host records shared with the host");
+    static_assert(std::is_default_constructible_v<S> && std::is_default_constructible_v<C>, "Bytes takes lambdas without captures");
+    (void)span, (void)copy;
+    t_.bytesOf = [](void* self) -> std::span<uint8_t> { return S{}(*static_cast<T*>(self)); };
+    t_.bytesCopy = [](std::span<const uint8_t> bytes) -> std::shared_ptr<void> { return C{}(bytes); };
+    return *this;
+  }
+
   template <class V>
   ClassBuilder& Constant(std::string name, V value) {
     t_.constants.emplace_back(std::move(name), Value(value));

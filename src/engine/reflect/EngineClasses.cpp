@@ -74,7 +74,8 @@ void RegisterEngineClasses() {
                         "Clear(), Get(k), Set(k, v); pairs(map) in the map's own order.");
   RegisterView<ByteArrayView>("ByteArray",
                               "Host bytes: bytes.Length, bytes[i] from 0 (0..255), bytes:ToString() gives a Lua string; "
-                              "Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(s) the bytes of a string.");
+                              "Engine.ByteArray(n) makes n zero bytes, Engine.ByteArray(b) a copy of a Lua string or "
+                              "another byte array. Bytes to every parameter that takes bytes.");
   RegisterView<EventView>("Event", "A listener list: obj.onX:Add(fn), obj.onX:Remove(fn) (by identity), obj.onX.Count.");
   RegisterView<CallableView>("Callable", "A host callable: call it like a function.");
 

@@ -74,7 +74,7 @@ const Accessor* Locate(Instance target, std::string_view name, void*& self, std:
   }
   const Accessor* a = target.type->FindAccessor(name);
   if (!a) {
-    SetError(error, fmt::format("{} has no field or property named '{}'", target.type->name, name));
+    SetError(error, fmt::format("{} has no field or property named '{}'", target.type->fullName, name));
     return nullptr;
   }
   self = Registry::Get().Upcast(target.ptr, *target.type, *a->owner);
@@ -89,12 +89,12 @@ bool SetField(Instance target, std::string_view name, const Value& value, std::s
   if (!a) return false;
   if (!a->writable || !a->valueSet) {
     SetError(error, fmt::format("{} '{}' of {} cannot be set{}", a->kind == AccessorKind::Field ? "field" : "property", name,
-                                target.type->name, a->writable ? " from a value" : ": it is read-only"));
+                                target.type->fullName, a->writable ? " from a value" : ": it is read-only"));
     return false;
   }
   std::string why;
   if (!a->valueSet(*a, self, value, why)) {
-    SetError(error, fmt::format("field '{}' of {}: {}", name, target.type->name, why));
+    SetError(error, fmt::format("field '{}' of {}: {}", name, target.type->fullName, why));
     return false;
   }
   return true;
@@ -105,12 +105,12 @@ bool GetField(Instance target, std::string_view name, Value& out, std::string* e
   const Accessor* a = Locate(target, name, self, error);
   if (!a) return false;
   if (!a->readable || !a->valueGet) {
-    SetError(error, fmt::format("'{}' of {} cannot be read as a value", name, target.type->name));
+    SetError(error, fmt::format("'{}' of {} cannot be read as a value", name, target.type->fullName));
     return false;
   }
   std::string why;
   if (!a->valueGet(*a, self, out, why)) {
-    SetError(error, fmt::format("field '{}' of {}: {}", name, target.type->name, why));
+    SetError(error, fmt::format("field '{}' of {}: {}", name, target.type->fullName, why));
     return false;
   }
   return true;

@@ -10,7 +10,9 @@
 // binding's fast paths, generated at registration.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -147,6 +149,13 @@ struct TypeInfo {
   int (*indexSet)(lua_State* L) = nullptr;
   int (*indexCount)(lua_State* L) = nullptr;
   TypeDesc indexElement;  // what obj[i] gives, for the reference
+
+  // Byte-array classes (ClassBuilder::Bytes): the bytes of an instance (`self` points to
+  // this class), so that every parameter taking bytes by value takes the instance; and a
+  // new instance holding a copy of some bytes (null when they are too many for one), so
+  // that a parameter of this class that only reads it takes bytes of any other form.
+  std::span<uint8_t> (*bytesOf)(void* self) = nullptr;
+  std::shared_ptr<void> (*bytesCopy)(std::span<const uint8_t> bytes) = nullptr;
 
   std::vector<std::unique_ptr<Member>> members;
   std::vector<std::unique_ptr<Accessor>> accessors;

@@ -13,12 +13,12 @@ std::string_view Value::KindName() const {
     case 2: return "integer";
     case 3: return "number";
     case 4: return "string";
-    case 5: return "Vector2";
-    case 6: return "Vector3";
-    case 7: return "Vector4";
-    case 8: return "Quaternion";
-    case 9: return "Color";
-    case 10: return "Rect";
+    case 5: return "Engine.Vector2";
+    case 6: return "Engine.Vector3";
+    case 7: return "Engine.Vector4";
+    case 8: return "Engine.Quaternion";
+    case 9: return "Engine.Color";
+    case 10: return "Engine.Rect";
     case 11: return "object";
     case 12: return "list";
     case 13: return "map";

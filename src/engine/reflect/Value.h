@@ -83,7 +83,7 @@ class Value {
   const Storage& Raw() const { return v_; }
 
   // The kind of value for messages: "nil", "boolean", "integer", "number", "string",
-  // "Vector3", ..., "object", "list", "map".
+  // "Engine.Vector3", ..., "object", "list", "map".
   std::string_view KindName() const;
   // A short readable form for messages and logs.
   std::string ToString() const;

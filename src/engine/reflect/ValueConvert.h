@@ -142,7 +142,7 @@ struct ValueConvert<E, std::enable_if_t<std::is_enum_v<E>>> {
             return true;
           }
         }
-        e = fmt::format("{} has no value named '{}'", t->name, *name);
+        e = fmt::format("{} has no value named '{}'", t->fullName, *name);
         return false;
       }
     }
@@ -182,7 +182,9 @@ bool NumbersTo(const Value& v, T& out, std::string& e, std::string_view name) {
 #define IRONVALE_MATH_VALUE(T, N)                                                                  \
   template <>                                                                                      \
   struct ValueConvert<T> {                                                                         \
-    static bool To(const Value& v, T& out, std::string& e) { return NumbersTo<T, N>(v, out, e, #T); } \
+    static bool To(const Value& v, T& out, std::string& e) {                                       \
+      return NumbersTo<T, N>(v, out, e, "Engine." #T);                                             \
+    }                                                                                              \
     static Value From(const T& x) { return Value(x); }                                             \
   };
 IRONVALE_MATH_VALUE(Vector2, 2)
@@ -247,7 +249,7 @@ struct ValueConvert<std::shared_ptr<T>, std::enable_if_t<!kIsEngineObject<T>>> {
     const ObjectRef* r = v.Get<ObjectRef>();
     const TypeInfo* want = Registry::Get().Of<T>();
     if (!r || !r->shared || !r->type || !want || !r->type->IsA(*want)) {
-      e = WrongKind(v, want ? want->name : "a shared record");
+      e = WrongKind(v, want ? want->fullName : "a shared record");
       return false;
     }
     out = std::shared_ptr<T>(r->shared, static_cast<T*>(Registry::Get().Upcast(r->ptr, *r->type, *want)));
@@ -382,7 +384,7 @@ struct ValueConvert<T, std::enable_if_t<kIsValueType<T> && !kIsMathValue<T>>> {
     const TypeInfo* t = Registry::Get().Of<T>();
     const ValueMap* m = v.Get<ValueMap>();
     if (!t || !m) {
-      e = WrongKind(v, t ? t->name + " (a map of its fields)" : std::string("a registered record"));
+      e = WrongKind(v, t ? t->fullName + " (a map of its fields)" : std::string("a registered record"));
       return false;
     }
     T result{};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// "scheme://...": letters first, then letters, digits, '+', '-' or '.'. Without one the
+// transfer library would guess a scheme and look the first path piece up as a host.
+bool HasScheme(std::string_view url) {
+  size_t colon = url.find("://");
+  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+  return std::all_of(url.begin(), url.begin() + colon, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  });
+}
 
 std::string_view TrimLine(std::string_view s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
@@ -189,6 +200,10 @@ bool WebRequest::Send() {
 
 bool WebRequest::Prepare(std::string& whyNot) {
   HOTFIX(Prepare, whyNot);
+  if (!HasScheme(url_)) {
+    whyNot = "not a URL: a relative location names no server";
+    return false;
+  }
   transfer_ = std::make_unique<Transfer>();
   Transfer& t = *transfer_;
   t.easy = curl_easy_init();

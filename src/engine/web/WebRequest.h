@@ -9,9 +9,10 @@
 // `co_await *request;`. Destroying a request in flight aborts it silently: destruction
 // is its disposal.
 //
-// Errors: a transport failure (no connection, time-out, cut connection, unreadable file)
-// or an HTTP status of 400 and above makes Error() non-empty; the status and whatever
-// body arrived stay readable.
+// Errors: a transport failure (no connection, time-out, cut connection, unreadable file),
+// a location without a scheme (never guessed at as a host or a file), or an HTTP status
+// of 400 and above makes Error() non-empty; the status and whatever body arrived stay
+// readable.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,12 @@
 // The script-visible surface of the pooled buffers (CustomDataStruct).
 
+#include <cstring>
+#include <limits>
+#include <span>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/reflect/ClassBuilder.h"
 #include "net/buffers/BinaryReader.h"
@@ -18,6 +24,21 @@ namespace {
 // Checked indexing for scripts: a bad index is a Lua error, never a stray write.
 void CheckIndex(const ByteArray& a, int i) {
   if (i < 0 || i >= a.Length()) throw std::out_of_range("index " + std::to_string(i) + " is outside the array");
+}
+
+// A new (not pooled) array holding a copy of the bytes; null when they are more than an
+// array's 32-bit length can hold.
+Bytes CopyOf(std::span<const uint8_t> bytes) {
+  if (bytes.size() > size_t(std::numeric_limits<int>::max())) return nullptr;
+  Bytes b = NewBytes(int(bytes.size()));
+  if (!bytes.empty()) std::memcpy(b->Data(), bytes.data(), bytes.size());
+  return b;
+}
+
+void CheckRange(const char* what, int64_t offset, int64_t length, int64_t size) {
+  if (offset < 0 || length < 0 || offset + length > size) {
+    throw std::out_of_range(fmt::format("{} range {}..{} is outside 0..{}", what, offset, offset + length, size));
+  }
 }
 
 // UTF-16 units as UTF-8 (a pair joined; a lone surrogate as U+FFFD), as the writer encodes them.
@@ -41,61 +62,70 @@ std::string ToUtf8(const std::u16string& units) {
 void ByteArray::Bind(engine::reflect::ClassBuilder<ByteArray>& c) {
   c.Namespace("CustomDataStruct")
       .Doc("A fixed-length byte array shared by reference (pooled arrays keep their identity). arr[i] from 0 "
-           "(0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error.");
-  c.Constructor([](int length) { return NewBytes(length < 0 ? 0 : length); });
+           "(0..255), arr[i] = v, #arr and arr.Length; an index outside 0 ..< Length is an error. Bytes to every "
+           "parameter that takes bytes; a parameter of this class that only reads it takes an Engine.ByteArray or "
+           "a Lua string as a copy.");
+  // The one byte type of scripts: the engine's bytes parameters read these arrays, and
+  // this class's read-only parameters copy the engine's bytes and Lua strings.
+  c.Bytes([](ByteArray& a) { return a.Span(); }, [](std::span<const uint8_t> bytes) { return CopyOf(bytes); });
+  c.Constructor([](int length) { return NewBytes(length < 0 ? 0 : length); }).Params({"length"});
   c.Indexer([](ByteArray& a) { return a.Length(); }, [](ByteArray& a, int64_t i) -> int { return a[int(i)]; },
             [](ByteArray& a, int64_t i, uint8_t v) { a[int(i)] = v; });
   c.Property("Length", [](ByteArray& a) { return a.Length(); });
   c.Method("Get", [](ByteArray& a, int i) -> int {
-    CheckIndex(a, i);
-    return a[i];
-  });
+     CheckIndex(a, i);
+     return a[i];
+   }).Params({"index"});
   c.Method("Set", [](ByteArray& a, int i, uint8_t v) {
-    CheckIndex(a, i);
-    a[i] = v;
-  });
+     CheckIndex(a, i);
+     a[i] = v;
+   }).Params({"index", "value"});
   c.Method("ToString", [](ByteArray& a) { return std::string(reinterpret_cast<const char*>(a.Data()), size_t(a.Length())); })
       .Doc("a Lua string of the same bytes");
-  c.Static("FromString", [](std::string_view s) {
-    Bytes b = NewBytes(int(s.size()));
-    if (!s.empty()) std::memcpy(b->Data(), s.data(), s.size());
-    return b;
-  });
+  c.Static("FromString", [](std::string_view s) { return CopyOf({reinterpret_cast<const uint8_t*>(s.data()), s.size()}); })
+      .Params({"s"})
+      .Doc("a new array holding the bytes of a Lua string");
 }
 
 void BinaryWriter::Bind(engine::reflect::ClassBuilder<BinaryWriter>& c) {
   c.Namespace("CustomDataStruct").Doc("Writes values in the standard binary encoding (see BinaryWriterExtensions).");
   c.Method("Flush", &BinaryWriter::Flush);
-  c.Method("Write7BitEncodedInt", &BinaryWriter::Write7BitEncodedInt);
+  c.Method("Write7BitEncodedInt", &BinaryWriter::Write7BitEncodedInt).Params({"value"});
 }
 
 void BinaryWriterExtensions::Bind(engine::reflect::ClassBuilder<BinaryWriterExtensions>& c) {
   using X = BinaryWriterExtensions;
   c.Namespace("CustomDataStruct").Doc("Named writes on a binary writer, one per encoding.");
-  c.Static("WriteByte", &X::WriteByte);
-  c.Static("WriteSbyte", &X::WriteSbyte);
-  c.Static("WriteBool", &X::WriteBool);
-  c.Static("WriteShort", &X::WriteShort);
-  c.Static("WriteUShort", &X::WriteUShort);
-  c.Static("WriteInt", &X::WriteInt);
-  c.Static("WriteUInt", &X::WriteUInt);
-  c.Static("WriteLong", &X::WriteLong);
-  c.Static("WriteULong", &X::WriteULong);
-  c.Static("WriteFloat", &X::WriteFloat);
-  c.Static("WriteDouble", &X::WriteDouble);
+  c.Static("WriteByte", &X::WriteByte).Params({"writer", "value"});
+  c.Static("WriteSbyte", &X::WriteSbyte).Params({"writer", "value"});
+  c.Static("WriteBool", &X::WriteBool).Params({"writer", "value"});
+  c.Static("WriteShort", &X::WriteShort).Params({"writer", "value"});
+  c.Static("WriteUShort", &X::WriteUShort).Params({"writer", "value"});
+  c.Static("WriteInt", &X::WriteInt).Params({"writer", "value"});
+  c.Static("WriteUInt", &X::WriteUInt).Params({"writer", "value"});
+  c.Static("WriteLong", &X::WriteLong).Params({"writer", "value"});
+  c.Static("WriteULong", &X::WriteULong).Params({"writer", "value"});
+  c.Static("WriteFloat", &X::WriteFloat).Params({"writer", "value"});
+  c.Static("WriteDouble", &X::WriteDouble).Params({"writer", "value"});
   c.Static("WriteDecimal", [](BinaryWriter& w, double v) { X::WriteDecimal(w, Decimal::FromDouble(v)); })
+      .Params({"writer", "value"})
       .Doc("a Lua number as a 16-byte decimal");
-  c.Static("WriteChar", [](BinaryWriter& w, int v) { X::WriteChar(w, char16_t(v)); }).Doc("one UTF-16 unit");
+  c.Static("WriteChar", [](BinaryWriter& w, int v) { X::WriteChar(w, char16_t(v)); })
+      .Params({"writer", "value"})
+      .Doc("one UTF-16 unit");
   c.Static("WriteChars", [](BinaryWriter& w, std::string_view utf8) { w.Write(utf8.empty() ? std::string_view() : utf8); })
+      .Params({"writer", "chars"})
       .Doc("the characters of a Lua string as UTF-8, no length");
-  c.Static("WriteString", &X::WriteString);
-  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&)>(&X::WriteBuffer));
-  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&, int, int)>(&X::WriteBuffer));
+  c.Static("WriteString", &X::WriteString).Params({"writer", "value"});
+  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&)>(&X::WriteBuffer)).Params({"writer", "buffer"});
+  c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&, int, int)>(&X::WriteBuffer))
+      .Params({"writer", "buffer", "index", "count"});
 }
 
 void StreamBuffer::Bind(engine::reflect::ClassBuilder<StreamBuffer>& c) {
   c.Namespace("CustomDataStruct").Doc("A fixed-size byte buffer with a stream view, a binary reader and writer.");
-  c.Constructor([](int size, bool canWrite, bool canRead) { return std::make_shared<StreamBuffer>(size, canWrite, canRead); });
+  c.Constructor([](int size, bool canWrite, bool canRead) { return std::make_shared<StreamBuffer>(size, canWrite, canRead); })
+      .Params({"bufferSize", "canWrite", "canRead"});
   c.Property("canWrite", &StreamBuffer::canWrite);
   c.Property("canRead", &StreamBuffer::canRead);
   c.Property("size", &StreamBuffer::size);
@@ -106,6 +136,12 @@ void StreamBuffer::Bind(engine::reflect::ClassBuilder<StreamBuffer>& c) {
   c.Method("SetPosition", &StreamBuffer::SetPosition).Params({"offset"});
   c.Method("CopyFrom", &StreamBuffer::CopyFrom).Params({"src", "srcOffset", "dstOffest", "length"});
   c.Method("CopyTo", &StreamBuffer::CopyTo).Params({"dst", "srcOffset", "dstOffest", "length"});
+  // The engine's bytes are written in place: a copy of them would lose the bytes copied.
+  c.Method("CopyTo", [](StreamBuffer& s, std::vector<uint8_t>& dst, int srcOffset, int dstOffest, int length) {
+     CheckRange("Source", srcOffset, length, s.size());
+     CheckRange("Destination", dstOffest, length, int64_t(dst.size()));
+     if (length > 0) std::memmove(dst.data() + dstOffest, s.GetBuffer()->Data() + srcOffset, size_t(length));
+   }).Params({"dst", "srcOffset", "dstOffest", "length"});
   c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)()>(&StreamBuffer::ToArray)).Doc("a pooled copy of the whole buffer");
   c.Method("ToArray", static_cast<Bytes (StreamBuffer::*)(int, int)>(&StreamBuffer::ToArray))
       .Params({"start", "length"})
@@ -153,13 +189,13 @@ void StreamBufferPool::Bind(engine::reflect::ClassBuilder<StreamBufferPool>& c) 
   using P = StreamBufferPool;
   c.Namespace("CustomDataStruct").Doc("The process-wide pool of stream buffers and byte arrays by exact size.");
   c.Constant("BUFFER_POOL_SIZE", P::BUFFER_POOL_SIZE);
-  c.Static("GetStream", &P::GetStream);
-  c.Static("RecycleStream", &P::RecycleStream);
-  c.Static("GetBuffer", static_cast<Bytes (*)(int)>(&P::GetBuffer));
-  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&)>(&P::GetBuffer));
-  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&, int, int)>(&P::GetBuffer));
-  c.Static("DeepCopy", &P::DeepCopy);
-  c.Static("RecycleBuffer", &P::RecycleBuffer);
+  c.Static("GetStream", &P::GetStream).Params({"expectedSize", "canWrite", "canRead"});
+  c.Static("RecycleStream", &P::RecycleStream).Params({"stream"});
+  c.Static("GetBuffer", static_cast<Bytes (*)(int)>(&P::GetBuffer)).Params({"expectedSize"});
+  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&)>(&P::GetBuffer)).Params({"streamBuffer"});
+  c.Static("GetBuffer", static_cast<Bytes (*)(StreamBuffer&, int, int)>(&P::GetBuffer)).Params({"streamBuffer", "start", "length"});
+  c.Static("DeepCopy", &P::DeepCopy).Params({"bytes"});
+  c.Static("RecycleBuffer", &P::RecycleBuffer).Params({"buffer"});
   c.StaticProperty("streamCount", &P::streamCount);
   c.StaticProperty("bufferCount", &P::bufferCount);
 }

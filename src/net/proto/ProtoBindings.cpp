@@ -113,11 +113,11 @@ void battle::ntf_battle_frame_data::cmd_with_frame::Bind(ClassBuilder<cmd_with_f
 void ValueObject::Bind(ClassBuilder<ValueObject>& c) {
   c.Doc("A box for one field value crossing an accessor: Get wraps, Value unwraps.");
   c.Constructor<>();
-  c.Static("Get", [](int64_t v) { return ValueObject::Get(v); });
-  c.Static("Get", [](double v) { return ValueObject::Get(v); });
-  c.Static("Get", [](bool v) { return ValueObject::Get(v); });
-  c.Static("Get", [](Bytes v) { return v ? ValueObject::Get(std::move(v)) : ValueObject(); });
-  c.Static("Get", [](MessagePtr v) { return v ? ValueObject::Get(std::move(v)) : ValueObject(); });
+  c.Static("Get", [](int64_t v) { return ValueObject::Get(v); }).Params({"value"});
+  c.Static("Get", [](double v) { return ValueObject::Get(v); }).Params({"value"});
+  c.Static("Get", [](bool v) { return ValueObject::Get(v); }).Params({"value"});
+  c.Static("Get", [](Bytes v) { return v ? ValueObject::Get(std::move(v)) : ValueObject(); }).Params({"value"});
+  c.Static("Get", [](MessagePtr v) { return v ? ValueObject::Get(std::move(v)) : ValueObject(); }).Params({"value"});
   c.Raw("Value", &ValueOfBox).Doc("the value held: a number, boolean, byte array, message, a Lua list of messages, or nil");
   c.Property("HasValue", [](ValueObject& v) { return v.HasValue(); });
 }

@@ -93,7 +93,7 @@ TEST_F(Errors, BadSelfAndMissingArgumentsNameTheMember) {
   // Columns: chunk, text of the error.
   const std::pair<const char*, const char*> cases[] = {
       {"t.Fire(nil, 1)", "bad self to 'Turret.Fire' (Turret expected, got nil)"},
-      {"t.Fire(Engine.Vector3.zero, 1)", "bad self to 'Turret.Fire' (Turret expected, got Vector3)"},
+      {"t.Fire(Engine.Vector3.zero, 1)", "bad self to 'Turret.Fire' (Turret expected, got Engine.Vector3)"},
       {"t:Fire()", "bad argument #1 to 'Turret.Fire' (Int32 expected, got no value)"},
       {"Engine.GameObject.Find(3, 4, {})", ""},
       {"Engine.Transform()", "Engine.Transform cannot be constructed from scripts"},
