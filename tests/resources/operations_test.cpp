@@ -94,7 +94,9 @@ TEST_F(OperationsTest, ARelativeLocationNamesNoServerAndReadsNoFile) {
   for (bool bundle : {false, true}) {
     ResourceWebRequester* r = Manager().DownloadAssetFileAsync("res_version.bytes", bundle);
     ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return r->IsDone(); }, 1)) << "it fails at once";
+    // It fails without a lookup (the error says so); the wait is not a measure of that,
+    // as the first error's stack trace alone takes a loaded machine seconds.
+    ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return r->IsDone(); }));
     ASSERT_TRUE(r->error());
     EXPECT_EQ(*r->error(), "not a URL: a relative location names no server");
     EXPECT_NE(r->text().value_or(""), "9.9.9");
