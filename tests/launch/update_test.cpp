@@ -161,14 +161,14 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     auto faulty = std::make_shared<std::atomic<bool>>(true);
     testsupport::Gate& others = server_.NewGate();
     ServeResources({.res = "1.0.1", .tag = "v2", .changed = 8},
-                   [bundleRequests, faulty, fault = c.fault, only = c.only, others = &others](const std::string& file,
-                                                                                               Reply& r) {
+                   [bundleRequests, faulty, fault = c.fault, only = c.only, held = &others](const std::string& file,
+                                                                                             Reply& r) {
       if (!file.ends_with(".assetbundle")) return;
       const bool chosen = only.empty() ? (*bundleRequests)++ == 0 : file == only;
       if (chosen && *faulty) {
         fault(r);
       } else {
-        r.gate = others;
+        r.gate = held;
         Slow(r, 0.3);
       }
     });
