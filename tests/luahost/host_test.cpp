@@ -227,11 +227,15 @@ TEST_F(LuaHost, AFailingGameStartIsLoggedAndTheCallerGoesOn) {
   EXPECT_TRUE(Eval<bool>("after"));
 }
 
-// columns: the game module (none: absent), a text of StartFailure ("": it started)
+// columns: the case's name, the game module (none: absent), a text of StartFailure ("":
+// it started)
 struct StartCase {
+  const char* name;
   std::optional<std::string> gameMain;
   std::string failure;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartFailure : public testsupport::LuaHostTest, public testing::WithParamInterface<StartCase> {};
 
@@ -250,11 +254,14 @@ TEST_P(StartFailure, SaysWhyTheScriptsCouldNotStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     LuaHost, StartFailure,
-    testing::Values(StartCase{"GameMain = {}\nfunction GameMain.Start() end", ""},
-                    StartCase{"GameMain = {}\nfunction GameMain.Start() error('no start') end",
+    testing::Values(StartCase{"Starts", "GameMain = {}\nfunction GameMain.Start() end", ""},
+                    StartCase{"StartFails", "GameMain = {}\nfunction GameMain.Start() error('no start') end",
                               "GameMain.Start() failed: GameMain.lua:2: no start"},
-                    StartCase{"error('broken as it loads')", "the module GameMain could not be loaded: GameMain.lua:1: broken as it loads"},
-                    StartCase{std::nullopt, "the module GameMain could not be loaded: [string \"chunk\"]:1: module 'GameMain' not found"}));
+                    StartCase{"ModuleFailsAsItLoads", "error('broken as it loads')",
+                              "the module GameMain could not be loaded: GameMain.lua:1: broken as it loads"},
+                    StartCase{"NoModule", std::nullopt,
+                              "the module GameMain could not be loaded: [string \"chunk\"]:1: module 'GameMain' not found"}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
   Launch();

@@ -13,8 +13,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLimit = 0.2;
-// For the heap budget: the time limit only ends a call whose budget failed to.
-constexpr double kBackstop = 20;
 
 // Seconds on the wall clock, for scripts that must spin for a given time however loaded
 // the machine is (os.clock counts processor time, which a loaded machine hands out
@@ -81,7 +79,7 @@ TEST_F(Watchdog, ShortCallsAreNeverStoppedHoweverManyThereAre) {
 }
 
 TEST_F(Watchdog, AHeapPastItsBudgetEndsTheCallAndTheRun) {
-  engine::lua::WatchLuaCalls(kBackstop);  // a loaded machine fills the heap slowly
+  engine::lua::WatchLuaCalls(30);  // the budget ends these calls, however slow the build
   M().SetHeapBudget(size_t(8) << 20);
   std::string e = Stopped("local t = {} for i = 1, 1e8 do t[i] = string.rep('x', 64) .. i end");
   EXPECT_NE(e.find("the Lua heap passed its budget of 8 MB (setting \"lua_heap_budget_mb\")"), std::string::npos) << e;
@@ -93,7 +91,7 @@ TEST_F(Watchdog, AHeapPastItsBudgetEndsTheCallAndTheRun) {
 }
 
 TEST_F(Watchdog, ACatchingScriptIsStoppedAndOneHugeRequestStopsTheProcess) {
-  engine::lua::WatchLuaCalls(kBackstop);
+  engine::lua::WatchLuaCalls(30);
   M().SetHeapBudget(size_t(8) << 20);
   std::string e = Stopped("keep = {} while true do pcall(function() for i = 1, 1e8 do keep[#keep + 1] = string.rep('x', 64) .. i end end) end");
   EXPECT_NE(e.find("the Lua heap passed its budget of 8 MB"), std::string::npos) << "the error climbed out of the pcall: " << e;
