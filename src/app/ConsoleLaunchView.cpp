@@ -31,7 +31,10 @@ std::string ChildText(GameObject& root, std::string_view path) {
 }  // namespace
 
 void ConsoleLaunchView::Update() {
-  if (engine::Time::FrameCount() >= nextSearchFrame_) {
+  // Every frame until the launch view is found, then every tenth: a status the view shows
+  // for a frame or two right after it appears (as "Checking..." when the server fails at
+  // once) is still printed.
+  if (!status_ || engine::Time::FrameCount() >= nextSearchFrame_) {
     TrackLaunchView();
     if (!tip_) tip_ = engine::Engine::Current().FindObjectOfType<UINoticeTip>(true);
     nextSearchFrame_ = engine::Time::FrameCount() + 10;

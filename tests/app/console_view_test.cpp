@@ -80,6 +80,20 @@ TEST_F(ConsoleViewTest, StatusChangesAndProgressInTenths) {
   EXPECT_EQ(Output(), "Checking...\nUpdating...\nprogress 0%\nprogress 50%\nprogress 100%\n");
 }
 
+// A launch view that appears after the console view started and shows its first status
+// for one frame only, as when the update server fails at once.
+TEST_F(ConsoleViewTest, AStatusShownForOneFrameByALaterLaunchViewIsPrinted) {
+  GameObject::Find("UIRoot/LaunchLayer")->SetActive(false);
+  Step(3);
+  GameObject& layer = Child(GameObject::Create("UIRoot"), "LaunchLayer");
+  Text& later = Child(Child(Child(layer, "UILaunch(Clone)"), "ContentRoot"), "m_LoadingDesc").AddComponent<Text>();
+  later.SetText("Checking...");
+  Step();
+  later.SetText("Loading...");
+  Step();
+  EXPECT_EQ(Output(), "Checking...\nLoading...\n");
+}
+
 TEST_F(ConsoleViewTest, ADialogIsPrintedAndAnsweredWithItsFirstButtonAfterTheDelay) {
   int pressed = -1;
   UINoticeTip::Instance()->ShowTwoButtonTip("Update Notice", "This update need consume 1.5M data.", "SURE", "Later",

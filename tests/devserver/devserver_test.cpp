@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -120,11 +121,14 @@ class DevServerTest : public ::testing::Test {
   }
 
   // Waits (wall clock) until a printed line holds `text`.
-  bool WaitPrinted(std::string_view text, double seconds = 10) {
+  ::testing::AssertionResult WaitPrinted(std::string_view text, double seconds = 10) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-      return std::any_of(printed_.begin(), printed_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    });
+    if (changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+          return std::any_of(printed_.begin(), printed_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no printed line held \"" << text << "\" within " << testsupport::SecondsText(seconds);
   }
   std::vector<std::string> Printed() {
     std::lock_guard lock(mutex_);

@@ -167,21 +167,26 @@ TEST_F(WebRequestTest, TransportFailuresCompleteWithAnErrorText) {
 }
 
 TEST_F(WebRequestTest, TimeOutInSecondsAndZeroMeansNone) {
-  server_.Route("/slow", Reply{.body = "late", .delaySeconds = 1.5});
+  testsupport::Gate& late = server_.NewGate();
+  server_.Route("/slow", Reply{.body = "late", .gate = &late});
   auto limited = WebRequest::Get(server_.Url("/slow"));
   limited->SetTimeout(1);
   auto unlimited = WebRequest::Get(server_.Url("/slow"));
   unlimited->SetTimeout(0);
   ASSERT_TRUE(limited->Send());
   ASSERT_TRUE(unlimited->Send());
-  ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return limited->IsDone() && unlimited->IsDone(); }));
+  // The answer comes only after the limited request gave up.
+  ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return limited->IsDone(); }));
+  EXPECT_FALSE(unlimited->IsDone());
+  late.Open();
+  ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return unlimited->IsDone(); }));
   EXPECT_NE(limited->Error().find("timed out"), std::string::npos) << limited->Error();
   EXPECT_FALSE(unlimited->HasError()) << unlimited->Error();
   EXPECT_EQ(unlimited->Text(), "late");
 }
 
 TEST_F(WebRequestTest, AbortSilencesTheCallbackAndLeavesTheSystem) {
-  server_.Route("/slow", Reply{.body = "never", .delaySeconds = 5});
+  server_.Route("/slow", Reply{.body = "never", .gate = &server_.NewGate()});
   auto r = WebRequest::Get(server_.Url("/slow"));
   int calls = 0;
   r->SetCompleted([&](WebRequest&) { ++calls; });
@@ -204,7 +209,7 @@ TEST_F(WebRequestTest, AbortSilencesTheCallbackAndLeavesTheSystem) {
 }
 
 TEST_F(WebRequestTest, DestroyingARequestInFlightDropsItQuietly) {
-  server_.Route("/slow", Reply{.body = "never", .delaySeconds = 5});
+  server_.Route("/slow", Reply{.body = "never", .gate = &server_.NewGate()});
   int calls = 0;
   {
     auto r = WebRequest::Get(server_.Url("/slow"));
@@ -219,7 +224,7 @@ TEST_F(WebRequestTest, DestroyingARequestInFlightDropsItQuietly) {
 
 TEST_F(WebRequestTest, CallbackMayDestroyItsRequestAndOthersAndStartNewOnes) {
   server_.Route("/a", Reply{.body = "a"});
-  server_.Route("/slow", Reply{.body = "b", .delaySeconds = 5});
+  server_.Route("/slow", Reply{.body = "b", .gate = &server_.NewGate()});
   auto first = WebRequest::Get(server_.Url("/a"));
   auto other = WebRequest::Get(server_.Url("/slow"));
   std::unique_ptr<WebRequest> next;
@@ -364,7 +369,7 @@ TEST_F(WebRequestTest, SequencesWaitOnARequest) {
 }
 
 TEST_F(WebRequestTest, EngineShutdownEndsRequestsInFlightWithoutCallbacks) {
-  server_.Route("/slow", Reply{.body = "never", .delaySeconds = 5});
+  server_.Route("/slow", Reply{.body = "never", .gate = &server_.NewGate()});
   auto r = WebRequest::Get(server_.Url("/slow"));
   int calls = 0;
   r->SetCompleted([&](WebRequest&) { ++calls; });

@@ -154,7 +154,7 @@ void LaunchTest::AnswerDialog() {
   button->GetGameObject().GetComponent<engine::Button>()->Press();
 }
 
-bool LaunchTest::StepAnswering(const std::function<bool()>& done, double seconds) {
+::testing::AssertionResult LaunchTest::StepAnswering(const std::function<bool()>& done, double seconds) {
   return StepUntil(
       E(),
       [&] {
@@ -164,7 +164,7 @@ bool LaunchTest::StepAnswering(const std::function<bool()>& done, double seconds
       seconds);
 }
 
-bool LaunchTest::RunLaunch(double seconds) {
+::testing::AssertionResult LaunchTest::RunLaunch(double seconds) {
   return StepAnswering([&] { return GameStarted() || E().QuitRequested(); }, seconds);
 }
 

@@ -55,9 +55,9 @@ class LaunchTest : public HostTest {
   // A new engine on the same folders, as a new process would be, launched.
   void Relaunch();
   // Steps (answering dialogs) until the game started or the application quit.
-  bool RunLaunch(double seconds = 30);
+  ::testing::AssertionResult RunLaunch(double seconds = 30);
   // Steps, answering dialogs, until `done`.
-  bool StepAnswering(const std::function<bool()>& done, double seconds = 30);
+  ::testing::AssertionResult StepAnswering(const std::function<bool()>& done, double seconds = 30);
 
   std::string LuaGlobal(const std::string& name);
   bool GameStarted();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <memory>
 #include <mutex>
 
 #include "LaunchFixture.h"
@@ -181,12 +182,13 @@ TEST_F(DevReloadTest, AFailedReloadDownloadIsPrintedAndTriedAgainAtTheNextCheck)
   ASSERT_TRUE(RunLaunch());
   EXPECT_EQ(LuaGlobal("Started"), "v1");
 
-  std::atomic<int> luaAsked{0};
-  ServeResources({.res = "1.0.1", .tag = "v2"}, [&](const std::string& file, Reply& r) {
-    if (file == "lua.assetbundle" && luaAsked++ == 0) r = Reply{.status = 500, .body = "down"};
+  // Shared with the server's threads, which answer until the server stops.
+  auto luaAsked = std::make_shared<std::atomic<int>>(0);
+  ServeResources({.res = "1.0.1", .tag = "v2"}, [luaAsked](const std::string& file, Reply& r) {
+    if (file == "lua.assetbundle" && (*luaAsked)++ == 0) r = Reply{.status = 500, .body = "down"};
   });
   ASSERT_TRUE(StepAnswering([&] { return LuaGlobal("Started") == "v2"; }, 20));
-  EXPECT_EQ(luaAsked.load(), 2);
+  EXPECT_EQ(luaAsked->load(), 2);
   EXPECT_TRUE(Logged("Error when downloading file : lua.assetbundle"));
   EXPECT_FALSE(E().QuitRequested());
   EXPECT_TRUE(dialogs_.empty());

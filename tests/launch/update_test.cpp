@@ -72,7 +72,7 @@ TEST_F(UpdateTest, NewerResourcesDownloadOnlyChangedBundlesFiveAtATimeAndRestart
     if (file.ends_with(".assetbundle")) Slow(r, 0.1);
   });
   Launch();
-  ASSERT_TRUE(RunLaunch(60));
+  ASSERT_TRUE(RunLaunch());
   ASSERT_FALSE(E().QuitRequested());
 
   EXPECT_EQ(LuaGlobal("Started"), "v2");
@@ -137,10 +137,10 @@ TEST_F(UpdateTest, NoDownloadWhenTheAppMayNotUpdateOrTheManifestIsUnchanged) {
 // application quits. The next launch wipes the persistent folder and updates again.
 TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
   // `fault` changes the answer for the first bundle asked for, or for `only` when set
-  // (answered at once while the others trickle). `checkedLater`: the fault shows only
-  // when the bundle's check and write on a worker end, so one more download may have
-  // started in the frame the bad bundle arrived. `blocked`: a folder where the bundle's
-  // file would go, so that writing it fails.
+  // (answered at once while the others are held until the fault was seen, then trickle).
+  // `checkedLater`: the fault shows only when the bundle's check and write on a worker
+  // end, so one more download may have started in the frame the bad bundle arrived.
+  // `blocked`: a folder where the bundle's file would go, so that writing it fails.
   struct Case {
     const char* name;
     std::function<void(Reply&)> fault;
@@ -159,13 +159,16 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     // The server's threads may still answer after this case: they share what they use.
     auto bundleRequests = std::make_shared<std::atomic<int>>(0);
     auto faulty = std::make_shared<std::atomic<bool>>(true);
+    testsupport::Gate& others = server_.NewGate();
     ServeResources({.res = "1.0.1", .tag = "v2", .changed = 8},
-                   [bundleRequests, faulty, fault = c.fault, only = c.only](const std::string& file, Reply& r) {
+                   [bundleRequests, faulty, fault = c.fault, only = c.only, held = &others](const std::string& file,
+                                                                                             Reply& r) {
       if (!file.ends_with(".assetbundle")) return;
       const bool chosen = only.empty() ? (*bundleRequests)++ == 0 : file == only;
       if (chosen && *faulty) {
         fault(r);
       } else {
+        r.gate = held;
         Slow(r, 0.3);
       }
     });
@@ -173,7 +176,10 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     dialogs_.clear();
     if (c.blocked) dir_.Write("persistent/AssetBundles/" + c.only + "/in-the-way", "");
     Relaunch();
-    ASSERT_TRUE(RunLaunch(60));
+    // However slowly the machine sees the fault, the other downloads are still in flight.
+    ASSERT_TRUE(StepAnswering([&] { return Logged("Error when downloading file : "); }));
+    others.Open();
+    ASSERT_TRUE(RunLaunch());
     ASSERT_TRUE(E().QuitRequested());
     EXPECT_FALSE(GameStarted());
 
@@ -206,7 +212,7 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     };
     dialogs_.clear();
     Relaunch();
-    ASSERT_TRUE(RunLaunch(60));
+    ASSERT_TRUE(RunLaunch());
     onDialog_ = nullptr;
     EXPECT_TRUE(askedAgain);
     EXPECT_TRUE(atNotice.empty()) << "the persistent folder was not wiped";
@@ -278,7 +284,7 @@ TEST_F(UpdateTest, AProcessKilledMidDownloadIsTreatedLikeAFailedUpdate) {
     *stall = false;
   };
   Relaunch();
-  ASSERT_TRUE(RunLaunch(60));
+  ASSERT_TRUE(RunLaunch());
   onDialog_ = nullptr;
   EXPECT_EQ(hotfixBeforeUpdate, "v1");
   EXPECT_EQ(LuaGlobal("Started"), "v2");
@@ -294,14 +300,11 @@ TEST_F(UpdateTest, AServerManifestThatDoesNotLoadIsRetriedAndNothingLeavesTheFol
   const std::string evil = testsupport::MakeBundle(
       {{"AssetBundleManifest",
         R"({"bundles":[{"name":"../../escape.assetbundle","hash":"00112233445566778899aabbccddeeff"}]})"}});
-  auto asked = std::make_shared<std::atomic<int>>(0);  // shared with the server's threads
-  server_.Route("/res/AssetBundles/AssetBundles", [asked, evil, good](const testsupport::RecordedRequest&) {
-    return Reply{.body = (*asked)++ < 2 ? evil : good};
-  });
+  server_.Route("/res/AssetBundles/AssetBundles", {Reply{.body = evil}, Reply{.body = evil}, Reply{.body = good}});
   Launch();
   ASSERT_TRUE(RunLaunch());
   EXPECT_EQ(LuaGlobal("Started"), "v2");
-  EXPECT_EQ(asked->load(), 3);
+  EXPECT_EQ(RequestsFor("/res/AssetBundles/AssetBundles"), 3u);
   ASSERT_GE(dialogs_.size(), 3u);
   EXPECT_EQ(dialogs_[0].title, "Network Error");
   EXPECT_EQ(dialogs_[0].button, "Retry");

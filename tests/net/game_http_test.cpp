@@ -45,7 +45,7 @@ class GameHttpTest : public testsupport::EngineTest {
     HttpSender::DefaultTimeout = 10;
   }
 
-  bool StepUntilCalled(const Result& r, double seconds = 10) {
+  ::testing::AssertionResult StepUntilCalled(const Result& r, double seconds = 10) {
     return testsupport::StepUntil(E(), [&] { return r.calls > 0; }, seconds);
   }
   RecordedRequest OnlyRequest() {
@@ -199,17 +199,17 @@ TEST_F(GameHttpTest, StatusMapping) {
 }
 
 TEST_F(GameHttpTest, ServerSlowerThanTheTimeOutGivesOne) {
-  server_.Route("/slow", Reply{.body = "late", .delaySeconds = 3});
+  server_.Route("/slow", Reply{.body = "late", .gate = &server_.NewGate()});  // never answered
   Result r;
   auto handle = GameHttpTool::GamePostTimeout("slow", nullptr, 1, r.Callback());
   EXPECT_EQ(handle->Timeout(), 1);
-  ASSERT_TRUE(StepUntilCalled(r, 2.5)) << "the time-out of 1 s ended the call";
+  ASSERT_TRUE(StepUntilCalled(r)) << "the time-out of 1 s ended the call";
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.content, "");
 }
 
 TEST_F(GameHttpTest, AbortSilencesTheCallbackAndTheHandleStillLeaves) {
-  server_.Route("/slow", Reply{.body = "late", .delaySeconds = 5});
+  server_.Route("/slow", Reply{.body = "late", .gate = &server_.NewGate()});
   Result r;
   auto handle = GameHttpTool::GamePost("slow", nullptr, r.Callback());
   ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return server_.RequestCount() == 1; }));
@@ -254,7 +254,7 @@ TEST_F(GameHttpTest, SenderSurvivesSceneLoads) {
 }
 
 TEST_F(GameHttpTest, DefaultTimeoutAppliesToLaterPostsOnly) {
-  server_.Route("/slow", Reply{.body = "late", .delaySeconds = 5});
+  server_.Route("/slow", Reply{.body = "late", .gate = &server_.NewGate()});
   auto running = HttpSender::Post(server_.Url("/slow"), nullptr, nullptr);
   HttpSender::DefaultTimeout = 3;
   auto later = HttpSender::Post(server_.Url("/slow"), nullptr, nullptr);

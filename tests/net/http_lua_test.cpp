@@ -60,7 +60,7 @@ class HttpLua : public testsupport::EngineTest {
     Run("__result = " + expr);
     return lua_->GetGlobal<T>("__result");
   }
-  bool StepUntilLua(const std::string& condition, double seconds = 10) {
+  ::testing::AssertionResult StepUntilLua(const std::string& condition, double seconds = 10) {
     return testsupport::StepUntil(E(), [&] { return Eval<bool>(condition).value_or(false); }, seconds);
   }
   RecordedRequest OnlyRequest() {
@@ -149,7 +149,8 @@ TEST_F(HttpLua, ValuesKeepTheirLuaKindAndTheirTextForm) {
 }
 
 TEST_F(HttpLua, DefaultTimeoutSetFromLuaAppliesToLaterPostsOnly) {
-  server_.Route("/slow", Reply{.body = "late", .delaySeconds = 2.5});
+  testsupport::Gate& late = server_.NewGate();
+  server_.Route("/slow", Reply{.body = "late", .gate = &late});
   Run(R"lua(
     assert(HttpSender.DefaultTimeout == 10)
     results = {}
@@ -176,6 +177,7 @@ TEST_F(HttpLua, DefaultTimeoutSetFromLuaAppliesToLaterPostsOnly) {
   EXPECT_EQ(Eval<int>("results.game"), 1);
   EXPECT_FALSE(Eval<int>("results.before").has_value());
   EXPECT_FALSE(Eval<int>("results.own").has_value());
+  late.Open();
   ASSERT_TRUE(StepUntilLua("results.before ~= nil and results.own ~= nil"));
   EXPECT_EQ(Eval<int>("results.before"), 0);
   EXPECT_EQ(Eval<int>("results.own"), 0);
@@ -332,7 +334,7 @@ TEST_F(HttpLua, HotfixOfTheDictionarysSetCoversWritesThroughTheMapView) {
 }
 
 TEST_F(HttpLua, ScriptSurfaceByItsLuaNames) {
-  server_.Route("/slow", Reply{.body = "late", .delaySeconds = 5});
+  server_.Route("/slow", Reply{.body = "late", .gate = &server_.NewGate()});  // never answered
   Run(R"lua(
     for _, f in ipairs({GameHttpTool.Init, GameHttpTool.GamePost, GameHttpTool.GamePostTimeout,
                         HttpSender.Post, HttpSender.PostTimeout, HttpSender.Remove}) do

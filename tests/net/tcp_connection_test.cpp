@@ -15,6 +15,7 @@
 #include "net/tcp/KrTcpNetwork.h"
 #include "support/EngineFixture.h"
 #include "support/TcpTestServer.h"
+#include "support/WaitUntil.h"
 
 using namespace Networks;
 using CustomDataStruct::Bytes;
@@ -22,6 +23,7 @@ using CustomDataStruct::StreamBufferPool;
 using std::chrono::milliseconds;
 using testsupport::TcpTestPeer;
 using testsupport::TcpTestServer;
+using testsupport::WaitUntil;
 
 namespace {
 
@@ -101,15 +103,6 @@ Bytes PooledFrame(const std::vector<uint8_t>& payload) {
   return b;
 }
 
-bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(milliseconds(1));
-  }
-  return true;
-}
-
 class TcpConnectionTest : public testsupport::EngineTest {
  protected:
   TcpConnectionTest() { StreamBufferPool::Clear(); }
@@ -142,7 +135,6 @@ class TcpConnectionTest : public testsupport::EngineTest {
     MakeNet(receiveBuffer);
     StartConnect(server_.Port());
     auto peer = server_.Accept();
-    EXPECT_TRUE(peer);
     EXPECT_TRUE(Pump([&] { return !heard_.empty(); }));
     EXPECT_EQ(heard_, std::vector<Heard>{Connected()});
     heard_.clear();
@@ -150,15 +142,19 @@ class TcpConnectionTest : public testsupport::EngineTest {
   }
 
   // Calls UpdateNetwork as a frame loop would until `done` or the time runs out.
-  bool Pump(const std::function<bool()>& done, double seconds = 10) {
-    return WaitFor(
+  ::testing::AssertionResult Pump(const std::function<bool()>& done, double seconds = 10) {
+    return WaitUntil(
         [&] {
           net_->UpdateNetwork();
           return done();
         },
         seconds);
   }
-  bool PumpUntilHeard(size_t count) { return Pump([&] { return heard_.size() >= count; }); }
+  ::testing::AssertionResult PumpUntilHeard(size_t count) {
+    auto heard = Pump([&] { return heard_.size() >= count; });
+    if (!heard) heard << ": heard " << heard_.size() << " of " << count << " events";
+    return heard;
+  }
   // Delivers for a while, to show that nothing (more) comes.
   void PumpFor(milliseconds time) {
     auto end = std::chrono::steady_clock::now() + time;
@@ -186,7 +182,7 @@ TEST_F(TcpConnectionTest, ExchangesFramesBothWays) {
   net_->SendMessage(frame);
   EXPECT_EQ(peer->Receive(29), Frame(Payload(25, 2)));
   // The connection returns a written frame to the pool.
-  ASSERT_TRUE(WaitFor([&] { return StreamBufferPool::GetBuffer(29).get() == frame.get(); }));
+  ASSERT_TRUE(WaitUntil([&] { return StreamBufferPool::GetBuffer(29).get() == frame.get(); }));
 }
 
 TEST_F(TcpConnectionTest, CutsFramesHoweverTheBytesArrive) {
@@ -271,7 +267,7 @@ TEST_F(TcpConnectionTest, CloseRightAfterTheConnectIsAnnouncedStillHearsTheRecei
   MakeNet();
   StartConnect(server_.Port());
   auto peer = server_.Accept();
-  ASSERT_TRUE(WaitFor([&] { return net_->IsConnect(); }));
+  ASSERT_TRUE(WaitUntil([&] { return net_->IsConnect(); }));
   net_->Close();
   ASSERT_TRUE(PumpUntilHeard(3));
   EXPECT_EQ(heard_, (std::vector<Heard>{Connected(), Closed(-3, kLocalClose), Closed(-5, "Disconnected!")}));
@@ -290,7 +286,6 @@ TEST_F(TcpConnectionTest, ConnectOnAConnectedObjectClosesItFirst) {
   auto first = Open();
   StartConnect(server_.Port());
   auto second = server_.Accept();
-  ASSERT_TRUE(second);
   ASSERT_TRUE(PumpUntilHeard(3));
   EXPECT_EQ(heard_, (std::vector<Heard>{Closed(-3, kLocalClose), Closed(-5, "Disconnected!"), Connected()}));
   EXPECT_TRUE(first->WaitClientClosed());
@@ -304,7 +299,7 @@ TEST_F(TcpConnectionTest, MessagesAreDeliveredBeforeEventsInOneFrame) {
   StartConnect(server_.Port());
   auto peer = server_.Accept();
   peer->Send(Frame(Payload(5)));
-  ASSERT_TRUE(WaitFor([&] { return net_->HasQueuedMessages() && net_->QueuedEvents() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return net_->HasQueuedMessages() && net_->QueuedEvents() == 1; }));
   net_->UpdateNetwork();
   EXPECT_EQ(heard_, (std::vector<Heard>{{"message", 0, "", Payload(5)}, Connected()}));
 }
@@ -316,7 +311,7 @@ TEST_F(TcpConnectionTest, NothingIsDeliveredWithoutUpdateNetwork) {
   peer->Send(Join({Frame(Payload(3, 1)), Frame(Payload(4, 2))}));
   peer->Close();
   // The receive loop has queued both messages and its event and ended.
-  ASSERT_TRUE(WaitFor([&] { return net_->QueuedEvents() >= 2 && net_->Status() == SOCKSTAT::CLOSED; }))
+  ASSERT_TRUE(WaitUntil([&] { return net_->QueuedEvents() >= 2 && net_->Status() == SOCKSTAT::CLOSED; }))
       << net_->QueuedEvents() << " events, state " << int(net_->Status());
   std::this_thread::sleep_for(milliseconds(20));
   EXPECT_TRUE(heard_.empty());
@@ -349,7 +344,7 @@ TEST_F(TcpConnectionTest, AFailingHandlerIsLoggedAndStopsTheBatch) {
     throw std::runtime_error("boom");
   };
   peer->Send(Join({Frame(Payload(9, 1)), Frame(Payload(9, 2))}));
-  ASSERT_TRUE(WaitFor([&] { return net_->QueuedMessages() == 2; }));  // one batch
+  ASSERT_TRUE(WaitUntil([&] { return net_->QueuedMessages() == 2; }));  // one batch
   net_->UpdateNetwork();
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(nettest::HostLogged("Got the fucking exception :boom"));
@@ -373,7 +368,7 @@ TEST_F(TcpConnectionTest, AConnectThatGetsNoAnswerTimesOut) {
   ProbedTcpNetwork filler(64, 64);  // takes the only place in the accept queue
   filler.SetHostPort("127.0.0.1", full.Port());
   filler.Connect();
-  ASSERT_TRUE(WaitFor([&] { return filler.IsConnect(); }));
+  ASSERT_TRUE(WaitUntil([&] { return filler.IsConnect(); }));
 
   MakeNet();
   auto start = std::chrono::steady_clock::now();
@@ -392,7 +387,7 @@ TEST_F(TcpConnectionTest, CloseWhileConnectingCancelsTheAttempt) {
   ProbedTcpNetwork filler(64, 64);
   filler.SetHostPort("127.0.0.1", full.Port());
   filler.Connect();
-  ASSERT_TRUE(WaitFor([&] { return filler.IsConnect(); }));
+  ASSERT_TRUE(WaitUntil([&] { return filler.IsConnect(); }));
 
   MakeNet();
   StartConnect(full.Port());
@@ -443,7 +438,7 @@ TEST_F(TcpConnectionTest, ASendAfterThePeerWentAwayEndsTheSendLoop) {
   // Keep the receive loop from noticing the reset first.
   net_->holdReceive = true;
   peer->Send(Header(5));
-  ASSERT_TRUE(WaitFor([&] { return net_->receiveHeld.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return net_->receiveHeld.load(); }));
   peer->Reset();
   // The first writes may still be taken by the system; one fails soon after.
   ASSERT_TRUE(Pump([&] {
@@ -511,8 +506,9 @@ TEST(KrSemaphore, WaitsUntilTheCountIsThere) {
   std::this_thread::sleep_for(milliseconds(20));
   EXPECT_FALSE(done);
   semaphore.ProduceResrouce();
+  EXPECT_TRUE(WaitUntil([&] { return done.load(); })) << "the waiter did not take the second resource";
+  if (!done) semaphore.ProduceResrouce(1000);  // a semaphore that lost count: free the waiter so the test ends
   waiter.join();
-  EXPECT_TRUE(done);
 }
 
 TEST(MessageQueue, DisposeReturnsPendingArraysOnceAndTheQueueKeepsWorking) {

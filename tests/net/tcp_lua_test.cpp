@@ -18,6 +18,7 @@
 #include "net/buffers/StreamBufferPool.h"
 #include "support/ScriptFixture.h"
 #include "support/TcpTestServer.h"
+#include "support/WaitUntil.h"
 
 using CustomDataStruct::StreamBufferPool;
 using testsupport::TcpTestPeer;
@@ -65,20 +66,20 @@ class TcpLuaTest : public testsupport::ScriptTest {
   }
 
   // Calls the script's frame function until `luaCondition` holds or the time runs out.
-  bool Frames(const std::string& luaCondition, double seconds = 10) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      Run("Update()");
-      if (Eval<bool>(luaCondition)) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  ::testing::AssertionResult Frames(const std::string& luaCondition, double seconds = 10) {
+    auto held = testsupport::WaitUntil(
+        [&] {
+          Run("Update()");
+          return Eval<bool>(luaCondition);
+        },
+        seconds);
+    if (!held) held << ": " << luaCondition;
+    return held;
   }
 
   std::unique_ptr<TcpTestPeer> Open() {
     Run(R"lua(net:SetHostPort("127.0.0.1", PORT); net:Connect())lua");
     auto peer = server_.Accept();
-    EXPECT_TRUE(peer);
     EXPECT_TRUE(Frames("#heard == 1")) << Eval<std::string>("Heard()");
     EXPECT_EQ(Eval<std::string>("Heard()"), "connect 0 Connect successfully");
     Run("heard = {}");
@@ -222,7 +223,6 @@ TEST_F(TcpLuaTest, HotfixReplacesTheConnectionsMethods) {
     net:Connect()
   )lua");
   auto peer = server_.Accept();
-  ASSERT_TRUE(peer);
   ASSERT_TRUE(Frames("#heard == 1"));
   EXPECT_EQ(Eval<std::string>("Heard()"), "connect 0 Connect successfully");
   EXPECT_EQ(Eval<std::string>("asked"), "server.invalid:" + std::to_string(server_.Port()));

@@ -37,12 +37,12 @@ engine::SequenceHandle ResourcesTest::Begin(engine::Sequence sequence) {
   return host->GetComponent<SequenceHost>()->StartCoroutine(std::move(sequence));
 }
 
-bool ResourcesTest::RunToEnd(engine::Sequence sequence, double seconds) {
+::testing::AssertionResult ResourcesTest::RunToEnd(engine::Sequence sequence, double seconds) {
   engine::SequenceHandle h = Begin(std::move(sequence));
   return StepUntil(E(), [&] { return !Running(h); }, seconds);
 }
 
-bool ResourcesTest::Await(const AssetBundles::ResourceAsyncOperation& op, double seconds) {
+::testing::AssertionResult ResourcesTest::Await(const AssetBundles::ResourceAsyncOperation& op, double seconds) {
   return StepUntil(E(), [&] { return op.IsDone(); }, seconds);
 }
 
@@ -59,6 +59,6 @@ bool ResourcesTest::Logged(std::string_view text) const {
   return false;
 }
 
-void ResourcesTest::InitializeManager() { ASSERT_TRUE(RunToEnd(Manager().Initialize())); }
+void ResourcesTest::InitializeManager(double seconds) { ASSERT_TRUE(RunToEnd(Manager().Initialize(), seconds)); }
 
 }  // namespace testsupport

@@ -30,15 +30,20 @@ class ResourcesTest : public HostTest {
   std::filesystem::path MakeContent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& assets,
                                     const std::string& layout = {});
 
-  // Runs a sequence on a component of the scene until it ends; false on time-out.
-  bool RunToEnd(engine::Sequence sequence, double seconds = 10);
+  // The first error a test process logs reads the executable's debug information for its
+  // stack trace: half a second of work, which a loaded machine stretches past the usual
+  // ten-second wait. Waits that include it get this long.
+  static constexpr double kFirstErrorSeconds = 30;
+
+  // Runs a sequence on a component of the scene until it ends; a failure on time-out.
+  ::testing::AssertionResult RunToEnd(engine::Sequence sequence, double seconds = 10);
   // Starts a sequence on that component and returns at once.
   engine::SequenceHandle Begin(engine::Sequence sequence);
   bool Running(engine::SequenceHandle h) { return E().Sequences().IsRunning(h); }
-  // Steps until the operation is done; false on time-out.
-  bool Await(const AssetBundles::ResourceAsyncOperation& op, double seconds = 10);
+  // Steps until the operation is done; a failure on time-out.
+  ::testing::AssertionResult Await(const AssetBundles::ResourceAsyncOperation& op, double seconds = 10);
   // Initialize on the packed test content.
-  void InitializeManager();
+  void InitializeManager(double seconds = 10);
 
   // The messages of the host's error log since the test began (or the last Clear).
   std::vector<std::string> Errors() const;

@@ -161,7 +161,7 @@ TEST_F(ManagerTest, DamagedBundleLoadsAsNoBundleAndItsAssetsAsNothing) {
   std::string bytes = dir_.Read("package/AssetBundles/configs/text.assetbundle");
   dir_.Write("persistent/AssetBundles/configs/text.assetbundle", bytes.substr(0, bytes.size() / 2));
   BaseAssetAsyncLoader* loader = Manager().LoadAssetAsync("Configs/Text/Notice.txt");
-  ASSERT_TRUE(Await(*loader));
+  ASSERT_TRUE(Await(*loader, kFirstErrorSeconds));
   EXPECT_FALSE(loader->asset);
   EXPECT_TRUE(Manager().IsAssetLoaded("Configs/Text/Notice.txt")) << "cached as nothing";
   EXPECT_TRUE(log_.Contains("asset bundle configs/text.assetbundle is damaged"));
@@ -201,7 +201,7 @@ TEST_F(ManagerTest, MalformedManifestAndMappingGiveEmptyResults) {
   testsupport::WriteBundle(PersistentFolder() / "AssetBundles", {{"AssetBundleManifest", "[1, 2"}});
   testsupport::WriteBundle(PersistentFolder() / "assetsmap_bytes.assetbundle",
                            {{"Assets/AssetsPackage/AssetsMap.bytes", "no commas here"}});
-  InitializeManager();
+  InitializeManager(kFirstErrorSeconds);
   EXPECT_FALSE(Manager().curManifest()->assetBundleManifest());
   EXPECT_EQ(Manager().curManifest()->Length(), 0);
   EXPECT_TRUE(log_.Contains("AssetBundleManifest of bundle AssetBundles cannot be used"));

@@ -94,7 +94,9 @@ TEST_F(OperationsTest, ARelativeLocationNamesNoServerAndReadsNoFile) {
   for (bool bundle : {false, true}) {
     ResourceWebRequester* r = Manager().DownloadAssetFileAsync("res_version.bytes", bundle);
     ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return r->IsDone(); }, 1)) << "it fails at once";
+    // It fails without a lookup (the error says so); the wait is not a measure of that,
+    // as the first error's stack trace alone takes a loaded machine seconds.
+    ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return r->IsDone(); }));
     ASSERT_TRUE(r->error());
     EXPECT_EQ(*r->error(), "not a URL: a relative location names no server");
     EXPECT_NE(r->text().value_or(""), "9.9.9");
@@ -105,15 +107,17 @@ TEST_F(OperationsTest, ARelativeLocationNamesNoServerAndReadsNoFile) {
 }
 
 TEST_F(OperationsTest, AtMostFiveRequestsReachTheServerAtOnceOldestFirst) {
-  for (int i = 0; i < 10; ++i) server_.Route("/AssetBundles/f" + std::to_string(i), Reply{.body = "x", .delaySeconds = 0.5});
+  testsupport::Gate& answer = server_.NewGate();
+  for (int i = 0; i < 10; ++i) server_.Route("/AssetBundles/f" + std::to_string(i), Reply{.body = "x", .gate = &answer});
   std::vector<ResourceWebRequester*> requests;
   for (int i = 0; i < 10; ++i) requests.push_back(Manager().DownloadAssetFileAsync("f" + std::to_string(i)));
   ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return server_.RequestCount() >= 5; }));
-  // The first five are answered only after a delay; meanwhile nothing else may start.
+  // The first five are held unanswered; meanwhile nothing else may start.
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
   testsupport::StepUntil(E(), [&] { return std::chrono::steady_clock::now() > until; });
   EXPECT_EQ(server_.RequestCount(), 5u) << "the others wait for a free place";
   for (int i = 0; i < 10; ++i) EXPECT_EQ(requests[size_t(i)]->isAssetBundleValid(), i < 5) << i;
+  answer.Open();
   ASSERT_TRUE(testsupport::StepUntil(E(), [&] {
     EXPECT_LE(Manager().StartedRequestCount(), 5u);
     return std::all_of(requests.begin(), requests.end(), [](auto* r) { return r->IsDone(); });

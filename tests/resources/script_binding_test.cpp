@@ -31,7 +31,7 @@ class ResourcesScriptTest : public testsupport::ResourcesTest, public testsuppor
   ~ResourcesScriptTest() override { Stop(); }
 
   // Steps frames until the Lua global `name` is true.
-  bool StepUntilGlobal(const std::string& name) {
+  ::testing::AssertionResult StepUntilGlobal(const std::string& name) {
     return testsupport::StepUntil(E(), [&] { return M().GetGlobal<bool>(name).value_or(false); });
   }
   // Runs `body` as a Lua coroutine on a CoroutineRunner and steps until it has ended.

@@ -2,31 +2,30 @@
 // Shared pieces of the platform-service tests: stepping the engine until an answer from
 // another thread has arrived (bounded by real time), and reading journal files.
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/EngineFixture.h"
+#include "support/WaitUntil.h"
 
 namespace servicestest {
 
 class ServicesTest : public testsupport::EngineTest {
  protected:
   // Steps frames until `done` holds, giving worker threads real time between frames;
-  // false after `seconds` of real time.
-  bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+  // a failure after `seconds` of real time.
+  ::testing::AssertionResult StepUntil(const std::function<bool()>& done, double seconds = 10) {
+    return testsupport::WaitUntil(
+        [&] {
+          if (done()) return true;
+          Step();
+          return false;
+        },
+        seconds);
   }
 
   // The lines of a service's journal under the persistent folder.

@@ -85,7 +85,8 @@ TEST_F(AnalyticsTest, ReportEventNeedsANameAndValues) {
 }
 
 TEST_F(AnalyticsTest, EventsLoggedBeforeCloudAnalyticsIsReadyFollowInOrder) {
-  E().MutableSettings().Set("services.cloud_analytics.ready_delay_ms", 30);
+  // Long enough that a loaded machine still logs the first three before the answer.
+  E().MutableSettings().Set("services.cloud_analytics.ready_delay_ms", 500);
   CloudAnalyticsSDK::Initialize();
   CloudAnalyticsSDK::LogEvent("one", TextMap{{"k", "1"}});
   CloudAnalyticsSDK::LogEvent("two", std::nullopt);

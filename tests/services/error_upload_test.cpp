@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 
 #include "services/Logger.h"
 #include "services/LoggerHelper.h"
@@ -55,15 +52,8 @@ TEST_F(ErrorUploadTest, TenErrorsWithinASecondGoUpInOneUpload) {
 }
 
 TEST_F(ErrorUploadTest, ErrorsDuringAnUploadWaitForTheNextFiveSecondStepAfterIt) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
-  int calls = 0;
-  server_.Route("/report", [&](const RecordedRequest&) {
-    std::unique_lock lock(m);
-    if (calls++ == 0) cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
-    return Reply{200, "ok"};
-  });
+  testsupport::Gate& release = server_.NewGate();
+  server_.Route("/report", {Reply{.body = "ok", .gate = &release}, Reply{.body = "ok"}});
   URLSetting::REPORT_ERROR_URL = server_.Url("/report");
   LoggerHelper::Instance()->Startup();
   Logger::LogError("first batch");
@@ -76,11 +66,7 @@ TEST_F(ErrorUploadTest, ErrorsDuringAnUploadWaitForTheNextFiveSecondStepAfterIt)
   EXPECT_EQ(server_.RequestCount(), 1u);
   EXPECT_EQ(Pending(), waiting);
   EXPECT_TRUE(Logger::UploadInFlight());
-  {
-    std::lock_guard lock(m);
-    release = true;
-  }
-  cv.notify_all();
+  release.Open();
   ASSERT_TRUE(testsupport::StepUntil(E(), [] { return !Logger::UploadInFlight(); }));
   const double completed = Now();
   // The waiting lines go at the timer's next five-second step (counted from the first
@@ -122,25 +108,15 @@ TEST_F(ErrorUploadTest, WithoutAnAddressNothingGoesUpButEveryErrorIsACrashReport
 }
 
 TEST_F(ErrorUploadTest, AnUploadCutOffByTheEnginesEndDoesNotBlockTheNextEngine) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
-  server_.Route("/report", [&](const RecordedRequest&) {
-    std::unique_lock lock(m);
-    cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
-    return Reply{200, "ok"};
-  });
+  testsupport::Gate& release = server_.NewGate();
+  server_.Route("/report", Reply{.body = "ok", .gate = &release});
   URLSetting::REPORT_ERROR_URL = server_.Url("/report");
   LoggerHelper::Instance()->Startup();
   Logger::LogError("one");
   StepSeconds(5.1);
   ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return server_.RequestCount() == 1; }));
   Restart();  // the upload never completes
-  {
-    std::lock_guard lock(m);
-    release = true;
-  }
-  cv.notify_all();
+  release.Open();
   LoggerHelper::Instance()->Startup();
   Logger::LogError("two");
   StepSeconds(5.1);

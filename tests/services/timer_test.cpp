@@ -8,19 +8,11 @@
 #include <thread>
 
 #include "services/OneShotTimer.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 TEST(OneShotTimerTest, FiresOnceOnItsOwnThreadAndThenIsNoLongerEnabled) {
   std::atomic<int> fired{0};
@@ -34,7 +26,7 @@ TEST(OneShotTimerTest, FiresOnceOnItsOwnThreadAndThenIsNoLongerEnabled) {
   timer.Start(5);
   EXPECT_TRUE(timer.Enabled());
   EXPECT_EQ(timer.Interval(), 5);
-  ASSERT_TRUE(WaitFor([&] { return fired == 1; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fired == 1; }));
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(fired.load(), 1);
   EXPECT_FALSE(onCaller.load());
@@ -44,16 +36,17 @@ TEST(OneShotTimerTest, FiresOnceOnItsOwnThreadAndThenIsNoLongerEnabled) {
 TEST(OneShotTimerTest, StopCancelsAndRestartReplacesThePendingShot) {
   std::atomic<int> fired{0};
   OneShotTimer timer([&] { ++fired; });
-  timer.Start(20);
+  // Long enough that a loaded machine cannot run past the due time between the two calls.
+  timer.Start(300);
   timer.Stop();
   EXPECT_FALSE(timer.Enabled());
-  std::this_thread::sleep_for(60ms);
+  std::this_thread::sleep_for(400ms);
   EXPECT_EQ(fired.load(), 0);
 
   auto started = std::chrono::steady_clock::now();
   timer.Start(10000);
   timer.Start(10);  // the later delay wins
-  ASSERT_TRUE(WaitFor([&] { return fired == 1; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fired == 1; }));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5000ms);
 }
 
@@ -65,7 +58,7 @@ TEST(OneShotTimerTest, TheCallbackMayRestartItsTimer) {
   });
   self = &timer;
   timer.Start(1);
-  ASSERT_TRUE(WaitFor([&] { return fired == 3; }));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fired == 3; }));
 }
 
 }  // namespace

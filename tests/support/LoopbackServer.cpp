@@ -1,4 +1,5 @@
 #include "support/LoopbackServer.h"
+#include "support/WaitUntil.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -6,9 +7,12 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cassert>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace testsupport {
@@ -60,6 +64,7 @@ bool RecordedRequest::Chunked() const {
 struct LoopbackServer::Impl {
   httplib::Server server;
   std::thread thread;
+  std::atomic<bool> listenEnded{false};
 };
 
 LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
@@ -90,6 +95,12 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
       --inFlight_;
     };
     Reply reply = Answer(rec);
+    if (std::optional<Reply> refusal = reply.gate ? HoldAt(*reply.gate, rec.path) : std::nullopt) {
+      res.status = refusal->status;
+      res.set_content(refusal->body, "text/plain");
+      leave();
+      return;
+    }
     if (reply.delaySeconds > 0 && !Sleep(reply.delaySeconds)) {
       res.status = 503;
       leave();
@@ -121,11 +132,21 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
   s.Delete(".*", handler);
   s.Patch(".*", handler);
   port_ = s.bind_to_any_port("127.0.0.1");
-  assert(port_ > 0 && "the loopback server could not bind");
+  if (port_ <= 0) throw std::runtime_error("the loopback server could not bind a port on 127.0.0.1");
   WidenBacklog(port_);
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  // A stop before the accept loop runs would be missed and leave it running for good.
-  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl_->thread = std::thread([this] {
+    impl_->server.listen_after_bind();
+    impl_->listenEnded = true;
+  });
+  // A stop before the accept loop runs would be missed and leave it running for good; the
+  // loop either runs soon or ends at once when it cannot listen.
+  while (!impl_->server.is_running()) {
+    if (impl_->listenEnded) {
+      impl_->thread.join();
+      throw std::runtime_error("the loopback server could not listen on port " + std::to_string(port_));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 LoopbackServer::~LoopbackServer() { Stop(); }
@@ -146,6 +167,42 @@ std::string LoopbackServer::Url(std::string_view path) const {
 
 void LoopbackServer::Route(std::string path, Reply reply) {
   Route(std::move(path), [reply](const RecordedRequest&) { return reply; });
+}
+
+void LoopbackServer::Route(std::string path, std::vector<Reply> replies) {
+  if (replies.empty()) replies.push_back(Reply{.status = 500, .body = "a route of no replies"});
+  // The count belongs to the route, so it lives as long as the threads that answer.
+  auto answered = std::make_shared<std::atomic<size_t>>(0);
+  Route(std::move(path), [replies = std::move(replies), answered](const RecordedRequest&) {
+    return replies[std::min((*answered)++, replies.size() - 1)];
+  });
+}
+
+Gate& LoopbackServer::NewGate() {
+  std::lock_guard lock(mutex_);
+  gates_.push_back(std::unique_ptr<Gate>(new Gate(*this)));
+  return *gates_.back();
+}
+
+void Gate::Open() {
+  {
+    std::lock_guard lock(server_.mutex_);
+    open_ = true;
+  }
+  server_.changed_.notify_all();
+}
+
+std::optional<Reply> LoopbackServer::HoldAt(const Gate& gate, const std::string& path) {
+  std::unique_lock lock(mutex_);
+  // Another server's gate is never released by this server's stop.
+  if (&gate.server_ != this) return Reply{.status = 500, .body = "held at a gate of another server"};
+  const bool released = changed_.wait_for(lock, std::chrono::duration<double>(kLongestHoldSeconds),
+                                          [&] { return gate.open_ || stopping_; });
+  if (stopping_) return Reply{.status = 503, .body = "the server stopped"};
+  if (released) return std::nullopt;
+  std::fprintf(stderr, "loopback server: the answer for %s was held %g s at a gate nobody opened\n", path.c_str(),
+               kLongestHoldSeconds);
+  return Reply{.status = 504, .body = "held at a gate nobody opened"};
 }
 
 void LoopbackServer::Route(std::string path, Handler handler) {
@@ -188,11 +245,12 @@ size_t LoopbackServer::RequestCount() const {
   return requests_.size();
 }
 
-bool LoopbackServer::WaitForRequests(size_t count, double seconds) const {
+::testing::AssertionResult LoopbackServer::WaitForRequests(size_t count, double seconds) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                           [&] { return requests_.size() >= count || stopping_; }) &&
-         requests_.size() >= count;
+  changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return requests_.size() >= count || stopping_; });
+  if (requests_.size() >= count) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << requests_.size() << " of " << count << " requests arrived "
+                                       << (stopping_ ? "before the server stopped" : "within " + SecondsText(seconds));
 }
 
 int LoopbackServer::InFlight() const {

@@ -6,10 +6,12 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "support/WaitUntil.h"
 
 namespace testsupport {
 
-// True when `done` held within `seconds` of wall-clock time.
-bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds = 10);
+// Success when `done` held within `seconds` of wall-clock time; the failure says how
+// long it waited and how many frames ran meanwhile.
+::testing::AssertionResult StepUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds = 10);
 
 }  // namespace testsupport

@@ -1,4 +1,5 @@
 #include "support/TcpTestServer.h"
+#include "support/WaitUntil.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,10 +31,6 @@ sockaddr_in Loopback(int port) {
 
 int64_t MillisLeft(std::chrono::steady_clock::time_point end) {
   return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-}
-
-std::chrono::steady_clock::time_point After(double seconds) {
-  return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
@@ -68,27 +65,43 @@ std::vector<uint8_t> TcpTestPeer::Receive(size_t count, double timeoutSeconds) {
   auto end = After(timeoutSeconds);
   std::vector<uint8_t> out(count);
   size_t got = 0;
+  const char* shortBecause = nullptr;
   while (got < count) {
     pollfd p{fd_, POLLIN, 0};
     int ready = poll(&p, 1, int(MillisLeft(end)));
-    if (ready <= 0) break;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      shortBecause = "nothing more came within the time";
+      break;
+    }
     ssize_t n = recv(fd_, out.data() + got, count - got, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      shortBecause = n == 0 ? "the client closed the connection" : "the connection failed";
+      break;
+    }
     got += size_t(n);
+  }
+  if (shortBecause) {
+    ADD_FAILURE() << "the test peer received " << got << " of " << count << " bytes: " << shortBecause << " ("
+                  << SecondsText(timeoutSeconds) << ")";
   }
   out.resize(got);
   return out;
 }
 
-bool TcpTestPeer::WaitClientClosed(double timeoutSeconds) {
+::testing::AssertionResult TcpTestPeer::WaitClientClosed(double timeoutSeconds) {
   auto end = After(timeoutSeconds);
   uint8_t sink[4096];
   for (;;) {
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, int(MillisLeft(end))) <= 0) return false;
+    int ready = poll(&p, 1, int(MillisLeft(end)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      return ::testing::AssertionFailure() << "the client kept its side open for " << SecondsText(timeoutSeconds);
+    }
     ssize_t n = recv(fd_, sink, sizeof sink, 0);
-    if (n == 0 || (n < 0 && errno != EINTR)) return true;
+    if (n == 0 || (n < 0 && errno != EINTR)) return ::testing::AssertionSuccess();
   }
 }
 
@@ -117,11 +130,20 @@ TcpTestServer::TcpTestServer(int backlog) {
 TcpTestServer::~TcpTestServer() { close(fd_); }
 
 std::unique_ptr<TcpTestPeer> TcpTestServer::Accept(double timeoutSeconds) {
-  pollfd p{fd_, POLLIN, 0};
-  if (poll(&p, 1, int(timeoutSeconds * 1000)) <= 0) return nullptr;
-  int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return std::make_unique<TcpTestPeer>(fd);
+  auto end = After(timeoutSeconds);
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = poll(&p, 1, int(MillisLeft(end)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) Fail("test server poll");
+    if (ready == 0) {
+      throw std::runtime_error("no client connected to the test server on port " + std::to_string(port_) + " within " +
+                               SecondsText(timeoutSeconds));
+    }
+    int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) return std::make_unique<TcpTestPeer>(fd);
+    if (errno != EINTR && errno != ECONNABORTED) Fail("test server accept");
+  }
 }
 
 int UnusedLoopbackPort() {

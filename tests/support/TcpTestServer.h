@@ -1,7 +1,10 @@
 #pragma once
 // A TCP server on 127.0.0.1 inside the test process. The test drives each accepted
 // connection itself: sends bytes whole, split or delayed, reads what the client sent, and
-// closes in order or with a reset.
+// closes in order or with a reset. Every wait is bounded and says, when it runs out, what
+// it was waiting for.
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -21,10 +24,11 @@ class TcpTestPeer {
   void Send(std::span<const uint8_t> bytes);
   // Sends in pieces of `chunk` bytes with `pause` after each but the last.
   void SendSplit(std::span<const uint8_t> bytes, size_t chunk, std::chrono::milliseconds pause);
-  // Reads exactly `count` bytes; fewer when the client closes or the time runs out.
+  // Reads exactly `count` bytes. Fewer when the client closes or the time runs out: that
+  // is a test failure saying which.
   std::vector<uint8_t> Receive(size_t count, double timeoutSeconds = 10);
-  // True when the client closed its side within the time (pending bytes are discarded).
-  bool WaitClientClosed(double timeoutSeconds = 10);
+  // Success when the client closed its side within the time (pending bytes are discarded).
+  ::testing::AssertionResult WaitClientClosed(double timeoutSeconds = 10);
   void Close();
   // Closes with a reset instead of an orderly end.
   void Reset();
@@ -42,7 +46,8 @@ class TcpTestServer {
   TcpTestServer& operator=(const TcpTestServer&) = delete;
 
   int Port() const { return port_; }
-  // The next connection, or nullptr when none came within the time.
+  // The next connection; throws (ending the test with the reason) when none came within
+  // the time.
   std::unique_ptr<TcpTestPeer> Accept(double timeoutSeconds = 10);
 
  private:

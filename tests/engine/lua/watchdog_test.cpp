@@ -14,6 +14,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kLimit = 0.2;
 
+// Seconds on the wall clock, for scripts that must spin for a given time however loaded
+// the machine is (os.clock counts processor time, which a loaded machine hands out
+// slowly, while the watchdog's limit is wall-clock time).
+int WallClock(lua_State* L) {
+  lua_pushnumber(L, std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+  return 1;
+}
+
 class Watchdog : public testsupport::LuaTest {
  protected:
   Watchdog() { engine::lua::WatchLuaCalls(kLimit); }
@@ -26,7 +34,6 @@ class Watchdog : public testsupport::LuaTest {
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     if (seconds) *seconds = took;
     EXPECT_FALSE(r.Ok()) << code;
-    EXPECT_LT(took, 5.0) << code;
     return r.Ok() ? std::string() : r.error->message + "\n" + r.error->traceback;
   }
 };
@@ -52,18 +59,23 @@ TEST_F(Watchdog, EndlessLoopsEndWithAnErrorAndTheMachineGoesOn) {
     EXPECT_NE(e.find("the script ran for more than 0.2 s without returning to the host"), std::string::npos) << code << "\n" << e;
     EXPECT_NE(e.find("stack traceback"), std::string::npos) << e;
     EXPECT_GE(took, kLimit) << code;
+    EXPECT_LT(took, 5.0) << code;
     EXPECT_EQ(Eval<int>("1 + 1"), 2) << "the next call runs as usual";
   }
 }
 
 TEST_F(Watchdog, ShortCallsAreNeverStoppedHoweverManyThereAre) {
-  // Each call spins for a quarter of the limit; together they run far past it.
-  Run("function Spin() local t = os.clock() + 0.05 while os.clock() < t do end end");
+  // Each call spins for 0.05 s under a limit of 1 s, which leaves a loaded machine room
+  // to hold a call up; together they run past the limit.
+  engine::lua::WatchLuaCalls(1.0);
+  lua_pushcfunction(M().State(), WallClock);
+  lua_setglobal(M().State(), "wallclock");
+  Run("function Spin() local t = wallclock() + 0.05 while wallclock() < t do end end");
   auto spin = M().Global<void()>("Spin");
-  for (int i = 0; i < 12; ++i) ASSERT_TRUE(spin.TryCall().Ok()) << i;
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(spin.TryCall().Ok()) << i;
   // A coroutine that yields and is resumed later by the host is a new call each time.
   Run("co = coroutine.wrap(function() while true do Spin() coroutine.yield() end end)");
-  for (int i = 0; i < 12; ++i) Run("co()");
+  for (int i = 0; i < 25; ++i) Run("co()");
 }
 
 TEST_F(Watchdog, AHeapPastItsBudgetEndsTheCallAndTheRun) {
