@@ -57,7 +57,8 @@ TEST_F(WebLimitsTest, AConnectionThatNeverOpensOrATransferThatStallsFailsWithinI
       {"accepts and never answers", silent.Url("/res_version.bytes"), "too slow"},
       {"answers its headers, then nothing", stallsAfterHeaders.Url("/lua.assetbundle"), "too slow"},
       {"redirects to a server that never answers", redirects.Url("/lua.assetbundle"), "too slow"},
-      {"the connection never opens", closed.Url("/res_version.bytes"), "Timeout was reached"},
+      // The transfer library says "Timeout was reached" or "Connection timeout after ...".
+      {"the connection never opens", closed.Url("/res_version.bytes"), "imeout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +102,7 @@ TEST_F(WebLimitsTest, ABodyPastItsCapFailsWithAClearErrorAndNothingKept) {
     const char* error;  // empty: the request succeeds
     uint64_t most;      // the most bytes it may have taken
   };
-  const std::filesystem::path target = dir_.Path() / "downloads" / "endless.bin";
+  const std::filesystem::path target = dir_.Path() / "persistent" / "downloads" / "endless.bin";
   const Case cases[] = {
       {"an endless chunked body, under the request's cap",
        [&] {
@@ -132,7 +133,7 @@ TEST_F(WebLimitsTest, ABodyPastItsCapFailsWithAClearErrorAndNothingKept) {
          r->SetMaxBytes(1024 * 1024);
          return r;
        },
-       "the response exceeds its size cap of 1 MB", 1 << 20},
+       "/dev/zero: outside the package and data folders", 0},
       {"a body exactly at its cap",
        [&] {
          auto r = WebRequest::Get(server.Url("/exact"));

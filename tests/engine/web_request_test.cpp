@@ -281,6 +281,48 @@ TEST_F(WebRequestTest, FileUrlsReadLocalFiles) {
   EXPECT_TRUE(missing->HasError());
 }
 
+// Local files are the package's and the data folder's, whoever makes the request (scripts
+// make them too): others fail like a missing file, and nothing is written elsewhere.
+TEST_F(WebRequestTest, LocalFilesOnlyInsideThePackageAndDataFolders) {
+  dir_.Write("outside.txt", "secret");
+  dir_.Write("package/AssetBundles/a.bytes", "package file");
+  std::filesystem::create_directories(dir_ / "persistent");
+  std::filesystem::create_directory_symlink(dir_.Path(), dir_ / "persistent/link");
+  // columns: the URL, what it reads ("" when refused)
+  struct Row {
+    std::string url;
+    std::string read;
+  };
+  const Row rows[] = {
+      {WebRequest::FileUrl(dir_ / "package/AssetBundles/a.bytes"), "package file"},
+      {"file://localhost" + (dir_ / "package/AssetBundles/a.bytes").string(), "package file"},
+      {WebRequest::FileUrl(dir_ / "outside.txt"), ""},
+      {WebRequest::FileUrl(dir_ / "persistent/link/outside.txt"), ""},  // a link leading out
+      {WebRequest::FileUrl(dir_ / "package/../outside.txt"), ""},
+      {"FILE:///etc/passwd", ""},
+      {"file:///dev/zero", ""},
+  };
+  for (const Row& row : rows) {
+    auto r = WebRequest::Get(row.url);
+    Run(*r);
+    if (row.read.empty()) {
+      EXPECT_NE(r->Error().find("outside the package and data folders"), std::string::npos) << row.url << ": " << r->Error();
+      EXPECT_TRUE(r->Text().empty()) << row.url;
+    } else {
+      EXPECT_EQ(r->Text(), row.read) << row.url << ": " << r->Error();
+    }
+  }
+  server_.Route("/file", Reply{.body = "downloaded"});
+  for (const std::filesystem::path& target : {dir_ / "package/AssetBundles/b.bytes", dir_ / "elsewhere/b.bytes"}) {
+    auto r = WebRequest::Get(server_.Url("/file"));
+    r->SetDownloadFile(target);
+    Run(*r);
+    EXPECT_NE(r->Error().find("lies outside the data folder"), std::string::npos) << target << ": " << r->Error();
+    EXPECT_FALSE(std::filesystem::exists(target)) << target;
+  }
+  EXPECT_EQ(server_.RequestCount(), 0u) << "refused before anything was asked";
+}
+
 TEST_F(WebRequestTest, DownloadFileAppearsWholeOrNotAtAll) {
   const std::string body(100 * 1024, 'd');
   server_.Route("/bundle", Reply{.body = body, .pieces = 4});

@@ -134,7 +134,8 @@ TEST_F(HostileServerTest, AResourceServerThatStopsAnsweringLeavesTheGameOnItsRes
       {"accepts and never answers", silent.Url("/res/"), "too slow"},
       {"answers its headers, then nothing", stalls.Url("/res/"), "too slow"},
       {"redirects to a server that never answers", redirects.Url("/res/"), "too slow"},
-      {"never lets the connection open", closed.Url("/res/"), "Timeout was reached"},
+      // The transfer library says "Timeout was reached" or "Connection timeout after ...".
+      {"never lets the connection open", closed.Url("/res/"), "imeout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,10 +1,8 @@
 #include "engine/lua/Sandbox.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
-#include <system_error>
 
 #include "engine/lua/BindingState.h"
 
@@ -20,22 +18,6 @@ struct PathBuffer {
   char text[4096];
   size_t size = 0;
 };
-
-fs::path Resolved(const fs::path& p) {
-  std::error_code ec;
-  fs::path r = fs::weakly_canonical(p, ec);
-  if (ec) return {};
-  r = r.lexically_normal();
-  if (r.filename().empty() && r.has_parent_path()) r = r.parent_path();  // a trailing separator
-  return r;
-}
-
-bool Inside(const fs::path& resolved, const fs::path& root) {
-  fs::path r = Resolved(root);
-  if (r.empty()) return false;
-  auto [end, _] = std::mismatch(r.begin(), r.end(), resolved.begin(), resolved.end());
-  return end == r.end();
-}
 
 // Confines `name` into the buffer; false when it is refused.
 bool Confine(lua_State* L, const char* name, bool write, PathBuffer& out) {
@@ -154,26 +136,6 @@ void ClearFields(lua_State* L, int lib, std::initializer_list<const char*> names
 }
 
 }  // namespace
-
-fs::path ConfinePath(const FileRoots& roots, const fs::path& name, bool write) {
-  if (name.empty()) return {};
-  fs::path p = name;
-  if (p.is_relative()) {
-    if (roots.writable.empty()) return {};
-    p = roots.writable.front() / p;
-  }
-  fs::path resolved = Resolved(p);
-  if (resolved.empty()) return {};
-  for (const fs::path& root : roots.writable) {
-    if (Inside(resolved, root)) return resolved;
-  }
-  if (!write) {
-    for (const fs::path& root : roots.readable) {
-      if (Inside(resolved, root)) return resolved;
-    }
-  }
-  return {};
-}
 
 void OpenSandbox(lua_State* L) {
   const int top = lua_gettop(L);

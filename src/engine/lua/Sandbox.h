@@ -18,22 +18,14 @@
 
 #include <lua.hpp>
 
-#include <filesystem>
-#include <vector>
+#include "engine/storage/ConfinedPath.h"
 
 namespace engine::lua {
 
-struct FileRoots {
-  std::vector<std::filesystem::path> writable;  // read and write
-  std::vector<std::filesystem::path> readable;  // read only
-};
+using engine::FileRoots;
 
 // Replaces what luaL_openlibs opened with the sandboxed forms. The roots live in the
 // machine's binding state (BindingState::fileRoots).
 void OpenSandbox(lua_State* L);
-
-// The absolute, symlink-resolved form of `name` when it lies inside the roots (a
-// writable one when `write`); empty otherwise.
-std::filesystem::path ConfinePath(const FileRoots& roots, const std::filesystem::path& name, bool write);
 
 }  // namespace engine::lua

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/storage/ConfinedPath.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/web/WebLimits.h"
@@ -183,6 +184,34 @@ bool WebRequest::IsHttpUrl(std::string_view url) {
   return EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https");
 }
 
+// Local files are the package's and the data folder's: a file:// URL reads only inside
+// them and a download file lands only in the data folder, whoever asks (scripts make
+// requests too).
+bool WebRequest::LocalFilesAllowed(std::string& whyNot) const {
+  HOTFIX(LocalFilesAllowed, whyNot);
+  Engine* engine = Engine::TryCurrent();
+  FileRoots roots;
+  if (engine) roots = {.writable = {engine->GetSettings().PersistentDir()}, .readable = {engine->GetSettings().PackageDir()}};
+  if (url_.size() >= 7 && EqualsNoCase(std::string_view(url_).substr(0, 7), "file://")) {
+    std::string_view rest = std::string_view(url_).substr(7);
+    if (rest.size() >= 9 && EqualsNoCase(rest.substr(0, 9), "localhost")) rest.remove_prefix(9);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, rest.data(), int(rest.size()), &length);
+    std::string path = decoded ? std::string(decoded, size_t(length)) : std::string();
+    curl_free(decoded);
+    if (!path.starts_with('/') || path.find('\0') != std::string::npos || ConfinePath(roots, path, false).empty()) {
+      whyNot = fmt::format("{}: outside the package and data folders", path.empty() ? url_ : path);
+      return false;
+    }
+  }
+  if (!downloadFile_.empty() && ConfinePath(roots, std::filesystem::absolute(downloadFile_), true).empty()) {
+    whyNot = fmt::format("the download file {} lies outside the data folder", downloadFile_.string());
+    return false;
+  }
+  return true;
+}
+
 bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
   HOTFIX(SetRequestHeader, name, value);
   if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string_view::npos) {
@@ -232,6 +261,7 @@ bool WebRequest::Prepare(std::string& whyNot) {
     whyNot = "not a URL: a relative location names no server";
     return false;
   }
+  if (!LocalFilesAllowed(whyNot)) return false;
   transfer_ = std::make_unique<Transfer>();
   Transfer& t = *transfer_;
   t.easy = curl_easy_init();

@@ -9,8 +9,12 @@
 // `co_await *request;`. Destroying a request in flight aborts it silently: destruction
 // is its disposal.
 //
+// Local files: a file:// URL is read only inside the package and data folders, and a
+// download file is written only inside the data folder (scripts make requests too).
+//
 // Errors: a transport failure (no connection, time-out, cut connection, unreadable file),
-// a location without a scheme (never guessed at as a host or a file), a stalled transfer
+// a location without a scheme (never guessed at as a host or a file), a local file
+// outside those folders, a stalled transfer
 // or a body past its cap (WebLimits: every request runs under the settings' connect
 // time-out, stall rule and response cap), or an HTTP status of 400 and above makes
 // Error() non-empty; the status and whatever body arrived stay readable.
@@ -201,6 +205,9 @@ class WebRequest {
   void ReleaseTransfer();
 
   bool Prepare(std::string& whyNot);
+  // A file:// URL inside the package or data folder, a download file inside the data
+  // folder; false with the reason otherwise.
+  bool LocalFilesAllowed(std::string& whyNot) const;
   void FailSetup(std::string why);
   // Marks the request done and runs the callback; the request may be gone afterwards.
   void Complete();
