@@ -525,7 +525,7 @@ function GameServicesSDK.GetIsLoginOver() end
 ---@return string?
 function GameServicesSDK.GetUserID() end
 
----Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result (false or nil), never as an error. Paths are absolute.
+---Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result (false or nil), never as an error. Paths are absolute, inside the data folder (read and write) or the package folder (read only); others fail.
 ---@class GameUtility
 GameUtility = {}
 

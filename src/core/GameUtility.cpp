@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/ConfinedPath.h"
 #include "services/Logger.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +49,20 @@ auto Guard(Body&& body, OnFail&& onFail) -> decltype(body()) {
   }
 }
 
+// The files of the running engine: read and write inside its data folder, read inside
+// its package folder. Scripts and servers name paths too, so nothing else is touched;
+// a path elsewhere fails the operation with this reason.
+void CheckInside(const std::string& path, bool write) {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) throw Failure{"no engine runs, so no folder is open to file operations"};
+  const engine::Settings& s = engine->GetSettings();
+  const fs::path p(path);
+  if (!p.is_absolute() ||
+      engine::ConfinePath({.writable = {s.PersistentDir()}, .readable = {s.PackageDir()}}, p, write).empty()) {
+    throw Failure{write ? "outside the data folder" : "outside the data and package folders"};
+  }
+}
+
 void ClearAttributes(const fs::path& p) {
   std::error_code ec;
   fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
@@ -66,6 +83,7 @@ void CreateParent(const fs::path& file) {
 }
 
 void Write(const std::string& outFile, std::string_view bytes) {
+  CheckInside(outFile, true);
   fs::path p(outFile);
   CreateParent(p);
   if (IsFile(p)) ClearAttributes(p);
@@ -150,6 +168,15 @@ void DeleteTree(const fs::path& dir) {
   for (const fs::path& f : files) RemoveEntry(f);
   for (const fs::path& d : folders) DeleteTree(d);
   fs::remove(dir);
+}
+
+// For the operations whose failures are errors: a path outside the data folder raises.
+void Refuse(const std::string& path) {
+  try {
+    CheckInside(path, true);
+  } catch (const Failure& f) {
+    throw std::runtime_error(path + ": " + f.reason);
+  }
 }
 
 bool IsFolder(const fs::path& p) {
@@ -271,9 +298,11 @@ bool GameUtility::SafeWriteAllText(const std::string& outFile, std::string_view 
 
 std::optional<std::vector<uint8_t>> GameUtility::SafeReadAllBytes(const std::string& inFile) {
   HOTFIX_STATIC(SafeReadAllBytes, inFile);
-  if (Missing(inFile)) return std::nullopt;
+  if (inFile.empty()) return std::nullopt;
   return Guard(
       [&]() -> std::optional<std::vector<uint8_t>> {
+        CheckInside(inFile, false);
+        if (Missing(inFile)) return std::nullopt;
         std::string bytes = Read(inFile);
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
       },
@@ -285,8 +314,13 @@ std::optional<std::vector<uint8_t>> GameUtility::SafeReadAllBytes(const std::str
 
 std::optional<std::vector<std::string>> GameUtility::SafeReadAllLines(const std::string& inFile) {
   HOTFIX_STATIC(SafeReadAllLines, inFile);
-  if (Missing(inFile)) return std::nullopt;
-  return Guard([&]() -> std::optional<std::vector<std::string>> { return SplitLines(StripBom(Read(inFile))); },
+  if (inFile.empty()) return std::nullopt;
+  return Guard(
+      [&]() -> std::optional<std::vector<std::string>> {
+        CheckInside(inFile, false);
+        if (Missing(inFile)) return std::nullopt;
+        return SplitLines(StripBom(Read(inFile)));
+      },
                [&](const std::string& err) -> std::optional<std::vector<std::string>> {
                  Logger::LogError("SafeReadAllLines failed! path = {0} with err = {1}", inFile, err);
                  return std::nullopt;
@@ -295,8 +329,13 @@ std::optional<std::vector<std::string>> GameUtility::SafeReadAllLines(const std:
 
 std::optional<std::string> GameUtility::SafeReadAllText(const std::string& inFile) {
   HOTFIX_STATIC(SafeReadAllText, inFile);
-  if (Missing(inFile)) return std::nullopt;
-  return Guard([&]() -> std::optional<std::string> { return StripBom(Read(inFile)); },
+  if (inFile.empty()) return std::nullopt;
+  return Guard(
+      [&]() -> std::optional<std::string> {
+        CheckInside(inFile, false);
+        if (Missing(inFile)) return std::nullopt;
+        return StripBom(Read(inFile));
+      },
                [&](const std::string& err) -> std::optional<std::string> {
                  Logger::LogError("SafeReadAllText failed! path = {0} with err = {1}", inFile, err);
                  return std::nullopt;
@@ -308,6 +347,7 @@ bool GameUtility::SafeClearDir(const std::string& folderPath) {
   if (folderPath.empty()) return true;
   return Guard(
       [&] {
+        CheckInside(folderPath, true);
         if (IsFolder(folderPath)) DeleteDirectory(folderPath);
         fs::create_directories(folderPath);
         return true;
@@ -323,6 +363,7 @@ bool GameUtility::SafeDeleteDir(const std::string& folderPath) {
   if (folderPath.empty()) return true;
   return Guard(
       [&] {
+        CheckInside(folderPath, true);
         if (IsLink(folderPath) && fs::is_directory(folderPath)) {
           fs::remove(folderPath);  // the link, not what it points to
         } else if (IsFolder(folderPath)) {
@@ -341,6 +382,7 @@ bool GameUtility::SafeDeleteFile(const std::string& filePath) {
   if (filePath.empty()) return true;
   return Guard(
       [&] {
+        CheckInside(filePath, true);
         if (IsLink(filePath) || IsFile(filePath)) RemoveEntry(filePath);
         return true;
       },
@@ -355,6 +397,8 @@ bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::s
   if (sourceFileName.empty()) return false;
   return Guard(
       [&] {
+        CheckInside(sourceFileName, true);
+        CheckInside(destFileName, true);
         if (!IsFile(sourceFileName)) return true;
         SafeDeleteFile(destFileName);
         ClearAttributes(sourceFileName);
@@ -369,9 +413,12 @@ bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::s
 
 bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& toFile) {
   HOTFIX_STATIC(SafeCopyFile, fromFile, toFile);
-  if (fromFile.empty() || !IsFile(fromFile)) return false;
+  if (fromFile.empty()) return false;
   return Guard(
       [&] {
+        CheckInside(fromFile, false);
+        CheckInside(toFile, true);
+        if (!IsFile(fromFile)) return false;
         CreateParent(toFile);
         SafeDeleteFile(toFile);
         Copy(fromFile, toFile);
@@ -385,12 +432,14 @@ bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& t
 
 void GameUtility::DeleteDirectory(const std::string& dirPath) {
   HOTFIX_STATIC(DeleteDirectory, dirPath);
+  Refuse(dirPath);
   DeleteTree(dirPath);
 }
 
 void GameUtility::CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
   HOTFIX_STATIC(CheckFileAndCreateDirWhenNeeded, filePath);
   if (filePath.empty()) return;
+  Refuse(filePath);
   fs::path parent = fs::path(filePath).parent_path();
   if (!parent.empty() && !fs::is_directory(parent)) fs::create_directories(parent);
 }
@@ -398,6 +447,7 @@ void GameUtility::CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
 void GameUtility::CheckDirAndCreateWhenNeeded(const std::string& folderPath) {
   HOTFIX_STATIC(CheckDirAndCreateWhenNeeded, folderPath);
   if (folderPath.empty()) return;
+  Refuse(folderPath);
   if (!fs::is_directory(folderPath)) fs::create_directories(folderPath);
 }
 
@@ -421,7 +471,8 @@ std::string GameUtility::GetFileExtension(std::string_view path) {
 
 void GameUtility::Bind(engine::reflect::ClassBuilder<GameUtility>& c) {
   c.Doc("Safe file operations: each Safe one logs a failure with its path and reason and reports it as its result "
-        "(false or nil), never as an error. Paths are absolute.");
+        "(false or nil), never as an error. Paths are absolute, inside the data folder (read and write) or the package "
+        "folder (read only); others fail.");
   c.Static("SafeWriteAllBytes", &GameUtility::SafeWriteAllBytes).Params({"outFile", "outBytes"});
   c.Static("SafeWriteAllLines", &GameUtility::SafeWriteAllLines).Params({"outFile", "outLines"});
   c.Static("SafeWriteAllText", &GameUtility::SafeWriteAllText).Params({"outFile", "text"});

@@ -3,7 +3,10 @@
 // whose name begins with "Safe" turns a failure (access denied, a path too long, a full
 // disk, ...) into its failure result (false or nothing) after logging it as an error
 // with the path and the reason; it never passes the failure on. Reading a missing file
-// is not a failure: it gives nothing, silently. Paths are absolute file-system paths.
+// is not a failure: it gives nothing, silently. Paths are absolute file-system paths
+// inside the running engine's data folder, or, for reading, its package folder: scripts
+// and servers name paths too, so any other path fails (a Safe operation logs it and
+// answers false or nothing; the others raise).
 //
 // Writes replace the target through a temporary file beside it, so a crash mid-write
 // keeps the old file. Clearing a file's attributes makes a read-only file writable by

@@ -18,6 +18,8 @@ namespace {
 
 class GameUtilityTest : public testsupport::HostTest {
  protected:
+  // The whole test folder is the data folder here.
+  GameUtilityTest() { E().MutableSettings().SetPersistentDir(dir_.Path()); }
   std::string P(const std::string& rel) const { return (dir_.Path() / rel).string(); }
   std::string Error() const { return MessageOf(LastError()); }
   size_t Errors() const { return Logger::PendingErrors().size(); }

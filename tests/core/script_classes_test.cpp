@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "core/AudioMixerScript.h"
@@ -13,6 +14,7 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
+#include "services/Logger.h"
 #include "support/ScriptFixture.h"
 
 using namespace engine;
@@ -89,7 +91,7 @@ TEST_F(CoreScripts, ColoursAndTimesFromText) {
 }
 
 TEST_F(CoreScripts, SafeFileOperationsReportFailuresAsResults) {
-  M().SetGlobal<std::string>("dir", dir_.Path().string());
+  M().SetGlobal<std::string>("dir", (dir_.Path() / "persistent").string());
   Run(R"lua(
     local file = dir .. "/a/b/notes.txt"
     assert(GameUtility.SafeWriteAllText(file, "one\ntwo"))
@@ -107,6 +109,32 @@ TEST_F(CoreScripts, SafeFileOperationsReportFailuresAsResults) {
     assert(not GameUtility.SafeWriteAllText(dir .. "/moved.txt/inside", "x"), "a file is in the way")
   )lua");
   EXPECT_NE(Fails("GameUtility.DeleteDirectory(dir .. '/lines.txt')").find("GameUtility.DeleteDirectory"), std::string::npos);
+}
+
+// Scripts name paths: only the data folder (and, for reading, the package) is theirs.
+TEST_F(CoreScripts, SafeFileOperationsStayInsideTheDataAndPackageFolders) {
+  dir_.Write("outside/keep.txt", "keep");
+  dir_.Write("package/AssetBundles/res_version.bytes", "1.0.0");
+  M().SetGlobal<std::string>("outside", (dir_.Path() / "outside").string());
+  M().SetGlobal<std::string>("package", (dir_.Path() / "package").string());
+  Run(R"lua(
+    assert(GameUtility.SafeReadAllText(package .. "/AssetBundles/res_version.bytes") == "1.0.0")
+    assert(not GameUtility.SafeWriteAllText(package .. "/AssetBundles/res_version.bytes", "9.9.9"))
+    assert(GameUtility.SafeReadAllText(outside .. "/keep.txt") == nil)
+    assert(GameUtility.SafeReadAllText("/etc/passwd") == nil)
+    assert(not GameUtility.SafeWriteAllText(outside .. "/new.txt", "x"))
+    assert(not GameUtility.SafeDeleteDir(outside))
+    assert(not GameUtility.SafeDeleteFile(outside .. "/keep.txt"))
+    assert(not GameUtility.SafeCopyFile(outside .. "/keep.txt", package .. "/../persistent/stolen.txt"))
+    assert(not GameUtility.SafeWriteAllText("relative.txt", "x"), "paths are absolute")
+  )lua");
+  EXPECT_NE(Fails("GameUtility.DeleteDirectory(outside)").find("outside the data folder"), std::string::npos);
+  EXPECT_EQ(dir_.Read("outside/keep.txt"), "keep");
+  EXPECT_EQ(dir_.Read("package/AssetBundles/res_version.bytes"), "1.0.0");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "persistent/stolen.txt"));
+  ASSERT_FALSE(Logger::PendingErrors().empty());
+  EXPECT_NE(Logger::PendingErrors().back().find("with err = outside the data folder"), std::string::npos)
+      << Logger::PendingErrors().back();
 }
 
 TEST_F(CoreScripts, SceneLookupsAndTheDestroyedAwareNullTest) {

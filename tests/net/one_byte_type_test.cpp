@@ -33,9 +33,10 @@ class OneByteType : public testsupport::ScriptTest {
     ProtoBufSerializer::Instance().Dispose();
     ProtoBufSerializer::Instance().Init();
     StreamBufferPool::Clear();
-    dir_.Write("file.bytes", std::string("\x01\x02\x03\x04", 4));
-    dir_.Write("command.bytes", kCommand);
-    Run("dir = [[" + dir_.Path().string() + "]]");
+    // The scripts' files are the data folder's.
+    dir_.Write("persistent/file.bytes", std::string("\x01\x02\x03\x04", 4));
+    dir_.Write("persistent/command.bytes", kCommand);
+    Run("dir = [[" + (dir_.Path() / "persistent").string() + "]]");
     Run(R"(
       SB, Pool, X = CustomDataStruct.StreamBuffer, CustomDataStruct.StreamBufferPool, CustomDataStruct.BinaryWriterExtensions
       function Contents(s) return s:ToArray():ToString() end
