@@ -11,7 +11,7 @@
 #include "core/MathUtil.h"
 #include "core/ScriptClasses.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "services/Logger.h"

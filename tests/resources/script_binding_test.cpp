@@ -10,7 +10,7 @@
 
 #include "ResourcesFixture.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/scene/GameObject.h"
 #include "luahost/CoroutineRunner.h"
 #include "luahost/ScriptClasses.h"

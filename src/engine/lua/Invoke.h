@@ -487,3 +487,4 @@ int DirectThunk(lua_State* L) {
 }
 
 }  // namespace engine::lua
+

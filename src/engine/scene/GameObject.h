@@ -14,6 +14,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
+namespace engine::reflect {
+struct TypeInfo;
+}  // namespace engine::reflect
+
 namespace engine {
 
 class Scene;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "LuaFixture.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/scene/GameObject.h"
 
 using testclasses::Inventory;
