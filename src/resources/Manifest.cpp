@@ -1,6 +1,7 @@
 #include "resources/Manifest.h"
 
-#include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/GameUtility.h"
 #include "engine/hotfix/Hotfix.h"
@@ -79,9 +80,11 @@ std::vector<std::string> Manifest::CompareTo(const Manifest& otherManifest) cons
   if (!otherManifest.manifest) return list;
   const std::vector<std::string>& other = otherManifest.GetAllAssetBundleNames();
   const std::vector<std::string>& mine = GetAllAssetBundleNames();
+  // A table of this manifest's names, then one lookup per name of the other: linear, so
+  // that two manifests of a hundred thousand bundles compare in milliseconds.
+  std::unordered_set<std::string_view> known(mine.begin(), mine.end());
   for (const std::string& name : other) {
-    auto found = std::find(mine.begin(), mine.end(), name);
-    if (found == mine.end() || GetAssetBundleHash(*found) != otherManifest.GetAssetBundleHash(name)) list.push_back(name);
+    if (!known.count(name) || GetAssetBundleHash(name) != otherManifest.GetAssetBundleHash(name)) list.push_back(name);
   }
   return list;
 }

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <unordered_set>
 
 #include "engine/assets/AssetPaths.h"
@@ -24,17 +23,31 @@ AssetBundleManifest::AssetBundleManifest(std::vector<Entry> entries, std::string
     if (!entries_[i].variant.empty()) withVariant_.push_back(entries_[i].name);
   }
   all_.resize(entries_.size());
+  // Depth first with a stack of its own rather than by recursion, so that a long chain
+  // of dependencies in a server's manifest cannot overflow the main thread's stack.
+  struct Frame {
+    const Entry* entry;
+    size_t next;  // the next dependency of `entry` to visit
+  };
+  std::vector<Frame> stack;
+  std::unordered_set<std::string_view> seen;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    std::unordered_set<std::string> seen{entries_[i].name};
+    if (entries_[i].dependencies.empty()) continue;
+    seen.clear();
+    seen.insert(entries_[i].name);
     std::vector<std::string>& out = all_[i];
-    std::function<void(const Entry&)> walk = [&](const Entry& e) {
-      for (const std::string& d : e.dependencies) {
-        if (!seen.insert(d).second) continue;
-        out.push_back(d);
-        if (const Entry* next = Find(d)) walk(*next);
+    stack.assign(1, Frame{&entries_[i], 0});
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.next == top.entry->dependencies.size()) {
+        stack.pop_back();
+        continue;
       }
-    };
-    walk(entries_[i]);
+      const std::string& d = top.entry->dependencies[top.next++];
+      if (!seen.insert(d).second) continue;
+      out.push_back(d);
+      if (const Entry* next = Find(d)) stack.push_back(Frame{next, 0});
+    }
   }
 }
 
@@ -108,7 +121,7 @@ std::string AssetBundleManifest::Serialize(const std::vector<Entry>& entries) {
 }
 
 const AssetBundleManifest::Entry* AssetBundleManifest::Find(std::string_view name) const {
-  auto it = index_.find(std::string(name));
+  auto it = index_.find(name);
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
 

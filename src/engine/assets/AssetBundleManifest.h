@@ -13,6 +13,7 @@
 // document: a wrong shape, a bad hash, a repeated name, or a name that is not a plain
 // relative name (it becomes a file path and a URL).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,12 @@ class AssetBundleManifest final : public Asset {
   std::vector<std::string> names_;
   std::vector<std::string> withVariant_;
   std::vector<std::vector<std::string>> all_;  // per entry
-  std::unordered_map<std::string, size_t> index_;
+  // Looked up by string_view without making a string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
 };
 
 }  // namespace engine
