@@ -162,6 +162,8 @@ BroadcastException = {}
 ---@field NoticeVersionFileName string
 ---@field AssetBundlesSizeFileName string
 ---@field UpdateNoticeFileName string
+---@field UpdateIncompleteFileName string
+---@field RepairListFileName string
 BuildUtils = {}
 
 ---true when targetVersion is newer, comparing major.minor.patch

@@ -3,15 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <span>
-#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "core/CustomDataStructHelper.h"
@@ -148,7 +153,12 @@ engine::Sequence AssetBundleUpdater::CheckSequence() {
 
   const bool mayUpdate = clientAppVersion == needAppVersionToUpdate ||
                          BuildUtils::CheckIsNewVersion(needAppVersionToUpdate, clientAppVersion);
-  needUpdateGame = mayUpdate && BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion);
+  // Bundles removed from the persistent folder as damaged are taken again from a server
+  // that has this same resource version (a newer one updates them anyway).
+  repairs_ = AssetBundleManager::Instance()->BundlesToRepair();
+  const bool repairHere = !repairs_.empty() && serverVersionRead_ &&
+                          !BuildUtils::CheckIsNewVersion(serverResVersion, clientResVersion);
+  needUpdateGame = mayUpdate && (BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion) || repairHere);
   if (needUpdateGame) co_await ResourceUpdate();
   if (reloading_ && (!needUpdateGame || updateFailed_)) {
     if (!mayUpdate) {
@@ -207,7 +217,10 @@ engine::Sequence AssetBundleUpdater::ReadUrlList(bool& listed) {
 engine::Sequence AssetBundleUpdater::ReadServerVersion() {
   if (ResourceWebRequester* r = AssetBundleManager::Instance()->DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName))) {
     co_await *r;
-    if (!r->error()) serverResVersion = ServerText(TextOf(*r));
+    if (!r->error()) {
+      serverResVersion = ServerText(TextOf(*r));
+      serverVersionRead_ = true;
+    }
     r->Dispose();
   }
 }
@@ -283,9 +296,16 @@ engine::Sequence AssetBundleUpdater::DownloadSizes() {
 
 void AssetBundleUpdater::ParseSizeList(std::string_view content) {
   HOTFIX(ParseSizeList, content);
-  downloadSize = 0;
-  sizes_.clear();
-  const std::string text = ServerText(content);
+  downloadSize = SumDownloadSizes(content, needDownloadList);
+}
+
+int32_t AssetBundleUpdater::SumDownloadSizes(std::string_view sizeList, const std::vector<std::string>& names) {
+  HOTFIX_STATIC(SumDownloadSizes, sizeList, names);
+  // One pass over the lines into a table, one lookup per name: a list of a hundred
+  // thousand bundles takes milliseconds, not minutes. The first line of a name counts.
+  const std::string text = ServerText(sizeList);
+  std::unordered_map<std::string_view, int32_t> sizes;
+  sizes.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -308,16 +328,20 @@ void AssetBundleUpdater::ParseSizeList(std::string_view content) {
       Logger::LogError("size TryParse err : {0}", line);
       size = 0;
     }
-    sizes_.emplace_back(std::string(line.substr(0, comma)), size);
+    sizes.emplace(line.substr(0, comma), size);
   }
-  for (const std::string& name : needDownloadList) {
-    auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const auto& s) { return s.first == name; });
-    if (it == sizes_.end()) {
+  // Summed wide and held at the 32-bit limit: a long list of large bundles must not wrap
+  // round to a small or negative size in the prompt.
+  int64_t total = 0;
+  for (const std::string& name : names) {
+    auto it = sizes.find(name);
+    if (it == sizes.end()) {
       Logger::LogError("no assetBundle size info : {0}", name);
       continue;
     }
-    downloadSize += it->second;
+    total += it->second;
   }
+  return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 engine::Sequence AssetBundleUpdater::ResourceUpdate() {
@@ -329,6 +353,7 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
 
   needDownloadList = localManifest ? localManifest->CompareTo(*hostManifest) : std::vector<std::string>();
   std::erase_if(needDownloadList, [](const std::string& n) { return n.empty(); });
+  AddRepairs();
   if (needDownloadList.empty()) {
     co_await UpdateFinish();
     co_return;
@@ -363,6 +388,23 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
       r->Dispose();
     }
   }
+}
+
+void AssetBundleUpdater::AddRepairs() {
+  HOTFIX(AddRepairs);
+  if (repairs_.empty()) return;
+  std::unordered_set<std::string_view> listed(needDownloadList.begin(), needDownloadList.end());
+  std::vector<std::string> added;
+  for (const std::string& name : repairs_) {
+    // A bundle the server no longer has is no longer part of the resources.
+    if (listed.count(name) || hostManifest->GetAssetBundleHash(name).IsZero()) continue;
+    listed.insert(name);
+    added.push_back(name);
+  }
+  if (added.empty()) return;
+  Logger::Log("Downloading again {0} bundle{1} removed from the persistent folder as damaged: {2}", added.size(),
+              added.size() == 1 ? "" : "s", fmt::format("{}", fmt::join(added, ", ")));
+  needDownloadList.insert(needDownloadList.end(), added.begin(), added.end());
 }
 
 // ---- the download phase ----
@@ -401,8 +443,21 @@ void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
   prefs.SetInt(UPDATE_FAIL_KEY, 1);
   if (save) {
     prefs.Save();
+    // The second mark: the preferences file can be lost or damaged on its own (it then
+    // reads as empty), and a launch that missed the key would run half an update.
+    GameUtility::SafeWriteAllText(Persistent(BuildUtils::UpdateIncompleteFileName), serverResVersion + "\n");
+    FlushFolder(Persistent(""));
     failKeySaved_ = true;
   }
+}
+
+void AssetBundleUpdater::FlushFolder(const std::string& folder) {
+  HOTFIX(FlushFolder, folder);
+  // The names written or removed in the folder reach the disk before what follows.
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 namespace {
@@ -497,19 +552,30 @@ bool AssetBundleUpdater::SyncWrittenFiles() {
   for (const std::string& p : written_) paths.push_back(std::filesystem::path(p).parent_path().string());
   std::sort(paths.begin() + std::ptrdiff_t(written_.size()), paths.end());
   paths.erase(std::unique(paths.begin() + std::ptrdiff_t(written_.size()), paths.end()), paths.end());
-  std::vector<std::future<std::string>> flushes;
-  for (const std::string& p : paths) {
-    flushes.push_back(std::async(std::launch::async, [p]() -> std::string {
-      int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return fmt::format("{0}: {1}", p, std::strerror(errno));
-      std::string why = ::fsync(fd) == 0 ? std::string() : fmt::format("{0}: {1}", p, std::strerror(errno));
-      ::close(fd);
-      return why;
+  // A few workers share the files (a thread per file would be a hundred thousand
+  // threads for a large update); the flushes of one worker overlap the others'.
+  constexpr size_t kFlushWorkers = 8;
+  const size_t workers = std::min(kFlushWorkers, paths.size());
+  std::vector<std::future<std::vector<std::string>>> flushes;
+  for (size_t w = 0; w < workers; ++w) {
+    flushes.push_back(std::async(std::launch::async, [&paths, w, workers] {
+      std::vector<std::string> failures;
+      for (size_t i = w; i < paths.size(); i += workers) {
+        const std::string& p = paths[i];
+        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+          failures.push_back(fmt::format("{0}: {1}", p, std::strerror(errno)));
+          continue;
+        }
+        if (::fsync(fd) != 0) failures.push_back(fmt::format("{0}: {1}", p, std::strerror(errno)));
+        ::close(fd);
+      }
+      return failures;
     }));
   }
   bool ok = true;
   for (auto& f : flushes) {
-    if (std::string why = f.get(); !why.empty()) {
+    for (const std::string& why : f.get()) {
       Logger::LogError("Error when downloading file : a downloaded bundle cannot be flushed to disk: {0}", why);
       ok = false;
     }
@@ -583,8 +649,14 @@ engine::Sequence AssetBundleUpdater::UpdateFinish() {
   GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
   clientResVersion = serverResVersion;
   if (hostManifest) hostManifest->SaveToDiskCache();
+  // Every bundle of the repair list the server still has was downloaded with the others.
+  AssetBundleManager::Instance()->ForgetBundlesToRepair();
+  // The version file and the manifest are in place on the disk before the marks of an
+  // unfinished update go.
+  FlushFolder(Persistent(""));
   prefs.SetInt(UPDATE_FAIL_KEY, 0);
   prefs.Save();
+  GameUtility::SafeDeleteFile(Persistent(BuildUtils::UpdateIncompleteFileName));
   failKeySaved_ = false;
 
   AssetBundleManager& manager = *AssetBundleManager::Instance();
