@@ -379,11 +379,14 @@ engine::Sequence AssetBundleManager::Initialize() {
   mappingRequest->Dispose();
   ReportFallbacks(true);
 
+  // A bundle is among another's transitive dependencies exactly when it is a direct
+  // dependency of some other bundle (the last step of the shortest path to it), so the
+  // direct lists suffice: linear in the manifest, whatever its chains.
   const std::vector<std::string>& names = loading->GetAllAssetBundleNames();
-  std::unordered_set<std::string> known(names.begin(), names.end());
+  std::unordered_set<std::string_view> known(names.begin(), names.end());
   for (const std::string& name : names) {
     if (name.empty()) continue;
-    for (const std::string& d : loading->GetAllDependencies(name)) {
+    for (const std::string& d : loading->GetDirectDependencies(name)) {
       if (!d.empty() && d != name && known.count(d)) SetAssetBundleResident(d, true);
     }
   }

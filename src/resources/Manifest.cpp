@@ -1,8 +1,5 @@
 #include "resources/Manifest.h"
 
-#include <string_view>
-#include <unordered_set>
-
 #include "core/GameUtility.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -78,13 +75,12 @@ std::vector<std::string> Manifest::CompareTo(const Manifest& otherManifest) cons
   HOTFIX(CompareTo, otherManifest);
   std::vector<std::string> list;
   if (!otherManifest.manifest) return list;
-  const std::vector<std::string>& other = otherManifest.GetAllAssetBundleNames();
-  const std::vector<std::string>& mine = GetAllAssetBundleNames();
-  // A table of this manifest's names, then one lookup per name of the other: linear, so
-  // that two manifests of a hundred thousand bundles compare in milliseconds.
-  std::unordered_set<std::string_view> known(mine.begin(), mine.end());
-  for (const std::string& name : other) {
-    if (!known.count(name) || GetAssetBundleHash(name) != otherManifest.GetAssetBundleHash(name)) list.push_back(name);
+  // One lookup in this manifest's name table per bundle of the other (whose entries carry
+  // their hashes): linear, where searching this manifest's list for every name made two
+  // manifests of a hundred thousand bundles take minutes.
+  for (const engine::AssetBundleManifest::Entry& theirs : otherManifest.manifest->Entries()) {
+    const engine::AssetBundleManifest::Entry* mine = manifest ? manifest->Find(theirs.name) : nullptr;
+    if (!mine || mine->hash != theirs.hash) list.push_back(theirs.name);
   }
   return list;
 }
