@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <span>
-#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -72,6 +72,42 @@ std::string TextOf(const ResourceWebRequester& r) {
 }
 
 std::string Persistent(std::string_view file) { return AssetBundleUtility::GetPersistentDataPath(file); }
+
+// The size list's names to sizes, in one open-addressed array over views into its text:
+// no allocation per line, so a list of a hundred thousand bundles is read and looked up
+// in milliseconds. The first line of a name counts.
+class SizeTable {
+ public:
+  explicit SizeTable(size_t lines) : slots_(std::bit_ceil(std::max<size_t>(16, lines * 2))) {}
+
+  void Add(std::string_view name, int32_t size) {
+    const size_t hash = HashOf(name);
+    Slot& s = slots_[Probe(name, hash)];
+    if (s.hash == 0) s = Slot{hash, name, size};
+  }
+  const int32_t* Find(std::string_view name) const {
+    const Slot& s = slots_[Probe(name, HashOf(name))];
+    return s.hash == 0 ? nullptr : &s.size;
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;  // 0: empty
+    std::string_view name;
+    int32_t size = 0;
+  };
+  static size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name) | 1; }
+  // The slot holding `name`, or the empty one where it would go (the array is never
+  // more than half full).
+  size_t Probe(std::string_view name, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.hash == 0 || (s.hash == hash && s.name == name)) return i;
+    }
+  }
+  std::vector<Slot> slots_;
+};
 
 }  // namespace
 
@@ -302,10 +338,9 @@ void AssetBundleUpdater::ParseSizeList(std::string_view content) {
 int32_t AssetBundleUpdater::SumDownloadSizes(std::string_view sizeList, const std::vector<std::string>& names) {
   HOTFIX_STATIC(SumDownloadSizes, sizeList, names);
   // One pass over the lines into a table, one lookup per name: a list of a hundred
-  // thousand bundles takes milliseconds, not minutes. The first line of a name counts.
+  // thousand bundles takes milliseconds, not minutes (a search of the list per name did).
   const std::string text = ServerText(sizeList);
-  std::unordered_map<std::string_view, int32_t> sizes;
-  sizes.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+  SizeTable sizes(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -328,18 +363,18 @@ int32_t AssetBundleUpdater::SumDownloadSizes(std::string_view sizeList, const st
       Logger::LogError("size TryParse err : {0}", line);
       size = 0;
     }
-    sizes.emplace(line.substr(0, comma), size);
+    sizes.Add(line.substr(0, comma), size);
   }
   // Summed wide and held at the 32-bit limit: a long list of large bundles must not wrap
   // round to a small or negative size in the prompt.
   int64_t total = 0;
   for (const std::string& name : names) {
-    auto it = sizes.find(name);
-    if (it == sizes.end()) {
+    const int32_t* size = sizes.Find(name);
+    if (!size) {
       Logger::LogError("no assetBundle size info : {0}", name);
       continue;
     }
-    total += it->second;
+    total += *size;
   }
   return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
