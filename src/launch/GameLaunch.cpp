@@ -115,8 +115,8 @@ engine::Sequence GameLaunch::AppVersionStep() {
   const bool marked = AssetBundleUtility::CheckPersistentFileExists(BuildUtils::UpdateIncompleteFileName);
   if (failKey || marked) {
     if (!failKey) {
-      Logger::Log("The last resource update did not finish (the stored preferences lost its mark): the persistent data is "
-                  "discarded");
+      Logger::Log("The last resource update did not finish (the persistent folder holds its mark, the stored preferences do "
+                  "not): the persistent data is discarded");
     }
     prefs.SetInt(AssetBundleUpdater::UPDATE_FAIL_KEY, 0);
     GameUtility::SafeDeleteDir(folder);

@@ -45,22 +45,25 @@ struct Failure {
   std::string message;
 };
 
-// A path for a message: control characters (which a refused name may hold) as \xNN, so
-// that the message cannot drive the terminal it is printed on.
-std::string Shown(const fs::path& file) {
+// A message with its control characters (which a refused name may hold: C0, DEL, and C1
+// in UTF-8) as \xNN, so that it cannot drive the terminal it is printed on.
+std::string Shown(std::string_view text) {
   std::string out;
-  for (char c : file.string()) {
-    if (uint8_t(c) < 0x20 || c == 0x7f) {
-      out += fmt::format("\\x{:02x}", uint8_t(c));
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t c = uint8_t(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+    } else if (c == 0xc2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9f) {
+      out += fmt::format("\\xc2\\x{:02x}", uint8_t(text[++i]));
     } else {
-      out.push_back(c);
+      out.push_back(char(c));
     }
   }
   return out;
 }
 
 [[noreturn]] void Fail(const fs::path& file, std::string_view reason) {
-  throw Failure{fmt::format("{}: {}", Shown(file), reason)};
+  throw Failure{Shown(fmt::format("{}: {}", file.string(), reason))};
 }
 
 std::string Read(const ContentFile& file) {
@@ -85,7 +88,7 @@ void CheckCompiles(const fs::path& file, const std::string& bytes) {
   if (luaL_loadbufferx(L.get(), bytes.data(), bytes.size(), "=m", "bt") == LUA_OK) return;
   std::string message = lua_tostring(L.get(), -1) ? lua_tostring(L.get(), -1) : "does not compile";
   if (message.starts_with("m:")) {
-    throw Failure{fmt::format("{}:{}", file.string(), message.substr(2))};
+    throw Failure{Shown(fmt::format("{}:{}", file.string(), message.substr(2)))};
   }
   Fail(file, fmt::format("does not compile: {}", message));
 }
@@ -219,7 +222,7 @@ PackResult BuildFiles(const PackRequest& request) {
   for (const Asset& a : assets) {
     if (auto [it, fresh] = byFoldedPath.emplace(engine::ToLowerAscii(a.packagePath), &a); !fresh) {
       Fail(a.file.file, fmt::format("maps to package path {} like {} (package paths are looked up without regard to letter case)",
-                                    a.packagePath, Shown(it->second->file.file)));
+                                    a.packagePath, it->second->file.file.string()));
     }
     bundles.insert(a.bundle);
   }
@@ -328,12 +331,12 @@ PackResult Guarded(const PackRequest& request, Job job) {
     return r;
   } catch (const std::filesystem::filesystem_error& e) {
     PackResult r;
-    r.error = fmt::format("{}: {}", Shown(e.path1()), e.code().message());
+    r.error = Shown(fmt::format("{}: {}", e.path1().string(), e.code().message()));
     return r;
   } catch (const std::exception& e) {
     // Nothing should get here; a pack still ends with a message rather than a crash.
     PackResult r;
-    r.error = fmt::format("{}: the pack failed: {}", Shown(request.contentDir), e.what());
+    r.error = Shown(fmt::format("{}: the pack failed: {}", request.contentDir.string(), e.what()));
     return r;
   }
 }
