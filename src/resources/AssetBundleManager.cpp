@@ -328,24 +328,31 @@ engine::Sequence AssetBundleManager::Initialize() {
   const std::string persistentManifestUrl = AssetBundleUtility::GetPersistentFilePath(ManifestBundleName);
   manifestFromPersistent_ = false;
   ResourceWebRequester* mappingRequest = nullptr;
+  // A manager gone while this waits completes nothing more: the requests go back to
+  // their pool and the sequence ends.
+  auto gone = [&] {
+    if (self) return false;
+    mappingRequest->Dispose();
+    return true;
+  };
   while (true) {
     ResourceWebRequester* manifestRequest = RequestAssetBundleAsync(std::string(ManifestBundleName));
     mappingRequest = RequestAssetBundleAsync(mapping->AssetBundleName);
     co_await *manifestRequest;
-    if (!self) co_return;
     const bool fromPersistent = manifestRequest->url == persistentManifestUrl;
     std::shared_ptr<engine::AssetBundle> bundle = manifestRequest->assetBundle();
     loading->LoadFromAssetBundle(bundle);
     if (bundle) bundle->Unload(false);
     manifestRequest->Dispose();
+    if (gone()) co_return;
     manifestFromPersistent_ = fromPersistent && loading->assetBundleManifest();
     if (loading->assetBundleManifest() || !fromPersistent) break;
     // Nothing persistent can be checked against a persistent manifest that does not load,
     // nor found through it: the persistent folder is discarded, as after a failed update,
     // and both come from the package (the persistent manifest is gone, so no loop).
     co_await *mappingRequest;
-    if (!self) co_return;
     mappingRequest->Dispose();
+    if (!self) co_return;
     Logger::Log("The persistent manifest {0} does not load: the persistent bundles are discarded and the package's are "
                 "used; the next update check takes the update again",
                 ManifestBundleName);
@@ -355,13 +362,13 @@ engine::Sequence AssetBundleManager::Initialize() {
   ReportFallbacks(false);
 
   co_await *mappingRequest;
-  if (!self) co_return;
+  if (gone()) co_return;
   // With the manifest loaded, the mapping's persistent copy is checked against its hash
   // too; and a copy whose mapping text does not load is damaged as well.
   if (std::string why = PersistentDamage(*mappingRequest); !why.empty()) {
     RetryFromPackage(*mappingRequest, why);
     co_await *mappingRequest;
-    if (!self) co_return;
+    if (gone()) co_return;
   }
   std::shared_ptr<engine::TextAsset> text;
   std::shared_ptr<engine::AssetBundle> mappingBundle = mappingRequest->assetBundle();
@@ -370,13 +377,14 @@ engine::Sequence AssetBundleManager::Initialize() {
     if (mappingBundle) mappingBundle->Unload(true);
     RetryFromPackage(*mappingRequest, fmt::format("its {0} does not load", mapping->AssetName));
     co_await *mappingRequest;
-    if (!self) co_return;
+    if (gone()) co_return;
     mappingBundle = mappingRequest->assetBundle();
     if (mappingBundle) text = mappingBundle->LoadAsset<engine::TextAsset>(mapping->AssetName);
   }
   if (text) mapping->Initialize(text->Text());
   if (mappingBundle) mappingBundle->Unload(true);
   mappingRequest->Dispose();
+  if (!self) co_return;
   ReportFallbacks(true);
 
   // A bundle is among another's transitive dependencies exactly when it is a direct

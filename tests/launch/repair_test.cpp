@@ -70,8 +70,10 @@ TEST_F(RepairTest, ADamagedPersistentBundleAfterAGoodUpdateHealsWithTheServerOrW
   Launch();
   ASSERT_TRUE(RunLaunch(60));
   ASSERT_EQ(LuaGlobal("Started"), "v2");
+  // The data folder is copied and changed only between processes, when nothing writes it.
   const fs::path good = dir_ / "good-data";
-  CopyWithTimes(DataFolder(), good);
+  Relaunch([&] { CopyWithTimes(DataFolder(), good); });
+  ASSERT_TRUE(RunLaunch(60));
 
   const std::string view = "ui/prefabs/view.assetbundle";  // the same in both versions
   struct Case {
@@ -116,16 +118,21 @@ TEST_F(RepairTest, ADamagedPersistentBundleAfterAGoodUpdateHealsWithTheServerOrW
   const std::string startup = E().GetSettings().GetString("startup_url_release");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CopyWithTimes(good, DataFolder());
-    c.damage();
-    const auto before = FilesOutside(dir_.Path(), DataFolder());
-    server_.ClearRequests();
-    dialogs_.clear();
-    log_.Clear();
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> before;
+    auto damaged = [&] {
+      CopyWithTimes(good, DataFolder());
+      c.damage();
+      before = FilesOutside(dir_.Path(), DataFolder());
+      server_.ClearRequests();
+      dialogs_.clear();
+      log_.Clear();
+    };
 
-    if (!c.serverFirst) {
+    if (c.serverFirst) {
+      Relaunch(damaged);
+    } else {
       MakeServerUnreachable();
-      Relaunch();
+      Relaunch(damaged);
       ASSERT_TRUE(RunLaunch());
       EXPECT_FALSE(E().QuitRequested());
       EXPECT_EQ(LuaGlobal("Started"), c.tagWithoutServer);
@@ -133,8 +140,8 @@ TEST_F(RepairTest, ADamagedPersistentBundleAfterAGoodUpdateHealsWithTheServerOrW
       EXPECT_TRUE(BundleRequests().empty());
       E().MutableSettings().Set("startup_url_release", startup);
       log_.Clear();
+      Relaunch();
     }
-    Relaunch();
     ASSERT_TRUE(RunLaunch(60));
     EXPECT_FALSE(E().QuitRequested());
     EXPECT_EQ(LuaGlobal("Started"), "v2");
@@ -183,10 +190,9 @@ TEST_F(RepairTest, ALostOrDamagedPreferencesFileAfterAnInterruptedUpdateStillWip
   };
   for (const auto& [what, damage] : damages) {
     SCOPED_TRACE(what);
-    fs::remove_all(DataFolder());
     *stall = true;
     log_.Clear();
-    Relaunch();
+    Relaunch([&] { fs::remove_all(DataFolder()); });
     ASSERT_TRUE(StepAnswering([&] { return PersistentBundles().size() >= 2; }));
     ASSERT_EQ(SavedFailKey(), 1);
     ASSERT_TRUE(fs::exists(IncompleteMark())) << "no mark in the persistent folder during the download";
