@@ -93,7 +93,6 @@ void CheckCompiles(const fs::path& file, const std::string& bytes) {
   Fail(file, fmt::format("does not compile: {}", message));
 }
 
-
 fs::path Canonical(const fs::path& p) {
   std::error_code ec;
   fs::path c = fs::weakly_canonical(fs::absolute(p), ec);
