@@ -76,7 +76,6 @@ void BuildUtils::Bind(engine::reflect::ClassBuilder<BuildUtils>& c) {
   c.Constant("AssetBundlesSizeFileName", AssetBundlesSizeFileName);
   c.Constant("UpdateNoticeFileName", UpdateNoticeFileName);
   c.Constant("UpdateIncompleteFileName", UpdateIncompleteFileName);
-  c.Constant("RepairListFileName", RepairListFileName);
   c.Static("CheckIsNewVersion", &CheckIsNewVersion)
       .Params({"sourceVersion", "targetVersion"})
       .Doc("true when targetVersion is newer, comparing major.minor.patch");

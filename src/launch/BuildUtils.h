@@ -1,6 +1,6 @@
 #pragma once
-// Names of the launcher's version and state files, shared by the launcher, the updater
-// and the asset bundle manager, and the comparison of "major.minor.patch" version texts.
+// Names of the launcher's version and state files, shared by the launcher and the
+// updater, and the comparison of "major.minor.patch" version texts.
 
 #include <string_view>
 
@@ -20,9 +20,6 @@ class BuildUtils {
   // In the persistent folder from before the first bundle of an update is written until
   // the update has finished: the next launch wipes the folder while it is there.
   static constexpr std::string_view UpdateIncompleteFileName = "update_incomplete.bytes";
-  // The persistent bundles found damaged whose package copy is not the one the persistent
-  // manifest names, one per line: the next update check downloads them again.
-  static constexpr std::string_view RepairListFileName = "repair_bundles.bytes";
 
   // True when `targetVersion` is newer than `sourceVersion`, comparing the first three
   // dot-separated numbers (further pieces are ignored). Versions with fewer than three

@@ -150,7 +150,7 @@ void CheckBundleNames(const std::set<std::string>& bundles, const fs::path& layo
   // The launcher's own files beside the bundles in the persistent folder, which a bundle
   // of the same name would overwrite there.
   for (std::string_view f : {BuildUtils::ResVersionFileName, BuildUtils::NoticeVersionFileName, BuildUtils::UpdateNoticeFileName,
-                             BuildUtils::UpdateIncompleteFileName, BuildUtils::RepairListFileName}) {
+                             BuildUtils::UpdateIncompleteFileName, AssetBundleConfig::RepairListFileName}) {
     reserved.emplace(f);
   }
   std::set<std::string> reservedFolded;

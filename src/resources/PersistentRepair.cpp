@@ -9,7 +9,7 @@
 
 #include "core/GameUtility.h"
 #include "engine/hotfix/Hotfix.h"
-#include "launch/BuildUtils.h"
+#include "resources/AssetBundleConfig.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
@@ -106,13 +106,13 @@ void AssetBundleManager::RecordBundleToRepair(const std::string& assetBundleName
   std::vector<std::string> names = BundlesToRepair();
   if (std::find(names.begin(), names.end(), assetBundleName) != names.end()) return;  // a short list
   names.push_back(assetBundleName);
-  GameUtility::SafeWriteAllLines(AssetBundleUtility::GetPersistentDataPath(BuildUtils::RepairListFileName), names);
+  GameUtility::SafeWriteAllLines(AssetBundleUtility::GetPersistentDataPath(AssetBundleConfig::RepairListFileName), names);
 }
 
 std::vector<std::string> AssetBundleManager::BundlesToRepair() const {
   HOTFIX(BundlesToRepair);
   std::vector<std::string> names;
-  auto lines = GameUtility::SafeReadAllLines(AssetBundleUtility::GetPersistentDataPath(BuildUtils::RepairListFileName));
+  auto lines = GameUtility::SafeReadAllLines(AssetBundleUtility::GetPersistentDataPath(AssetBundleConfig::RepairListFileName));
   if (!lines) return names;
   std::unordered_set<std::string> seen;
   for (std::string& line : *lines) {
@@ -124,7 +124,7 @@ std::vector<std::string> AssetBundleManager::BundlesToRepair() const {
 
 void AssetBundleManager::ForgetBundlesToRepair() {
   HOTFIX(ForgetBundlesToRepair);
-  GameUtility::SafeDeleteFile(AssetBundleUtility::GetPersistentDataPath(BuildUtils::RepairListFileName));
+  GameUtility::SafeDeleteFile(AssetBundleUtility::GetPersistentDataPath(AssetBundleConfig::RepairListFileName));
 }
 
 }  // namespace AssetBundles

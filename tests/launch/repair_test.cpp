@@ -12,6 +12,7 @@
 #include "LaunchFixture.h"
 #include "engine/storage/AtomicFile.h"
 #include "launch/BuildUtils.h"
+#include "resources/AssetBundleConfig.h"
 #include "support/EngineFixture.h"
 
 using testsupport::ContentVersion;
@@ -53,7 +54,7 @@ void CopyWithTimes(const fs::path& from, const fs::path& to) {
 class RepairTest : public testsupport::LaunchTest {
  protected:
   fs::path DataFolder() const { return dir_ / "persistent"; }
-  fs::path RepairList() const { return PersistentFolder() / std::string(BuildUtils::RepairListFileName); }
+  fs::path RepairList() const { return PersistentFolder() / std::string(AssetBundles::AssetBundleConfig::RepairListFileName); }
   fs::path IncompleteMark() const { return PersistentFolder() / std::string(BuildUtils::UpdateIncompleteFileName); }
   bool Said(std::string_view text) const { return log_.Contains(text); }
 
