@@ -84,6 +84,7 @@ TEST_F(RepairTest, ADamagedPersistentBundleAfterAGoodUpdateHealsWithTheServerOrW
     std::string lineOnLaunch;       // the plain line of that launch
     std::string tagWithoutServer;   // what a launch without the server runs
     std::vector<std::string> again; // the bundles downloaded again
+    bool listed = true;             // the bundle goes into the repair list
   };
   const Case cases[] = {
       {"scripts cut short, server answering",
@@ -110,11 +111,11 @@ TEST_F(RepairTest, ADamagedPersistentBundleAfterAGoodUpdateHealsWithTheServerOrW
        true,
        "The persistent bundle ui/prefabs/view.assetbundle was damaged (it does not open as a bundle): removed; the "
        "package's copy is the same and is used",
-       "", {}},
+       "", {}, false},
       {"the persistent manifest cut short",
        [&] { fs::resize_file(PersistentFolder() / "AssetBundles", 10); }, false,
        "The persistent manifest AssetBundles does not load: the persistent bundles are discarded and the package's are used",
-       "v1", {"data/b00.assetbundle", "data/b01.assetbundle", "lua.assetbundle"}},
+       "v1", {"data/b00.assetbundle", "data/b01.assetbundle", "lua.assetbundle"}, false},
   };
   const std::string startup = E().GetSettings().GetString("startup_url_release");
   for (const Case& c : cases) {
@@ -139,6 +140,7 @@ TEST_F(RepairTest, ADamagedPersistentBundleAfterAGoodUpdateHealsWithTheServerOrW
       EXPECT_EQ(LuaGlobal("Started"), c.tagWithoutServer);
       EXPECT_TRUE(Said(c.lineOnLaunch)) << "no line saying how the bundle is served";
       EXPECT_TRUE(BundleRequests().empty());
+      EXPECT_EQ(fs::exists(RepairList()), c.listed);
       E().MutableSettings().Set("startup_url_release", startup);
       log_.Clear();
       Relaunch();
