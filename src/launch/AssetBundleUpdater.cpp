@@ -3,15 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <span>
-#include <cmath>
+#include <unordered_set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "core/CustomDataStructHelper.h"
@@ -79,10 +84,46 @@ ResourceWebRequester* TextRequest(ResourceWebRequester* r) {
 // A bundle may be as large as the size list says, plus a margin; one the list has no
 // size for, as large as any response. A list that understates a bundle so makes its
 // download fail rather than run on past what the player agreed to.
-uint64_t BundleCap(const std::vector<std::pair<std::string, int32_t>>& sizes, const std::string& name) {
-  auto it = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) { return s.first == name; });
+uint64_t BundleCap(const std::unordered_map<std::string, int32_t>& sizes, const std::string& name) {
+  auto it = sizes.find(name);
   return engine::WebLimits::Current().BundleCap(it == sizes.end() ? 0 : it->second);
 }
+
+// The size list's names to sizes, in one open-addressed array over views into its text:
+// no allocation per line, so a list of a hundred thousand bundles is read and looked up
+// in milliseconds. The first line of a name counts.
+class SizeTable {
+ public:
+  explicit SizeTable(size_t lines) : slots_(std::bit_ceil(std::max<size_t>(16, lines * 2))) {}
+
+  void Add(std::string_view name, int32_t size) {
+    const size_t hash = HashOf(name);
+    Slot& s = slots_[Probe(name, hash)];
+    if (s.hash == 0) s = Slot{hash, name, size};
+  }
+  const int32_t* Find(std::string_view name) const {
+    const Slot& s = slots_[Probe(name, HashOf(name))];
+    return s.hash == 0 ? nullptr : &s.size;
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;  // 0: empty
+    std::string_view name;
+    int32_t size = 0;
+  };
+  static size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name) | 1; }
+  // The slot holding `name`, or the empty one where it would go (the array is never
+  // more than half full).
+  size_t Probe(std::string_view name, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.hash == 0 || (s.hash == hash && s.name == name)) return i;
+    }
+  }
+  std::vector<Slot> slots_;
+};
 
 }  // namespace
 
@@ -164,7 +205,12 @@ engine::Sequence AssetBundleUpdater::CheckSequence() {
 
   const bool mayUpdate = clientAppVersion == needAppVersionToUpdate ||
                          BuildUtils::CheckIsNewVersion(needAppVersionToUpdate, clientAppVersion);
-  needUpdateGame = mayUpdate && BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion);
+  // Bundles removed from the persistent folder as damaged are taken again from a server
+  // that has this same resource version (a newer one updates them anyway).
+  repairs_ = AssetBundleManager::Instance()->BundlesToRepair();
+  const bool repairHere = !repairs_.empty() && serverVersionRead_ &&
+                          !BuildUtils::CheckIsNewVersion(serverResVersion, clientResVersion);
+  needUpdateGame = mayUpdate && (BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion) || repairHere);
   if (needUpdateGame) co_await ResourceUpdate();
   if (reloading_ && (!needUpdateGame || updateFailed_)) {
     if (!mayUpdate) {
@@ -231,7 +277,10 @@ engine::Sequence AssetBundleUpdater::ReadServerVersion() {
   if (ResourceWebRequester* r =
           TextRequest(AssetBundleManager::Instance()->DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName)))) {
     co_await *r;
-    if (!r->error()) serverResVersion = ServerText(TextOf(*r));
+    if (!r->error()) {
+      serverResVersion = ServerText(TextOf(*r));
+      serverVersionRead_ = true;
+    }
     r->Dispose();
   }
 }
@@ -307,9 +356,22 @@ engine::Sequence AssetBundleUpdater::DownloadSizes() {
 
 void AssetBundleUpdater::ParseSizeList(std::string_view content) {
   HOTFIX(ParseSizeList, content);
-  downloadSize = 0;
-  sizes_.clear();
-  const std::string text = ServerText(content);
+  // Each bundle's listed size caps its download (DownloadStep).
+  listedSizes_.clear();
+  downloadSize = SumListedSizes(content, needDownloadList, &listedSizes_);
+}
+
+int32_t AssetBundleUpdater::SumDownloadSizes(std::string_view sizeList, const std::vector<std::string>& names) {
+  HOTFIX_STATIC(SumDownloadSizes, sizeList, names);
+  return SumListedSizes(sizeList, names, nullptr);
+}
+
+int32_t AssetBundleUpdater::SumListedSizes(std::string_view sizeList, const std::vector<std::string>& names,
+                                           std::unordered_map<std::string, int32_t>* listed) {
+  // One pass over the lines into a table, one lookup per name: a list of a hundred
+  // thousand bundles takes milliseconds, not minutes (a search of the list per name did).
+  const std::string text = ServerText(sizeList);
+  SizeTable sizes(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -332,16 +394,21 @@ void AssetBundleUpdater::ParseSizeList(std::string_view content) {
       Logger::LogError("size TryParse err : {0}", line);
       size = 0;
     }
-    sizes_.emplace_back(std::string(line.substr(0, comma)), size);
+    sizes.Add(line.substr(0, comma), size);
   }
-  for (const std::string& name : needDownloadList) {
-    auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const auto& s) { return s.first == name; });
-    if (it == sizes_.end()) {
+  // Summed wide and held at the 32-bit limit: a long list of large bundles must not wrap
+  // round to a small or negative size in the prompt.
+  int64_t total = 0;
+  for (const std::string& name : names) {
+    const int32_t* size = sizes.Find(name);
+    if (!size) {
       Logger::LogError("no assetBundle size info : {0}", name);
       continue;
     }
-    downloadSize += it->second;
+    total += *size;
+    if (listed) listed->emplace(name, *size);
   }
+  return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 engine::Sequence AssetBundleUpdater::ResourceUpdate() {
@@ -353,6 +420,7 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
 
   needDownloadList = localManifest ? localManifest->CompareTo(*hostManifest) : std::vector<std::string>();
   std::erase_if(needDownloadList, [](const std::string& n) { return n.empty(); });
+  AddRepairs();
   if (needDownloadList.empty()) {
     co_await UpdateFinish();
     co_return;
@@ -387,6 +455,23 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
       r->Dispose();
     }
   }
+}
+
+void AssetBundleUpdater::AddRepairs() {
+  HOTFIX(AddRepairs);
+  if (repairs_.empty()) return;
+  std::unordered_set<std::string_view> listed(needDownloadList.begin(), needDownloadList.end());
+  std::vector<std::string> added;
+  for (const std::string& name : repairs_) {
+    // A bundle the server no longer has is no longer part of the resources.
+    if (listed.count(name) || hostManifest->GetAssetBundleHash(name).IsZero()) continue;
+    listed.insert(name);
+    added.push_back(name);
+  }
+  if (added.empty()) return;
+  Logger::Log("Downloading again {0} bundle{1} removed from the persistent folder as damaged: {2}", added.size(),
+              added.size() == 1 ? "" : "s", fmt::format("{}", fmt::join(added, ", ")));
+  needDownloadList.insert(needDownloadList.end(), added.begin(), added.end());
 }
 
 // ---- the download phase ----
@@ -425,8 +510,21 @@ void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
   prefs.SetInt(UPDATE_FAIL_KEY, 1);
   if (save) {
     prefs.Save();
+    // The second mark: the preferences file can be lost or damaged on its own (it then
+    // reads as empty), and a launch that missed the key would run half an update.
+    GameUtility::SafeWriteAllText(Persistent(BuildUtils::UpdateIncompleteFileName), serverResVersion + "\n");
+    FlushFolder(Persistent(""));
     failKeySaved_ = true;
   }
+}
+
+void AssetBundleUpdater::FlushFolder(const std::string& folder) {
+  HOTFIX(FlushFolder, folder);
+  // The names written or removed in the folder reach the disk before what follows.
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 namespace {
@@ -521,19 +619,30 @@ bool AssetBundleUpdater::SyncWrittenFiles() {
   for (const std::string& p : written_) paths.push_back(std::filesystem::path(p).parent_path().string());
   std::sort(paths.begin() + std::ptrdiff_t(written_.size()), paths.end());
   paths.erase(std::unique(paths.begin() + std::ptrdiff_t(written_.size()), paths.end()), paths.end());
-  std::vector<std::future<std::string>> flushes;
-  for (const std::string& p : paths) {
-    flushes.push_back(std::async(std::launch::async, [p]() -> std::string {
-      int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return fmt::format("{0}: {1}", p, std::strerror(errno));
-      std::string why = ::fsync(fd) == 0 ? std::string() : fmt::format("{0}: {1}", p, std::strerror(errno));
-      ::close(fd);
-      return why;
+  // A few workers share the files (a thread per file would be a hundred thousand
+  // threads for a large update); the flushes of one worker overlap the others'.
+  constexpr size_t kFlushWorkers = 8;
+  const size_t workers = std::min(kFlushWorkers, paths.size());
+  std::vector<std::future<std::vector<std::string>>> flushes;
+  for (size_t w = 0; w < workers; ++w) {
+    flushes.push_back(std::async(std::launch::async, [&paths, w, workers] {
+      std::vector<std::string> failures;
+      for (size_t i = w; i < paths.size(); i += workers) {
+        const std::string& p = paths[i];
+        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+          failures.push_back(fmt::format("{0}: {1}", p, std::strerror(errno)));
+          continue;
+        }
+        if (::fsync(fd) != 0) failures.push_back(fmt::format("{0}: {1}", p, std::strerror(errno)));
+        ::close(fd);
+      }
+      return failures;
     }));
   }
   bool ok = true;
   for (auto& f : flushes) {
-    if (std::string why = f.get(); !why.empty()) {
+    for (const std::string& why : f.get()) {
       Logger::LogError("Error when downloading file : a downloaded bundle cannot be flushed to disk: {0}", why);
       ok = false;
     }
@@ -584,7 +693,7 @@ void AssetBundleUpdater::DownloadStep() {
         needDownloadList.push_back(std::move(name));
         break;
       }
-      request->maxBytes = BundleCap(sizes_, name);
+      request->maxBytes = BundleCap(listedSizes_, name);
       downloadingRequest.push_back(request);
     }
   }
@@ -608,8 +717,14 @@ engine::Sequence AssetBundleUpdater::UpdateFinish() {
   GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
   clientResVersion = serverResVersion;
   if (hostManifest) hostManifest->SaveToDiskCache();
+  // Every bundle of the repair list the server still has was downloaded with the others.
+  AssetBundleManager::Instance()->ForgetBundlesToRepair();
+  // The version file and the manifest are in place on the disk before the marks of an
+  // unfinished update go.
+  FlushFolder(Persistent(""));
   prefs.SetInt(UPDATE_FAIL_KEY, 0);
   prefs.Save();
+  GameUtility::SafeDeleteFile(Persistent(BuildUtils::UpdateIncompleteFileName));
   failKeySaved_ = false;
 
   AssetBundleManager& manager = *AssetBundleManager::Instance();

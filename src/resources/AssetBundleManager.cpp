@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/GameUtility.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/TextAsset.h"
 #include "core/ScriptSingletons.h"
@@ -326,30 +327,76 @@ engine::Sequence AssetBundleManager::Initialize() {
   std::shared_ptr<Manifest> loading = manifest;
   std::shared_ptr<AssetsPathMapping> mapping = assetsPathMapping;
 
-  ResourceWebRequester* manifestRequest = RequestAssetBundleAsync(std::string(ManifestBundleName));
-  ResourceWebRequester* mappingRequest = RequestAssetBundleAsync(mapping->AssetBundleName);
-  co_await *manifestRequest;
-  if (std::shared_ptr<engine::AssetBundle> bundle = manifestRequest->assetBundle()) {
+  const std::string persistentManifestUrl = AssetBundleUtility::GetPersistentFilePath(ManifestBundleName);
+  manifestFromPersistent_ = false;
+  ResourceWebRequester* mappingRequest = nullptr;
+  // A manager gone while this waits completes nothing more: the requests go back to
+  // their pool and the sequence ends.
+  auto gone = [&] {
+    if (self) return false;
+    mappingRequest->Dispose();
+    return true;
+  };
+  while (true) {
+    ResourceWebRequester* manifestRequest = RequestAssetBundleAsync(std::string(ManifestBundleName));
+    mappingRequest = RequestAssetBundleAsync(mapping->AssetBundleName);
+    co_await *manifestRequest;
+    const bool fromPersistent = manifestRequest->url == persistentManifestUrl;
+    std::shared_ptr<engine::AssetBundle> bundle = manifestRequest->assetBundle();
     loading->LoadFromAssetBundle(bundle);
-    bundle->Unload(false);
-  } else {
-    loading->LoadFromAssetBundle(nullptr);
+    if (bundle) bundle->Unload(false);
+    manifestRequest->Dispose();
+    if (gone()) co_return;
+    manifestFromPersistent_ = fromPersistent && loading->assetBundleManifest();
+    if (loading->assetBundleManifest() || !fromPersistent) break;
+    // Nothing persistent can be checked against a persistent manifest that does not load,
+    // nor found through it: the persistent folder is discarded, as after a failed update,
+    // and both come from the package (the persistent manifest is gone, so no loop).
+    co_await *mappingRequest;
+    mappingRequest->Dispose();
+    if (!self) co_return;
+    Logger::Log("The persistent manifest {0} does not load: the persistent bundles are discarded and the package's are "
+                "used; the next update check takes the update again",
+                ManifestBundleName);
+    GameUtility::SafeDeleteDir(AssetBundleUtility::GetPersistentDataPath());
   }
-  manifestRequest->Dispose();
+  // Bundles that arrived from the package while no manifest was loaded yet.
+  ReportFallbacks(false);
 
   co_await *mappingRequest;
-  if (std::shared_ptr<engine::AssetBundle> bundle = mappingRequest->assetBundle()) {
-    if (auto text = bundle->LoadAsset<engine::TextAsset>(mapping->AssetName)) mapping->Initialize(text->Text());
-    bundle->Unload(true);
+  if (gone()) co_return;
+  // With the manifest loaded, the mapping's persistent copy is checked against its hash
+  // too; and a copy whose mapping text does not load is damaged as well.
+  if (std::string why = PersistentDamage(*mappingRequest); !why.empty()) {
+    RetryFromPackage(*mappingRequest, why);
+    co_await *mappingRequest;
+    if (gone()) co_return;
   }
+  std::shared_ptr<engine::TextAsset> text;
+  std::shared_ptr<engine::AssetBundle> mappingBundle = mappingRequest->assetBundle();
+  if (mappingBundle) text = mappingBundle->LoadAsset<engine::TextAsset>(mapping->AssetName);
+  if (!text && mappingRequest->url == AssetBundleUtility::GetPersistentFilePath(mapping->AssetBundleName)) {
+    if (mappingBundle) mappingBundle->Unload(true);
+    RetryFromPackage(*mappingRequest, fmt::format("its {0} does not load", mapping->AssetName));
+    co_await *mappingRequest;
+    if (gone()) co_return;
+    mappingBundle = mappingRequest->assetBundle();
+    if (mappingBundle) text = mappingBundle->LoadAsset<engine::TextAsset>(mapping->AssetName);
+  }
+  if (text) mapping->Initialize(text->Text());
+  if (mappingBundle) mappingBundle->Unload(true);
   mappingRequest->Dispose();
   if (!self) co_return;
+  ReportFallbacks(true);
 
+  // A bundle is among another's transitive dependencies exactly when it is a direct
+  // dependency of some other bundle (the last step of the shortest path to it), so the
+  // direct lists suffice: linear in the manifest, whatever its chains.
   const std::vector<std::string>& names = loading->GetAllAssetBundleNames();
-  std::unordered_set<std::string> known(names.begin(), names.end());
+  std::unordered_set<std::string_view> known(names.begin(), names.end());
   for (const std::string& name : names) {
     if (name.empty()) continue;
-    for (const std::string& d : loading->GetAllDependencies(name)) {
+    for (const std::string& d : loading->GetDirectDependencies(name)) {
       if (!d.empty() && d != name && known.count(d)) SetAssetBundleResident(d, true);
     }
   }
@@ -387,6 +434,16 @@ void AssetBundleManager::FinishWebRequest(ResourceWebRequester* request) {
   request->Dispose();
 }
 
+void AssetBundleManager::CompleteWebRequest(ResourceWebRequester* request) {
+  HOTFIX(CompleteWebRequest, request);
+  if (std::string why = PersistentDamage(*request); !why.empty()) {
+    RetryFromPackage(*request, why);
+    return;
+  }
+  NoteFallbackCopy(*request);
+  FinishWebRequest(request);
+}
+
 void AssetBundleManager::ProcessWebRequests() {
   HOTFIX(ProcessWebRequests);
   for (size_t i = processingWebRequester.size(); i-- > 0;) {
@@ -394,7 +451,7 @@ void AssetBundleManager::ProcessWebRequests() {
     request->Update();
     if (!request->IsDone()) continue;
     processingWebRequester.erase(processingWebRequester.begin() + std::ptrdiff_t(i));
-    FinishWebRequest(request);
+    CompleteWebRequest(request);
   }
   while (processingWebRequester.size() < size_t(MAX_ASSET_BUNDLE_CREATE_NUM) && !webRequesterQueue.empty()) {
     ResourceWebRequester* request = webRequesterQueue.front();
@@ -403,7 +460,7 @@ void AssetBundleManager::ProcessWebRequests() {
     // A request that could not start is done at once; its caller may dispose it from
     // now on, so the manager lets go of it now rather than in the next frame.
     if (request->IsDone()) {
-      FinishWebRequest(request);
+      CompleteWebRequest(request);
     } else {
       processingWebRequester.push_back(request);
     }

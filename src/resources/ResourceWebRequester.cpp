@@ -55,7 +55,12 @@ void ResourceWebRequester::Init(std::string name, std::string requestUrl, bool n
   url = std::move(requestUrl);
   noCache = noCacheResult;
   timeout = timeLimit;
+  // Everything of an earlier use goes, also when the manager sends a request again.
   uwr.reset();
+  data_.reset();
+  bundle_.reset();
+  bundleMade_ = false;
+  startError_.clear();
   isOver = false;
   maxBytes = 0;
 }

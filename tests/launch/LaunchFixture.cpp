@@ -124,8 +124,10 @@ void LaunchTest::Launch() {
   E().LoadScene(launch::kFirstSceneName);
 }
 
-void LaunchTest::Relaunch() {
+void LaunchTest::Relaunch(const std::function<void()>& whileStopped) {
   std::string startup = E().GetSettings().GetString("startup_url_release");
+  engine_.reset();
+  if (whileStopped) whileStopped();
   Restart();
   ResetProcessState();
   E().MutableSettings().Set("startup_url_release", startup);

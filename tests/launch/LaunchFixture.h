@@ -53,7 +53,8 @@ class LaunchTest : public HostTest {
   // Loads the first scene (the launch sequence starts with it).
   void Launch();
   // A new engine on the same folders, as a new process would be, launched.
-  void Relaunch();
+  // `whileStopped` runs after the old engine went and before the new one starts.
+  void Relaunch(const std::function<void()>& whileStopped = nullptr);
   // Steps (answering dialogs) until the game started or the application quit.
   ::testing::AssertionResult RunLaunch(double seconds = 30);
   // Steps, answering dialogs, until `done`.
