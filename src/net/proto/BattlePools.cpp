@@ -38,7 +38,9 @@ void ClearFields(M& data) {
 }
 
 // Hands the children of `data` on, in field order: each payload array to the batch, each
-// message to child.template operator()<its field's message type>(message).
+// message to child.template operator()<C, exact>(message), C its field's message type and
+// `exact` true when the field's own type makes it a C (a message field of a final class)
+// rather than only the way lists are filled.
 template <class M, class Child>
 void EachChild(M& data, RecycleBatch& batch, Child&& child) {
   prototable::ForEach<M>([&](const auto& row) {
@@ -47,10 +49,11 @@ void EachChild(M& data, RecycleBatch& batch, Child&& child) {
     if constexpr (F::kind == ProtoFieldKind::Bytes) {
       batch.AddBuffer(std::move(v));
     } else if constexpr (F::kind == ProtoFieldKind::Message) {
-      if (v) child.template operator()<typename F::Child>(MessagePtr(std::move(v)));
+      using C = typename F::Child;
+      if (v) child.template operator()<C, std::is_final_v<C>>(MessagePtr(std::move(v)));
     } else if constexpr (F::kind == ProtoFieldKind::RepeatedMessage) {
       for (MessagePtr& e : v.Storage()) {
-        if (e) child.template operator()<typename F::Child>(std::move(e));
+        if (e) child.template operator()<typename F::Child, false>(std::move(e));
       }
     }
   });
@@ -85,8 +88,8 @@ class Walk {
     auto& data = static_cast<M&>(*m);
     // Elements are of their field's type by construction; anything else (which no path
     // puts there) takes the object-by-object route.
-    EachChild(data, batch_, [&]<class C>(MessagePtr&& child) {
-      if (typeid(*child) == typeid(C)) [[likely]] {
+    EachChild(data, batch_, [&]<class C, bool exact>(MessagePtr&& child) {
+      if (exact || typeid(*child) == typeid(C)) [[likely]] {
         Recycle<C>(std::move(child));
       } else {
         batch_.Recycle(std::move(child));
@@ -121,7 +124,7 @@ void BattlePool<M>::RecycleInto(MessagePtr data, RecycleBatch& batch) {
 
 template <class M>
 void BattlePool<M>::RecycleChildren(M& data, RecycleBatch& batch) {
-  EachChild(data, batch, [&]<class>(MessagePtr&& child) { batch.Recycle(std::move(child)); });
+  EachChild(data, batch, [&]<class, bool>(MessagePtr&& child) { batch.Recycle(std::move(child)); });
 }
 
 template <class M>

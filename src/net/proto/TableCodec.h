@@ -59,8 +59,10 @@ size_t MeasureFields(const M& m) {
   return n;
 }
 
+// Inlined into the parent's writer, so that each message's fields are one call, as written
+// code per message would have them.
 template <class M>
-uint8_t* WriteNested(uint8_t tag, const M& m, uint8_t* out) {
+[[gnu::always_inline]] inline uint8_t* WriteNested(uint8_t tag, const M& m, uint8_t* out) {
   *out++ = tag;
   out = WriteFields(m, protowire::WriteVarint(uint64_t(m.cachedSize), out));
   const auto& unknown = m.UnknownFields();
