@@ -191,7 +191,7 @@ bool StepUntilStatus(engine::Engine& e, const std::string& status) {
 // flushing the written bundles costs nothing and the host's own overhead shows.
 void UpdateDownload(benchmark::State& state, const fs::path& persistentRoot) {
   Setup& s = TheSetup();
-  app::RegisterScriptClasses();
+  app::UseScriptClasses();
   engine::Log::SetConsoleEcho(false);
   int run = 0;
   double frames = 0;

@@ -28,12 +28,12 @@ struct AssetBundle::Archive {
 };
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& file) {
-  auto bytes = std::make_shared<std::string>();
-  if (!ReadWholeFile(file, *bytes)) {
+  Result<std::string> bytes = ReadWholeFile(file);
+  if (!bytes) {
     Log::Errorf("asset bundle {} cannot be read", file.string());
     return nullptr;
   }
-  return LoadFromMemory(std::move(bytes), file.filename().string());
+  return LoadFromMemory(std::make_shared<const std::string>(*std::move(bytes)), file.filename().string());
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::shared_ptr<const std::string> bytes, std::string name) {
