@@ -22,9 +22,9 @@ engine::GameObject* LoadBuiltinTemplate(const std::filesystem::path& file) {
     return nullptr;
   }
   nlohmann::json tree = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  std::string why = tree.is_discarded() ? std::string("not valid JSON") : engine::ObjectTemplate::Validate(tree);
-  if (!why.empty()) {
-    Logger::LogError("SceneObjectTool: the built-in template {0} is not a template: {1}", file.string(), why);
+  engine::Status valid = tree.is_discarded() ? engine::Status::Fail("not valid JSON") : engine::ObjectTemplate::Validate(tree);
+  if (!valid) {
+    Logger::LogError("SceneObjectTool: the built-in template {0} is not a template: {1}", file.string(), valid.Error());
     return nullptr;
   }
   engine::ObjectTemplate objectTemplate(file.string(), std::move(tree));

@@ -330,10 +330,9 @@ TEST_F(HostileServerTest, BundleNamesWithUrlCharactersDownloadUnderTheirOwnNames
                                         "ui/what?.assetbundle"};
   std::string manifestJson;
   ASSERT_TRUE(engine::AssetBundle::LoadFromFile(served / "AssetBundles")->ReadEntry("AssetBundleManifest", manifestJson));
-  std::string error;
-  auto manifest = engine::AssetBundleManifest::Parse("AssetBundleManifest", manifestJson, error);
-  ASSERT_TRUE(manifest) << error;
-  std::vector<engine::AssetBundleManifest::Entry> entries = manifest->Entries();
+  auto manifest = engine::AssetBundleManifest::Parse("AssetBundleManifest", manifestJson);
+  ASSERT_TRUE(manifest) << manifest.Error();
+  std::vector<engine::AssetBundleManifest::Entry> entries = (*manifest)->Entries();
   std::string sizes = Read(served / "assetbundls_size.bytes");
   for (const std::string& name : odd) {
     const std::string bytes = testsupport::MakeBundle({{"Assets/AssetsPackage/UI/readme.txt", "bundle " + name}});

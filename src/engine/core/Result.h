@@ -17,6 +17,7 @@
 #include <cassert>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -44,13 +45,30 @@ class [[nodiscard]] Status {
 };
 
 template <class T>
+class Result;
+template <class T>
+inline constexpr bool IsResult = false;
+template <class T>
+inline constexpr bool IsResult<Result<T>> = true;
+
+template <class T>
 class [[nodiscard]] Result {
  public:
   // A failure with no value: what a result holds before anything was put in it.
   Result() : error_(Status::Fail("no value")) {}
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: a value converts to its result
+  // A value, or anything a value is made of, converts to its result.
+  template <class U = T>
+    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Status> &&
+             !IsResult<std::remove_cvref_t<U>>)
+  Result(U&& value) : value_(std::in_place, std::forward<U>(value)) {}  // NOLINT: converts as its value does
   // A failed status converts to a failed result: `return Status::Fail("...")`.
   Result(Status failure) : error_(std::move(failure)) { assert(!error_.Ok() && "a result needs a value or a failure"); }
+  // A result of a value that converts (a derived object's pointer to its base's).
+  template <class U>
+    requires(!std::is_same_v<U, T> && std::is_constructible_v<T, U &&>)
+  Result(Result<U>&& other) : error_(std::move(other.error_)) {  // NOLINT: converts as its value does
+    if (other.value_) value_.emplace(std::move(*other.value_));
+  }
 
   bool Ok() const { return value_.has_value(); }
   explicit operator bool() const { return value_.has_value(); }
@@ -88,6 +106,9 @@ class [[nodiscard]] Result {
   }
 
  private:
+  template <class U>
+  friend class Result;
+
   std::optional<T> value_;
   Status error_;
 };

@@ -368,7 +368,8 @@ void WebRequest::Finish(int resultCode) {
 }
 
 bool WebRequest::DownloadFileFlushed() const {
-  return transfer_ && transfer_->flush.valid() && transfer_->flush.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return transfer_ && transfer_->flush.valid() &&
+         transfer_->flush.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void WebRequest::FinishDownloadFile() {
