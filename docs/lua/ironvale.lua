@@ -162,6 +162,7 @@ BroadcastException = {}
 ---@field NoticeVersionFileName string
 ---@field AssetBundlesSizeFileName string
 ---@field UpdateNoticeFileName string
+---@field UpdateIncompleteFileName string
 BuildUtils = {}
 
 ---true when targetVersion is newer, comparing major.minor.patch
@@ -1408,6 +1409,7 @@ function AssetBundles.AssetBundleAsyncLoader:Init(name, dependences) end
 ---@field AssetsPathMapFileName string
 ---@field AssetBundleServerUrlFileName string
 ---@field CommonMapPattern string
+---@field RepairListFileName string
 AssetBundles.AssetBundleConfig = {}
 
 ---Loads bundles and assets with their dependencies, caches them, counts references to bundles and runs every data request through one queue with at most five in flight. Its operations are waitable: yield them to a CoroutineRunner or poll isDone.

@@ -1,17 +1,19 @@
 #include "launch/AssetBundleUpdater.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <span>
-#include <cmath>
+#include <unordered_set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "core/CustomDataStructHelper.h"
@@ -21,6 +23,7 @@
 #include "engine/crypto/Hash128.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/web/WebLimits.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
@@ -79,10 +82,46 @@ ResourceWebRequester* TextRequest(ResourceWebRequester* r) {
 // A bundle may be as large as the size list says, plus a margin; one the list has no
 // size for, as large as any response. A list that understates a bundle so makes its
 // download fail rather than run on past what the player agreed to.
-uint64_t BundleCap(const std::vector<std::pair<std::string, int32_t>>& sizes, const std::string& name) {
-  auto it = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) { return s.first == name; });
+uint64_t BundleCap(const std::unordered_map<std::string, int32_t>& sizes, const std::string& name) {
+  auto it = sizes.find(name);
   return engine::WebLimits::Current().BundleCap(it == sizes.end() ? 0 : it->second);
 }
+
+// The size list's names to sizes, in one open-addressed array over views into its text:
+// no allocation per line, so a list of a hundred thousand bundles is read and looked up
+// in milliseconds. The first line of a name counts.
+class SizeTable {
+ public:
+  explicit SizeTable(size_t lines) : slots_(std::bit_ceil(std::max<size_t>(16, lines * 2))) {}
+
+  void Add(std::string_view name, int32_t size) {
+    const size_t hash = HashOf(name);
+    Slot& s = slots_[Probe(name, hash)];
+    if (s.hash == 0) s = Slot{hash, name, size};
+  }
+  const int32_t* Find(std::string_view name) const {
+    const Slot& s = slots_[Probe(name, HashOf(name))];
+    return s.hash == 0 ? nullptr : &s.size;
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;  // 0: empty
+    std::string_view name;
+    int32_t size = 0;
+  };
+  static size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name) | 1; }
+  // The slot holding `name`, or the empty one where it would go (the array is never
+  // more than half full).
+  size_t Probe(std::string_view name, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.hash == 0 || (s.hash == hash && s.name == name)) return i;
+    }
+  }
+  std::vector<Slot> slots_;
+};
 
 }  // namespace
 
@@ -164,7 +203,12 @@ engine::Sequence AssetBundleUpdater::CheckSequence() {
 
   const bool mayUpdate = clientAppVersion == needAppVersionToUpdate ||
                          BuildUtils::CheckIsNewVersion(needAppVersionToUpdate, clientAppVersion);
-  needUpdateGame = mayUpdate && BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion);
+  // Bundles removed from the persistent folder as damaged are taken again from a server
+  // that has this same resource version (a newer one updates them anyway).
+  repairs_ = AssetBundleManager::Instance()->BundlesToRepair();
+  const bool repairHere = !repairs_.empty() && serverVersionRead_ &&
+                          !BuildUtils::CheckIsNewVersion(serverResVersion, clientResVersion);
+  needUpdateGame = mayUpdate && (BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion) || repairHere);
   if (needUpdateGame) co_await ResourceUpdate();
   if (reloading_ && (!needUpdateGame || updateFailed_)) {
     if (!mayUpdate) {
@@ -231,7 +275,10 @@ engine::Sequence AssetBundleUpdater::ReadServerVersion() {
   if (ResourceWebRequester* r =
           TextRequest(AssetBundleManager::Instance()->DownloadAssetFileAsync(std::string(BuildUtils::ResVersionFileName)))) {
     co_await *r;
-    if (!r->error()) serverResVersion = ServerText(TextOf(*r));
+    if (!r->error()) {
+      serverResVersion = ServerText(TextOf(*r));
+      serverVersionRead_ = true;
+    }
     r->Dispose();
   }
 }
@@ -307,9 +354,22 @@ engine::Sequence AssetBundleUpdater::DownloadSizes() {
 
 void AssetBundleUpdater::ParseSizeList(std::string_view content) {
   HOTFIX(ParseSizeList, content);
-  downloadSize = 0;
-  sizes_.clear();
-  const std::string text = ServerText(content);
+  // Each bundle's listed size caps its download (DownloadStep).
+  listedSizes_.clear();
+  downloadSize = SumListedSizes(content, needDownloadList, &listedSizes_);
+}
+
+int32_t AssetBundleUpdater::SumDownloadSizes(std::string_view sizeList, const std::vector<std::string>& names) {
+  HOTFIX_STATIC(SumDownloadSizes, sizeList, names);
+  return SumListedSizes(sizeList, names, nullptr);
+}
+
+int32_t AssetBundleUpdater::SumListedSizes(std::string_view sizeList, const std::vector<std::string>& names,
+                                           std::unordered_map<std::string, int32_t>* listed) {
+  // One pass over the lines into a table, one lookup per name: a list of a hundred
+  // thousand bundles takes milliseconds, not minutes (a search of the list per name did).
+  const std::string text = ServerText(sizeList);
+  SizeTable sizes(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -332,16 +392,21 @@ void AssetBundleUpdater::ParseSizeList(std::string_view content) {
       Logger::LogError("size TryParse err : {0}", line);
       size = 0;
     }
-    sizes_.emplace_back(std::string(line.substr(0, comma)), size);
+    sizes.Add(line.substr(0, comma), size);
   }
-  for (const std::string& name : needDownloadList) {
-    auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const auto& s) { return s.first == name; });
-    if (it == sizes_.end()) {
+  // Summed wide and held at the 32-bit limit: a long list of large bundles must not wrap
+  // round to a small or negative size in the prompt.
+  int64_t total = 0;
+  for (const std::string& name : names) {
+    const int32_t* size = sizes.Find(name);
+    if (!size) {
       Logger::LogError("no assetBundle size info : {0}", name);
       continue;
     }
-    downloadSize += it->second;
+    total += *size;
+    if (listed) listed->emplace(name, *size);
   }
+  return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 engine::Sequence AssetBundleUpdater::ResourceUpdate() {
@@ -353,6 +418,7 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
 
   needDownloadList = localManifest ? localManifest->CompareTo(*hostManifest) : std::vector<std::string>();
   std::erase_if(needDownloadList, [](const std::string& n) { return n.empty(); });
+  AddRepairs();
   if (needDownloadList.empty()) {
     co_await UpdateFinish();
     co_return;
@@ -389,6 +455,23 @@ engine::Sequence AssetBundleUpdater::ResourceUpdate() {
   }
 }
 
+void AssetBundleUpdater::AddRepairs() {
+  HOTFIX(AddRepairs);
+  if (repairs_.empty()) return;
+  std::unordered_set<std::string_view> listed(needDownloadList.begin(), needDownloadList.end());
+  std::vector<std::string> added;
+  for (const std::string& name : repairs_) {
+    // A bundle the server no longer has is no longer part of the resources.
+    if (listed.count(name) || hostManifest->GetAssetBundleHash(name).IsZero()) continue;
+    listed.insert(name);
+    added.push_back(name);
+  }
+  if (added.empty()) return;
+  Logger::Log("Downloading again {0} bundle{1} removed from the persistent folder as damaged: {2}", added.size(),
+              added.size() == 1 ? "" : "s", fmt::format("{}", fmt::join(added, ", ")));
+  needDownloadList.insert(needDownloadList.end(), added.begin(), added.end());
+}
+
 // ---- the download phase ----
 
 engine::Sequence AssetBundleUpdater::DownloadPhase() {
@@ -396,8 +479,18 @@ engine::Sequence AssetBundleUpdater::DownloadPhase() {
     downloadingRequest.clear();
     hasError = false;
     isDownloading = true;
-    co_await engine::WaitUntil{[this] { return !isDownloading; }};
-    if (needDownloadList.empty() && SyncWrittenFiles()) co_return;
+    StartDownloads();
+    while (isDownloading) {
+      // Checked once a frame: the bar follows the downloads in flight, and the phase goes
+      // on as soon as a download has told of its completion or a check and write ended.
+      co_await engine::WaitUntil{[this] {
+        ShowDownloadProgress();
+        return !completedRequests_.empty() || writesEnded_->load(std::memory_order_acquire) > writesTaken_;
+      }};
+      DownloadStep();
+    }
+    ShowDownloadProgress();
+    if (needDownloadList.empty()) co_return;
 
     MarkUpdateIncomplete(true);
     GameUtility::SafeWriteAllText(resVersionPath, streamingResVersion);
@@ -414,17 +507,16 @@ engine::Sequence AssetBundleUpdater::DownloadPhase() {
   }
 }
 
-void AssetBundleUpdater::Update() {
-  HOTFIX(Update);
-  if (isDownloading) DownloadStep();
-}
-
 void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
   HOTFIX(MarkUpdateIncomplete, save);
   engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
   prefs.SetInt(UPDATE_FAIL_KEY, 1);
   if (save) {
     prefs.Save();
+    // The second mark: the preferences file can be lost or damaged on its own (it then
+    // reads as empty), and a launch that missed the key would run half an update. Both
+    // are on the disk before a bundle is written (the atomic writer flushes them).
+    GameUtility::SafeWriteAllText(Persistent(BuildUtils::UpdateIncompleteFileName), serverResVersion + "\n");
     failKeySaved_ = true;
   }
 }
@@ -432,35 +524,18 @@ void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
 namespace {
 
 // On a worker: the bytes are the bundle the manifest describes, and they land under the
-// bundle's name through a temporary file and a rename. The error text, or "".
-std::string CheckAndWrite(std::span<const uint8_t> bytes, engine::Hash128 expected, std::string path) {
+// bundle's name through the atomic writer, on the disk before the worker ends.
+engine::Status CheckAndWrite(std::span<const uint8_t> bytes, engine::Hash128 expected, std::string path) {
   std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const engine::Hash128 got = engine::Hash128::Of(data);
-  if (!(got == expected)) return fmt::format("content hash {0} is not the manifest's {1}", got.ToString(), expected.ToString());
+  if (!(got == expected)) {
+    return engine::Status::Fail(fmt::format("content hash {0} is not the manifest's {1}", got.ToString(), expected.ToString()));
+  }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) return fmt::format("cannot create the folder of {0}: {1}", path, ec.message());
-  const std::string tmp = path + ".download";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
-  for (size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::string why = fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return why;
-    }
-    done += size_t(n);
-  }
-  // Starts the write-back now, so that the flush at the end of the phase mostly finds
-  // it done.
-  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = fmt::format("cannot write {0}: {1}", path, std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return why;
+  if (ec) return engine::Status::Fail(fmt::format("cannot create the folder of {0}: {1}", path, ec.message()));
+  if (engine::Status s = engine::WriteFileAtomically(path, data); !s) {
+    return engine::Status::Fail(fmt::format("cannot write {0}: {1}", path, s.Error()));
   }
   return {};
 }
@@ -484,8 +559,12 @@ bool AssetBundleUpdater::KeepDownload(ResourceWebRequester& request) {
   // bytes alive and unchanged until the worker is done.
   const std::span<const uint8_t> bytes = request.bytes().value_or(std::span<const uint8_t>());
   const engine::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : engine::Hash128{};
-  writing_.push_back({&request, std::async(std::launch::async, &CheckAndWrite, bytes, expected, path)});
-  written_.push_back(path);
+  // The count is shared with the worker, which tells through it that it has ended.
+  writing_.push_back({&request, std::async(std::launch::async, [bytes, expected, path, ended = writesEnded_] {
+                        engine::Status written = CheckAndWrite(bytes, expected, path);
+                        ended->fetch_add(1, std::memory_order_release);
+                        return written;
+                      })});
   return true;
 }
 
@@ -502,51 +581,26 @@ void AssetBundleUpdater::CollectWrites() {
     if (writing_[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
     PendingWrite done = std::move(writing_[i]);
     writing_.erase(writing_.begin() + std::ptrdiff_t(i));
-    std::string error = done.result.get();
-    if (error.empty()) {
+    ++writesTaken_;
+    engine::Status written = done.result.get();
+    if (written) {
       ++finishedDownloadCount;
       done.request->Dispose();
       continue;
     }
     Logger::LogError("Error when downloading file : {0}\n from url : {1}\n err : {2}", done.request->assetBundleName,
-                     done.request->url, error);
+                     done.request->url, written.Error());
     FailDownload(*done.request);
   }
 }
 
-bool AssetBundleUpdater::SyncWrittenFiles() {
-  HOTFIX(SyncWrittenFiles);
-  // Every written file, then the folders that hold the new names.
-  std::vector<std::string> paths = written_;
-  for (const std::string& p : written_) paths.push_back(std::filesystem::path(p).parent_path().string());
-  std::sort(paths.begin() + std::ptrdiff_t(written_.size()), paths.end());
-  paths.erase(std::unique(paths.begin() + std::ptrdiff_t(written_.size()), paths.end()), paths.end());
-  std::vector<std::future<std::string>> flushes;
-  for (const std::string& p : paths) {
-    flushes.push_back(std::async(std::launch::async, [p]() -> std::string {
-      int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return fmt::format("{0}: {1}", p, std::strerror(errno));
-      std::string why = ::fsync(fd) == 0 ? std::string() : fmt::format("{0}: {1}", p, std::strerror(errno));
-      ::close(fd);
-      return why;
-    }));
-  }
-  bool ok = true;
-  for (auto& f : flushes) {
-    if (std::string why = f.get(); !why.empty()) {
-      Logger::LogError("Error when downloading file : a downloaded bundle cannot be flushed to disk: {0}", why);
-      ok = false;
-    }
-  }
-  if (ok) written_.clear();
-  return ok;
-}
-
 void AssetBundleUpdater::OnDestroy() {
   HOTFIX(OnDestroy);
+  // Downloads still in flight stay with the asset bundle manager's queue, which stops
+  // them when it goes; they no longer tell this component of their completion.
+  for (ResourceWebRequester* r : downloadingRequest) r->SetCompleted(nullptr);
   // The workers read the requests' bytes: they end before the requests go back to
-  // their pool. Downloads still in flight stay with the asset bundle manager's queue,
-  // which stops them when it goes.
+  // their pool.
   for (PendingWrite& w : writing_) {
     w.result.wait();
     w.request->Dispose();
@@ -554,49 +608,61 @@ void AssetBundleUpdater::OnDestroy() {
   writing_.clear();
 }
 
+void AssetBundleUpdater::StartDownloads() {
+  HOTFIX(StartDownloads);
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
+  while (int32_t(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
+    std::string name = needDownloadList.back();
+    needDownloadList.pop_back();
+    if (!AssetBundleUtility::IsSafeAssetPath(name)) {
+      Logger::LogError("Error when downloading file : {0}\n err : the name would leave the persistent folder", name);
+      hasError = true;
+      needDownloadList.push_back(std::move(name));
+      MarkUpdateIncomplete(false);
+      break;
+    }
+    ResourceWebRequester* request = manager.DownloadAssetBundleAsync(name);
+    if (!request) {
+      hasError = true;
+      needDownloadList.push_back(std::move(name));
+      break;
+    }
+    request->maxBytes = BundleCap(listedSizes_, name);
+    request->SetCompleted([this](ResourceWebRequester& done) { completedRequests_.push_back(&done); });
+    downloadingRequest.push_back(request);
+  }
+  if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
+}
+
 void AssetBundleUpdater::DownloadStep() {
   HOTFIX(DownloadStep);
-  for (size_t i = downloadingRequest.size(); i-- > 0;) {
+  // The downloads that told of their completion, in the order of the list, last first.
+  for (size_t i = downloadingRequest.size(); i-- > 0 && !completedRequests_.empty();) {
     ResourceWebRequester* request = downloadingRequest[i];
-    if (!request->IsDone()) continue;
+    auto told = std::find(completedRequests_.begin(), completedRequests_.end(), request);
+    if (told == completedRequests_.end()) continue;
+    completedRequests_.erase(told);
     downloadingRequest.erase(downloadingRequest.begin() + std::ptrdiff_t(i));
     if (!KeepDownload(*request)) FailDownload(*request);
   }
+  completedRequests_.clear();
   CollectWrites();
 
   if (hasError) {
     MarkUpdateIncomplete(false);
+    if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
   } else {
-    AssetBundleManager& manager = *AssetBundleManager::Instance();
-    while (int32_t(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
-      std::string name = needDownloadList.back();
-      needDownloadList.pop_back();
-      if (!AssetBundleUtility::IsSafeAssetPath(name)) {
-        Logger::LogError("Error when downloading file : {0}\n err : the name would leave the persistent folder", name);
-        hasError = true;
-        needDownloadList.push_back(std::move(name));
-        MarkUpdateIncomplete(false);
-        break;
-      }
-      ResourceWebRequester* request = manager.DownloadAssetBundleAsync(name);
-      if (!request) {
-        hasError = true;
-        needDownloadList.push_back(std::move(name));
-        break;
-      }
-      request->maxBytes = BundleCap(sizes_, name);
-      downloadingRequest.push_back(request);
-    }
+    StartDownloads();
   }
+}
 
-  if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
-
-  if (totalDownloadCount > 0) {
-    // A bundle being written has been downloaded whole.
-    float progress = float(finishedDownloadCount + int32_t(writing_.size())) / float(totalDownloadCount);
-    for (ResourceWebRequester* r : downloadingRequest) progress += r->Progress() / float(totalDownloadCount);
-    SetProgress(progress);
-  }
+void AssetBundleUpdater::ShowDownloadProgress() {
+  HOTFIX(ShowDownloadProgress);
+  if (totalDownloadCount <= 0) return;
+  // A bundle being written has been downloaded whole.
+  float progress = float(finishedDownloadCount + int32_t(writing_.size())) / float(totalDownloadCount);
+  for (ResourceWebRequester* r : downloadingRequest) progress += r->Progress() / float(totalDownloadCount);
+  SetProgress(progress);
 }
 
 // ---- the update finish and the game start ----
@@ -608,8 +674,13 @@ engine::Sequence AssetBundleUpdater::UpdateFinish() {
   GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
   clientResVersion = serverResVersion;
   if (hostManifest) hostManifest->SaveToDiskCache();
+  // Every bundle of the repair list the server still has was downloaded with the others.
+  AssetBundleManager::Instance()->ForgetBundlesToRepair();
+  // The version file and the manifest are on the disk (the atomic writer flushed them)
+  // before the marks of an unfinished update go.
   prefs.SetInt(UPDATE_FAIL_KEY, 0);
   prefs.Save();
+  GameUtility::SafeDeleteFile(Persistent(BuildUtils::UpdateIncompleteFileName));
   failKeySaved_ = false;
 
   AssetBundleManager& manager = *AssetBundleManager::Instance();

@@ -75,6 +75,7 @@ void BuildUtils::Bind(engine::reflect::ClassBuilder<BuildUtils>& c) {
   c.Constant("NoticeVersionFileName", NoticeVersionFileName);
   c.Constant("AssetBundlesSizeFileName", AssetBundlesSizeFileName);
   c.Constant("UpdateNoticeFileName", UpdateNoticeFileName);
+  c.Constant("UpdateIncompleteFileName", UpdateIncompleteFileName);
   c.Static("CheckIsNewVersion", &CheckIsNewVersion)
       .Params({"sourceVersion", "targetVersion"})
       .Doc("true when targetVersion is newer, comparing major.minor.patch");

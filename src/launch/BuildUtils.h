@@ -1,6 +1,6 @@
 #pragma once
-// Names of the launcher's version files, shared by the launcher and the updater, and the
-// comparison of "major.minor.patch" version texts.
+// Names of the launcher's version and state files, shared by the launcher and the
+// updater, and the comparison of "major.minor.patch" version texts.
 
 #include <string_view>
 
@@ -17,6 +17,9 @@ class BuildUtils {
   static constexpr std::string_view NoticeVersionFileName = "notice_version.bytes";
   static constexpr std::string_view AssetBundlesSizeFileName = "assetbundls_size.bytes";
   static constexpr std::string_view UpdateNoticeFileName = "update_notice.bytes";
+  // In the persistent folder from before the first bundle of an update is written until
+  // the update has finished: the next launch wipes the folder while it is there.
+  static constexpr std::string_view UpdateIncompleteFileName = "update_incomplete.bytes";
 
   // True when `targetVersion` is newer than `sourceVersion`, comparing the first three
   // dot-separated numbers (further pieces are ignored). Versions with fewer than three

@@ -108,8 +108,16 @@ engine::Sequence GameLaunch::AppVersionStep() {
   if (!persistentVersion.empty() && BuildUtils::CheckIsNewVersion(persistentVersion, packageVersion)) {
     GameUtility::SafeDeleteDir(folder);
   }
+  // An update that failed or did not finish: the key in the stored preferences, or the
+  // mark in the persistent folder, for when the preferences file was lost or damaged.
   engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
-  if (prefs.GetInt(AssetBundleUpdater::UPDATE_FAIL_KEY, 0) > 0) {
+  const bool failKey = prefs.GetInt(AssetBundleUpdater::UPDATE_FAIL_KEY, 0) > 0;
+  const bool marked = AssetBundleUtility::CheckPersistentFileExists(BuildUtils::UpdateIncompleteFileName);
+  if (failKey || marked) {
+    if (!failKey) {
+      Logger::Log("The last resource update did not finish (the persistent folder holds its mark, the stored preferences do "
+                  "not): the persistent data is discarded");
+    }
     prefs.SetInt(AssetBundleUpdater::UPDATE_FAIL_KEY, 0);
     GameUtility::SafeDeleteDir(folder);
   }

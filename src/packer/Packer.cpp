@@ -14,7 +14,10 @@
 #include "engine/crypto/Hash128.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/storage/AtomicFile.h"
+#include "launch/BuildUtils.h"
 #include "packer/BundleLayout.h"
+#include "packer/ContentFiles.h"
+#include "packer/NameRules.h"
 #include "resources/AssetBundleConfig.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
@@ -32,7 +35,7 @@ constexpr const char* kSizeListName = "assetbundls_size.bytes";
 constexpr const char* kLayoutFileName = "bundles.json";
 
 struct Asset {
-  fs::path file;
+  ContentFile file;
   std::string packagePath;  // as stored and mapped
   std::string bundle;
   bool encrypt = false;
@@ -42,15 +45,38 @@ struct Failure {
   std::string message;
 };
 
-[[noreturn]] void Fail(const fs::path& file, std::string_view reason) {
-  throw Failure{fmt::format("{}: {}", file.string(), reason)};
+// A message with its control characters (which a refused name may hold: C0, DEL, and C1
+// in UTF-8) as \xNN, so that it cannot drive the terminal it is printed on.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t c = uint8_t(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+    } else if (c == 0xc2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9f) {
+      out += fmt::format("\\xc2\\x{:02x}", uint8_t(text[++i]));
+    } else {
+      out.push_back(char(c));
+    }
+  }
+  return out;
 }
 
-std::string Read(const fs::path& file) {
-  std::string bytes;
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec) || !engine::ReadWholeFile(file, bytes)) Fail(file, "cannot be read");
-  return bytes;
+[[noreturn]] void Fail(const fs::path& file, std::string_view reason) {
+  throw Failure{Shown(fmt::format("{}: {}", file.string(), reason))};
+}
+
+std::string Read(const ContentFile& file) {
+  engine::Result<std::string> bytes = ReadContentFile(file);
+  if (!bytes) Fail(file.file, bytes.Error());
+  return *std::move(bytes);
+}
+
+// A top-level file of the content; a missing one cannot be read.
+std::string ReadTop(const fs::path& content, const fs::path& file) {
+  ContentFile f = ResolveContentFile(content, file);
+  if (f.source.empty() && f.problem.empty()) Fail(file, "cannot be read (it does not exist)");
+  return Read(f);
 }
 
 // A Lua module compiles (source or precompiled chunk); else the pack stops with the
@@ -62,25 +88,9 @@ void CheckCompiles(const fs::path& file, const std::string& bytes) {
   if (luaL_loadbufferx(L.get(), bytes.data(), bytes.size(), "=m", "bt") == LUA_OK) return;
   std::string message = lua_tostring(L.get(), -1) ? lua_tostring(L.get(), -1) : "does not compile";
   if (message.starts_with("m:")) {
-    throw Failure{fmt::format("{}:{}", file.string(), message.substr(2))};
+    throw Failure{Shown(fmt::format("{}:{}", file.string(), message.substr(2)))};
   }
   Fail(file, fmt::format("does not compile: {}", message));
-}
-
-bool Hidden(const fs::path& relative) {
-  for (const fs::path& part : relative) {
-    if (part.string().starts_with(".")) return true;
-  }
-  return false;
-}
-
-bool Inside(const fs::path& inner, const fs::path& outer) {
-  auto i = inner.begin(), o = outer.begin();
-  for (; o != outer.end(); ++i, ++o) {
-    if (o->empty() && std::next(o) == outer.end()) break;  // trailing separator
-    if (i == inner.end() || *i != *o) return false;
-  }
-  return true;
 }
 
 fs::path Canonical(const fs::path& p) {
@@ -89,35 +99,27 @@ fs::path Canonical(const fs::path& p) {
   return ec ? fs::absolute(p).lexically_normal() : c;
 }
 
-std::vector<Asset> Scan(const fs::path& root, const BundleLayout& layout, const std::string& luaBundle) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    fs::path relative = it->path().lexically_relative(root);
-    if (Hidden(relative)) {
-      if (it->is_directory()) it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_directory()) files.push_back(it->path());
-  }
-  if (ec) Fail(root, fmt::format("cannot be listed ({})", ec.message()));
-  std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) {
-    return a.lexically_relative(root).generic_string() < b.lexically_relative(root).generic_string();
-  });
+// A bundle name is also a field of the mapping and the size list.
+std::string BundleNameReason(const std::string& bundle) {
+  if (bundle.find(',') != std::string::npos) return "it holds ',' (the mapping and the size list are comma-separated)";
+  return UnsafeNameReason(bundle);
+}
 
+std::vector<Asset> Scan(const fs::path& content, const fs::path& root, const BundleLayout& layout, const std::string& luaBundle) {
   std::vector<Asset> assets;
-  for (const fs::path& file : files) {
-    if (!fs::is_regular_file(file, ec)) Fail(file, "cannot be read (not a regular file)");
+  for (ContentFile& file : ListContentFiles(content, root)) {
+    if (!file.problem.empty()) Fail(file.file, file.problem);
     Asset a;
-    a.file = file;
-    std::string rel = file.lexically_relative(root).generic_string();
+    const std::string rel = file.relative;
     if (rel.find_first_of(",\r\n") != std::string::npos) {
-      Fail(file, "a package path cannot hold ',' or a line break (the mapping file is comma-separated lines)");
+      Fail(file.file, "a package path cannot hold ',' or a line break (the mapping file is comma-separated lines)");
     }
-    if (!engine::IsPlainRelativeName(rel)) Fail(file, "a package path cannot hold ':' or '\\' or control characters");
+    if (std::string why = UnsafeNameReason(rel); !why.empty()) {
+      Fail(file.file, fmt::format("its package path cannot name an asset in a URL and a file name: {}", why));
+    }
     size_t slash = rel.rfind('/');
     if (slash == std::string::npos) {
-      Fail(file, "a file directly in AssetsPackage belongs to no folder's bundle; move it into a folder");
+      Fail(file.file, "a file directly in AssetsPackage belongs to no folder's bundle; move it into a folder");
     }
     const std::string folder = rel.substr(0, slash);
     if (rel.starts_with("Lua/")) {
@@ -126,9 +128,17 @@ std::vector<Asset> Scan(const fs::path& root, const BundleLayout& layout, const 
       a.packagePath = a.encrypt ? rel + ".bytes" : rel;
     } else {
       a.packagePath = rel;
-      a.bundle = layout.AssignedBundle(folder).value_or(
-          AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetBundleUtility::PackagePathToAssetsPath(folder)));
+      if (std::optional<std::string> assigned = layout.AssignedBundle(folder)) {
+        a.bundle = *assigned;  // checked with the layout's other names
+      } else {
+        a.bundle = AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetBundleUtility::PackagePathToAssetsPath(folder));
+        if (std::string why = BundleNameReason(a.bundle); !why.empty()) {
+          Fail(file.file, fmt::format("its folder gives the bundle name \"{}\", which cannot name a file and a URL: {}",
+                                      a.bundle, why));
+        }
+      }
     }
+    a.file = std::move(file);
     assets.push_back(std::move(a));
   }
   return assets;
@@ -137,11 +147,19 @@ std::vector<Asset> Scan(const fs::path& root, const BundleLayout& layout, const 
 void CheckBundleNames(const std::set<std::string>& bundles, const fs::path& layoutFile, const std::string& mapBundle) {
   std::set<std::string> reserved = {std::string(AssetBundles::AssetBundleManager::ManifestBundleName), mapBundle, kSizeListName};
   for (const char* v : kVersionFiles) reserved.insert(v);
+  // The launcher's own files beside the bundles in the persistent folder, which a bundle
+  // of the same name would overwrite there.
+  for (std::string_view f : {BuildUtils::ResVersionFileName, BuildUtils::NoticeVersionFileName, BuildUtils::UpdateNoticeFileName,
+                             BuildUtils::UpdateIncompleteFileName, AssetBundleConfig::RepairListFileName}) {
+    reserved.emplace(f);
+  }
   std::set<std::string> reservedFolded;
   for (const std::string& r : reserved) reservedFolded.insert(engine::ToLowerAscii(r));
   std::map<std::string, std::string> folded;
   for (const std::string& b : bundles) {
-    if (!engine::IsPlainRelativeName(b)) Fail(layoutFile, fmt::format("bundle name \"{}\" is not a plain relative name", b));
+    if (std::string why = BundleNameReason(b); !why.empty()) {
+      Fail(layoutFile, fmt::format("bundle name \"{}\" is not a plain relative name: {}", b, why));
+    }
     std::string f = engine::ToLowerAscii(b);
     if (reservedFolded.count(f)) Fail(layoutFile, fmt::format("bundle name \"{}\" is taken by a file of the bundle folder", b));
     if (auto [it, fresh] = folded.emplace(f, b); !fresh) {
@@ -158,10 +176,9 @@ void CheckBundleNames(const std::set<std::string>& bundles, const fs::path& layo
 }
 
 std::string Finish(const engine::BundleWriter& writer, const std::string& bundle, const fs::path& out) {
-  std::string error;
-  auto bytes = writer.Finish(error);
-  if (!bytes) Fail(out / bundle, fmt::format("cannot be made ({})", error));
-  return std::move(*bytes);
+  engine::Result<std::string> bytes = writer.Finish();
+  if (!bytes) Fail(out / bundle, fmt::format("cannot be made ({})", bytes.Error()));
+  return *std::move(bytes);
 }
 
 void WriteOut(const fs::path& folder, const std::string& name, const std::string& bytes) {
@@ -169,7 +186,7 @@ void WriteOut(const fs::path& folder, const std::string& name, const std::string
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) Fail(file.parent_path(), fmt::format("cannot be created ({})", ec.message()));
-  if (std::string why = engine::WriteFileAtomically(file, bytes); !why.empty()) Fail(file, fmt::format("cannot be written ({})", why));
+  if (engine::Status s = engine::WriteFileAtomically(file, bytes); !s) Fail(file, fmt::format("cannot be written ({})", s.Error()));
 }
 
 // Everything but the writing: the files of the bundle folder, in `result.files`.
@@ -182,26 +199,28 @@ PackResult BuildFiles(const PackRequest& request) {
   if (!fs::is_directory(root, ec)) Fail(root, "the asset folder does not exist");
   const fs::path out = request.outDir;
   const fs::path folder = out / AssetBundleConfig::AssetBundlesFolderName;
-  if (!out.empty() && Inside(Canonical(out), Canonical(root))) {
+  if (!out.empty() && IsInside(Canonical(out), Canonical(root))) {
     Fail(out, "the output folder cannot lie inside the asset folder it packs");
   }
 
   const fs::path layoutFile = content / kLayoutFileName;
-  std::string layoutError;
-  BundleLayout layout = BundleLayout::Load(layoutFile, layoutError);
-  if (!layoutError.empty()) Fail(layoutFile, layoutError);
+  const ContentFile layoutSource = ResolveContentFile(content, layoutFile);
+  if (!layoutSource.problem.empty()) Fail(layoutFile, layoutSource.problem);
+  engine::Result<BundleLayout> layoutRead = layoutSource.source.empty() ? BundleLayout{} : BundleLayout::Load(layoutSource.source);
+  if (!layoutRead) Fail(layoutFile, layoutRead.Error());
+  const BundleLayout& layout = *layoutRead;
 
   const std::string luaBundle = AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetBundleUtility::PackagePathToAssetsPath("Lua"));
   const std::string mapAssetPath = AssetBundleUtility::PackagePathToAssetsPath(AssetBundleConfig::AssetsPathMapFileName);
   const std::string mapBundle = AssetBundleUtility::AssetBundlePathToAssetBundleName(mapAssetPath);
 
-  std::vector<Asset> assets = Scan(root, layout, luaBundle);
+  std::vector<Asset> assets = Scan(content, root, layout, luaBundle);
   std::map<std::string, const Asset*> byFoldedPath;
   std::set<std::string> bundles;
   for (const Asset& a : assets) {
     if (auto [it, fresh] = byFoldedPath.emplace(engine::ToLowerAscii(a.packagePath), &a); !fresh) {
-      Fail(a.file, fmt::format("maps to package path {} like {} (package paths are looked up without regard to letter case)",
-                               a.packagePath, it->second->file.string()));
+      Fail(a.file.file, fmt::format("maps to package path {} like {} (package paths are looked up without regard to letter case)",
+                                    a.packagePath, it->second->file.file.string()));
     }
     bundles.insert(a.bundle);
   }
@@ -221,14 +240,14 @@ PackResult BuildFiles(const PackRequest& request) {
   }
 
   std::vector<std::string> versions;
-  for (const char* v : kVersionFiles) versions.push_back(Read(content / v));
+  for (const char* v : kVersionFiles) versions.push_back(ReadTop(content, content / v));
 
   // Bundles, in name order.
   std::map<std::string, engine::BundleWriter> writers;
   for (const Asset& a : assets) {
     std::string bytes = Read(a.file);
     if (a.encrypt) {
-      CheckCompiles(a.file, bytes);
+      CheckCompiles(a.file.file, bytes);
       bytes = engine::Xxtea::Encrypt(bytes, request.luaKey);
     }
     writers[a.bundle].Add(AssetBundleUtility::PackagePathToAssetsPath(a.packagePath), std::move(bytes));
@@ -301,7 +320,7 @@ PackResult Run(const PackRequest& request) {
 }
 
 template <class Job>
-PackResult Guarded(Job job) {
+PackResult Guarded(const PackRequest& request, Job job) {
   try {
     return job();
   } catch (const Failure& f) {
@@ -310,7 +329,12 @@ PackResult Guarded(Job job) {
     return r;
   } catch (const std::filesystem::filesystem_error& e) {
     PackResult r;
-    r.error = fmt::format("{}: {}", e.path1().string(), e.code().message());
+    r.error = Shown(fmt::format("{}: {}", e.path1().string(), e.code().message()));
+    return r;
+  } catch (const std::exception& e) {
+    // Nothing should get here; a pack still ends with a message rather than a crash.
+    PackResult r;
+    r.error = Shown(fmt::format("{}: the pack failed: {}", request.contentDir.string(), e.what()));
     return r;
   }
 }
@@ -319,15 +343,13 @@ PackResult Guarded(Job job) {
 
 std::vector<fs::path> ContentInputs(const fs::path& contentDir) {
   std::vector<fs::path> out;
-  std::error_code ec;
   const fs::path root = contentDir / AssetBundleConfig::AssetsFolderName;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    fs::path relative = it->path().lexically_relative(root);
-    if (Hidden(relative)) {
-      if (it->is_directory(ec)) it.disable_recursion_pending();
-      continue;
+  std::error_code ec;
+  if (fs::is_directory(root, ec)) {
+    // What a pack reads, files it would refuse included: a change to them shows too.
+    for (const ContentFile& f : ListContentFiles(contentDir, root)) {
+      if (!f.relative.empty()) out.push_back(fs::path(AssetBundleConfig::AssetsFolderName) / f.relative);
     }
-    if (!it->is_directory(ec)) out.push_back(it->path().lexically_relative(contentDir));
   }
   for (const char* top : {kLayoutFileName, kVersionFiles[0], kVersionFiles[1], kVersionFiles[2]}) {
     if (fs::exists(contentDir / top, ec)) out.emplace_back(top);
@@ -341,11 +363,11 @@ bool IsValidLuaKey(const std::string& key) {
 }
 
 PackResult Pack(const PackRequest& request) {
-  return Guarded([&] { return Run(request); });
+  return Guarded(request, [&] { return Run(request); });
 }
 
 PackResult Build(const PackRequest& request) {
-  return Guarded([&] { return BuildFiles(request); });
+  return Guarded(request, [&] { return BuildFiles(request); });
 }
 
 }  // namespace packer

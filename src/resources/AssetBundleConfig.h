@@ -1,6 +1,6 @@
 #pragma once
-// The fixed names of the bundle layout: folders, suffixes, the mapping file and the
-// separator of the mapping files.
+// The fixed names of the bundle layout: folders, suffixes, the mapping file, the
+// separator of the mapping files and the persistent folder's repair list.
 
 #include <string_view>
 
@@ -18,6 +18,9 @@ class AssetBundleConfig {
   static constexpr std::string_view AssetsPathMapFileName = "AssetsMap.bytes";
   static constexpr std::string_view AssetBundleServerUrlFileName = "res_version.txt";
   static constexpr std::string_view CommonMapPattern = ",";
+  // The persistent bundles found damaged whose package copy is not the one the persistent
+  // manifest names, one per line: the next update check downloads them again.
+  static constexpr std::string_view RepairListFileName = "repair_bundles.bytes";
 };
 
 }  // namespace AssetBundles

@@ -4,13 +4,15 @@
 
 #include <fmt/format.h>
 
+#include "core/GameUtility.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/TextAsset.h"
-#include "core/ScriptSingletons.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/ScriptSingletons.h"
 #include "resources/AssetBundleUtility.h"
+#include "resources/ResourceSettings.h"
 #include "services/Logger.h"
 
 namespace AssetBundles {
@@ -41,7 +43,7 @@ const std::shared_ptr<Manifest>& AssetBundleManager::curManifest() const {
 
 const std::string& AssetBundleManager::DownloadUrl() {
   HOTFIX_STATIC(DownloadUrl);
-  return URLSetting::SERVER_RESOURCE_URL;
+  return ResourceSettings::ServerResourceUrl;
 }
 
 size_t AssetBundleManager::QueuedRequestCount() const {
@@ -177,8 +179,8 @@ ResourceWebRequester* AssetBundleManager::DownloadWebResourceAsync(const std::st
   return Register(url, url, true, false, timeout);
 }
 
-ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab, int32_t timeout) {
-  HOTFIX(DownloadAssetFileAsync, filePath, ab, timeout);
+ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab) {
+  HOTFIX(DownloadAssetFileAsync, filePath, ab);
   if (DownloadUrl().empty()) {
     Logger::LogError("You should set download url first!!!");
     return nullptr;
@@ -195,9 +197,9 @@ ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::stri
   return Register(filePath, std::move(url), true, ab, 0);
 }
 
-ResourceWebRequester* AssetBundleManager::DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout) {
-  HOTFIX(DownloadAssetBundleAsync, filePath, timeout);
-  return DownloadAssetFileAsync(filePath, false, timeout);
+ResourceWebRequester* AssetBundleManager::DownloadAssetBundleAsync(const std::string& filePath) {
+  HOTFIX(DownloadAssetBundleAsync, filePath);
+  return DownloadAssetFileAsync(filePath, false);
 }
 
 ResourceWebRequester* AssetBundleManager::RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly) {
@@ -326,30 +328,76 @@ engine::Sequence AssetBundleManager::Initialize() {
   std::shared_ptr<Manifest> loading = manifest;
   std::shared_ptr<AssetsPathMapping> mapping = assetsPathMapping;
 
-  ResourceWebRequester* manifestRequest = RequestAssetBundleAsync(std::string(ManifestBundleName));
-  ResourceWebRequester* mappingRequest = RequestAssetBundleAsync(mapping->AssetBundleName);
-  co_await *manifestRequest;
-  if (std::shared_ptr<engine::AssetBundle> bundle = manifestRequest->assetBundle()) {
+  const std::string persistentManifestUrl = AssetBundleUtility::GetPersistentFilePath(ManifestBundleName);
+  manifestFromPersistent_ = false;
+  ResourceWebRequester* mappingRequest = nullptr;
+  // A manager gone while this waits completes nothing more: the requests go back to
+  // their pool and the sequence ends.
+  auto gone = [&] {
+    if (self) return false;
+    mappingRequest->Dispose();
+    return true;
+  };
+  while (true) {
+    ResourceWebRequester* manifestRequest = RequestAssetBundleAsync(std::string(ManifestBundleName));
+    mappingRequest = RequestAssetBundleAsync(mapping->AssetBundleName);
+    co_await *manifestRequest;
+    const bool fromPersistent = manifestRequest->url == persistentManifestUrl;
+    std::shared_ptr<engine::AssetBundle> bundle = manifestRequest->assetBundle();
     loading->LoadFromAssetBundle(bundle);
-    bundle->Unload(false);
-  } else {
-    loading->LoadFromAssetBundle(nullptr);
+    if (bundle) bundle->Unload(false);
+    manifestRequest->Dispose();
+    if (gone()) co_return;
+    manifestFromPersistent_ = fromPersistent && loading->assetBundleManifest();
+    if (loading->assetBundleManifest() || !fromPersistent) break;
+    // Nothing persistent can be checked against a persistent manifest that does not load,
+    // nor found through it: the persistent folder is discarded, as after a failed update,
+    // and both come from the package (the persistent manifest is gone, so no loop).
+    co_await *mappingRequest;
+    mappingRequest->Dispose();
+    if (!self) co_return;
+    Logger::Log("The persistent manifest {0} does not load: the persistent bundles are discarded and the package's are "
+                "used; the next update check takes the update again",
+                ManifestBundleName);
+    GameUtility::SafeDeleteDir(AssetBundleUtility::GetPersistentDataPath());
   }
-  manifestRequest->Dispose();
+  // Bundles that arrived from the package while no manifest was loaded yet.
+  ReportFallbacks(false);
 
   co_await *mappingRequest;
-  if (std::shared_ptr<engine::AssetBundle> bundle = mappingRequest->assetBundle()) {
-    if (auto text = bundle->LoadAsset<engine::TextAsset>(mapping->AssetName)) mapping->Initialize(text->Text());
-    bundle->Unload(true);
+  if (gone()) co_return;
+  // With the manifest loaded, the mapping's persistent copy is checked against its hash
+  // too; and a copy whose mapping text does not load is damaged as well.
+  if (std::string why = PersistentDamage(*mappingRequest); !why.empty()) {
+    RetryFromPackage(*mappingRequest, why);
+    co_await *mappingRequest;
+    if (gone()) co_return;
   }
+  std::shared_ptr<engine::TextAsset> text;
+  std::shared_ptr<engine::AssetBundle> mappingBundle = mappingRequest->assetBundle();
+  if (mappingBundle) text = mappingBundle->LoadAsset<engine::TextAsset>(mapping->AssetName);
+  if (!text && mappingRequest->url == AssetBundleUtility::GetPersistentFilePath(mapping->AssetBundleName)) {
+    if (mappingBundle) mappingBundle->Unload(true);
+    RetryFromPackage(*mappingRequest, fmt::format("its {0} does not load", mapping->AssetName));
+    co_await *mappingRequest;
+    if (gone()) co_return;
+    mappingBundle = mappingRequest->assetBundle();
+    if (mappingBundle) text = mappingBundle->LoadAsset<engine::TextAsset>(mapping->AssetName);
+  }
+  if (text) mapping->Initialize(text->Text());
+  if (mappingBundle) mappingBundle->Unload(true);
   mappingRequest->Dispose();
   if (!self) co_return;
+  ReportFallbacks(true);
 
+  // A bundle is among another's transitive dependencies exactly when it is a direct
+  // dependency of some other bundle (the last step of the shortest path to it), so the
+  // direct lists suffice: linear in the manifest, whatever its chains.
   const std::vector<std::string>& names = loading->GetAllAssetBundleNames();
-  std::unordered_set<std::string> known(names.begin(), names.end());
+  std::unordered_set<std::string_view> known(names.begin(), names.end());
   for (const std::string& name : names) {
     if (name.empty()) continue;
-    for (const std::string& d : loading->GetAllDependencies(name)) {
+    for (const std::string& d : loading->GetDirectDependencies(name)) {
       if (!d.empty() && d != name && known.count(d)) SetAssetBundleResident(d, true);
     }
   }
@@ -387,6 +435,16 @@ void AssetBundleManager::FinishWebRequest(ResourceWebRequester* request) {
   request->Dispose();
 }
 
+void AssetBundleManager::CompleteWebRequest(ResourceWebRequester* request) {
+  HOTFIX(CompleteWebRequest, request);
+  if (std::string why = PersistentDamage(*request); !why.empty()) {
+    RetryFromPackage(*request, why);
+    return;
+  }
+  NoteFallbackCopy(*request);
+  FinishWebRequest(request);
+}
+
 void AssetBundleManager::ProcessWebRequests() {
   HOTFIX(ProcessWebRequests);
   for (size_t i = processingWebRequester.size(); i-- > 0;) {
@@ -394,7 +452,7 @@ void AssetBundleManager::ProcessWebRequests() {
     request->Update();
     if (!request->IsDone()) continue;
     processingWebRequester.erase(processingWebRequester.begin() + std::ptrdiff_t(i));
-    FinishWebRequest(request);
+    CompleteWebRequest(request);
   }
   while (processingWebRequester.size() < size_t(MAX_ASSET_BUNDLE_CREATE_NUM) && !webRequesterQueue.empty()) {
     ResourceWebRequester* request = webRequesterQueue.front();
@@ -403,7 +461,7 @@ void AssetBundleManager::ProcessWebRequests() {
     // A request that could not start is done at once; its caller may dispose it from
     // now on, so the manager lets go of it now rather than in the next frame.
     if (request->IsDone()) {
-      FinishWebRequest(request);
+      CompleteWebRequest(request);
     } else {
       processingWebRequester.push_back(request);
     }
@@ -484,13 +542,13 @@ void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>&
      return self.DownloadWebResourceAsync(url, timeout.value_or(0));
    }).Params({"url", "timeout"}).Doc("a plain GET of url; timeout in seconds, 0: none");
   c.Method("DownloadAssetFileAsync",
-           [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> ab, std::optional<int32_t> timeout) {
-             return self.DownloadAssetFileAsync(filePath, ab.value_or(false), timeout.value_or(0));
+           [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> ab, std::optional<int32_t>) {
+             return self.DownloadAssetFileAsync(filePath, ab.value_or(false));
            })
       .Params({"filePath", "ab", "timeout"})
       .Doc("DownloadUrl followed by filePath, without a time limit; nil when DownloadUrl is empty");
-  c.Method("DownloadAssetBundleAsync", [](AssetBundleManager& self, const std::string& filePath, std::optional<int32_t> timeout) {
-     return self.DownloadAssetBundleAsync(filePath, timeout.value_or(0));
+  c.Method("DownloadAssetBundleAsync", [](AssetBundleManager& self, const std::string& filePath, std::optional<int32_t>) {
+     return self.DownloadAssetBundleAsync(filePath);
    }).Params({"filePath", "timeout"});
   c.Method("RequestAssetFileAsync",
            [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> streamingAssetsOnly) {

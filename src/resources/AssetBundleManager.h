@@ -10,6 +10,18 @@
 // flight, plus 1 per bundle loader loading it as its main bundle until that loader is
 // done, plus 1 per loaded bundle depending on it until that one is unloaded with its
 // dependencies. At 0 or below the bundle is unloaded unless it is resident.
+//
+// Damaged persistent copies (PersistentRepair.cpp): a bundle read from the persistent
+// folder that does not open, or whose content hash is not the one the persistent
+// manifest names, is removed, and its request goes again, at once, for the package's
+// copy; callers only see the request end with that copy. The hash is worked out only for
+// a file changed after the persistent manifest was written (the updater writes the
+// manifest after every bundle it checked), so an untouched folder costs one file status
+// per load. When the package's copy is not the one the manifest names (or there is none),
+// the bundle goes into the repair list ("repair_bundles.bytes"), which the updater's next
+// check downloads. A persistent manifest that does not load leaves nothing to check the
+// persistent bundles against: the persistent folder is discarded and the package's
+// manifest and bundles are used.
 
 #include <cstdint>
 #include <deque>
@@ -23,12 +35,12 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Sequence.h"
+#include "engine/crypto/Hash128.h"
 #include "engine/reflect/Script.h"
+#include "engine/scene/MonoSingleton.h"
 #include "resources/AssetAsyncLoader.h"
 #include "resources/AssetBundleAsyncLoader.h"
 #include "resources/AssetsPathMapping.h"
-#include "core/MonoSingleton.h"
-#include "launch/URLSetting.h"
 #include "resources/Manifest.h"
 #include "resources/ResourceWebRequester.h"
 #include "resources/ScriptHandles.h"
@@ -47,7 +59,7 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   AssetBundleManager();
 
   const std::shared_ptr<Manifest>& curManifest() const;
-  // The resource server's base URL (URLSetting::SERVER_RESOURCE_URL).
+  // The resource server's base URL (ResourceSettings::ServerResourceUrl).
   static const std::string& DownloadUrl();
   bool IsProcessRunning() const;
 
@@ -73,9 +85,11 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   // ---- web requests: the caller waits on, reads and disposes what it gets ----
   ResourceWebRequester* DownloadWebResourceAsync(const std::string& url, int32_t timeout = 0);
   // DownloadUrl followed by `filePath` with each path segment percent-encoded. Null
-  // (logged) when DownloadUrl is empty.
-  ResourceWebRequester* DownloadAssetFileAsync(const std::string& filePath, bool ab = false, int32_t timeout = 0);
-  ResourceWebRequester* DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout = 0);
+  // (logged) when DownloadUrl is empty. Resource-server downloads have no time limit
+  // (the web limits' connect time-out and stall rule end a dead server); the scripts'
+  // form takes a time-out for its signature's sake and ignores it.
+  ResourceWebRequester* DownloadAssetFileAsync(const std::string& filePath, bool ab = false);
+  ResourceWebRequester* DownloadAssetBundleAsync(const std::string& filePath);
   ResourceWebRequester* RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly = false);
   ResourceWebRequester* RequestAssetBundleAsync(const std::string& assetBundleName);
   // The manager's own bundle request; false when the bundle is loaded or requested.
@@ -104,6 +118,13 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   size_t QueuedRequestCount() const;
   size_t StartedRequestCount() const;
 
+  // ---- damaged persistent bundles ----
+  // The bundles of the repair list: removed from the persistent folder as damaged, with
+  // no right copy in the package. The updater downloads them at its next check.
+  std::vector<std::string> BundlesToRepair() const;
+  // Empties the repair list, once an update has put its bundles in place.
+  void ForgetBundlesToRepair();
+
  protected:
   void Update() override;
   void OnDestroy() override;
@@ -113,7 +134,24 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
 
   ResourceWebRequester* Register(const std::string& key, std::string url, bool noCache, bool ab, int32_t timeout);
   void ProcessWebRequests();
+  // A request that is done: sent again for the package's copy when it read a damaged
+  // persistent bundle, otherwise finished.
+  void CompleteWebRequest(ResourceWebRequester* request);
   void FinishWebRequest(ResourceWebRequester* request);
+
+  // Why a finished request read a damaged persistent copy of a bundle, or "" when it did
+  // not (another location, a good copy, or the manifest bundle, which Initialize sees to).
+  std::string PersistentDamage(ResourceWebRequester& request);
+  // Removes the damaged persistent file and queues the request again, first, for the
+  // package's copy.
+  void RetryFromPackage(ResourceWebRequester& request, const std::string& why);
+  // The package's copy of a removed bundle has arrived: kept for ReportFallbacks.
+  void NoteFallbackCopy(ResourceWebRequester& request);
+  // Says in one line per bundle which way each removed bundle is served once that can be
+  // told (a manifest is loaded, or `final`): the package's copy is the manifest's, or the
+  // bundle goes into the repair list.
+  void ReportFallbacks(bool final);
+  void RecordBundleToRepair(const std::string& assetBundleName);
 
   std::shared_ptr<Manifest> manifest = std::make_shared<Manifest>();
   std::shared_ptr<AssetsPathMapping> assetsPathMapping = std::make_shared<AssetsPathMapping>();
@@ -126,6 +164,18 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   std::vector<ResourceWebRequester*> processingWebRequester;
   std::vector<AssetBundleAsyncLoader*> processingAssetBundleAsyncLoader;
   std::vector<AssetAsyncLoader*> processingAssetAsyncLoader;
+  // Bundles whose damaged persistent copy was removed, until ReportFallbacks has said how
+  // they are served.
+  struct Fallback {
+    std::string why;
+    bool arrived = false;  // the package's copy request has finished
+    bool hasCopy = false;  // and gave a bundle
+    engine::Hash128 copyHash;
+  };
+  std::unordered_map<std::string, Fallback> fallbacks_;
+  // The manifest came from the persistent folder: persistent bundles are checked against
+  // its hashes (a package manifest does not describe them).
+  bool manifestFromPersistent_ = false;
   std::vector<std::string> tmpStringList = [] {
     std::vector<std::string> v;
     v.reserve(8);

@@ -1,7 +1,5 @@
 #include "resources/AssetsPathMapping.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "engine/hotfix/Hotfix.h"
@@ -56,8 +54,9 @@ void AssetsPathMapping::Initialize(std::string_view content) {
       continue;
     }
     pathLookup.emplace(path, ResourcesMapItem{bundle, path});
-    std::vector<std::string>& list = assetsLookup[bundle];
-    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+    // A repeated path was refused above, so the bundle's list cannot hold it yet: no
+    // search of the list (which made a bundle of many assets quadratic to read).
+    assetsLookup[bundle].push_back(path);
     assetbundleLookup.emplace(path, bundle);
   }
 }

@@ -1,7 +1,5 @@
 #include "resources/Manifest.h"
 
-#include <algorithm>
-
 #include "core/GameUtility.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -77,11 +75,12 @@ std::vector<std::string> Manifest::CompareTo(const Manifest& otherManifest) cons
   HOTFIX(CompareTo, otherManifest);
   std::vector<std::string> list;
   if (!otherManifest.manifest) return list;
-  const std::vector<std::string>& other = otherManifest.GetAllAssetBundleNames();
-  const std::vector<std::string>& mine = GetAllAssetBundleNames();
-  for (const std::string& name : other) {
-    auto found = std::find(mine.begin(), mine.end(), name);
-    if (found == mine.end() || GetAssetBundleHash(*found) != otherManifest.GetAssetBundleHash(name)) list.push_back(name);
+  // One lookup in this manifest's name table per bundle of the other (whose entries carry
+  // their hashes): linear, where searching this manifest's list for every name made two
+  // manifests of a hundred thousand bundles take minutes.
+  for (const engine::AssetBundleManifest::Entry& theirs : otherManifest.manifest->Entries()) {
+    const engine::AssetBundleManifest::Entry* mine = manifest ? manifest->Find(theirs.name) : nullptr;
+    if (!mine || mine->hash != theirs.hash) list.push_back(theirs.name);
   }
   return list;
 }

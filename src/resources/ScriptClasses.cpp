@@ -31,6 +31,7 @@ void AssetBundleConfig::Bind(engine::reflect::ClassBuilder<AssetBundleConfig>& c
   c.Constant("AssetsPathMapFileName", std::string(AssetsPathMapFileName));
   c.Constant("AssetBundleServerUrlFileName", std::string(AssetBundleServerUrlFileName));
   c.Constant("CommonMapPattern", std::string(CommonMapPattern));
+  c.Constant("RepairListFileName", std::string(RepairListFileName));
 }
 
 void ResourcesMapItem::Bind(engine::reflect::ClassBuilder<ResourcesMapItem>& c) {

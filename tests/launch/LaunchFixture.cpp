@@ -5,20 +5,15 @@
 
 #include <fmt/format.h>
 
-#include "core/ScriptClasses.h"
-#include "engine/reflect/EngineClasses.h"
+#include "app/ScriptClasses.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Widgets.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/ChannelManager.h"
 #include "launch/LaunchScene.h"
-#include "launch/ScriptClasses.h"
 #include "launch/UINoticeTip.h"
 #include "luahost/LuaManager.h"
-#include "luahost/ScriptClasses.h"
-#include "net/ScriptClasses.h"
 #include "packer/Packer.h"
-#include "render/ScriptClasses.h"
 #include "support/StepUntil.h"
 
 namespace testsupport {
@@ -46,12 +41,8 @@ std::string Blob(int index, int seed) {
 }  // namespace
 
 LaunchTest::LaunchTest() {
-  engine::reflect::RegisterEngineClasses();
-  RegisterCoreScriptClasses();
-  RegisterRenderScriptClasses();
-  RegisterNetScriptClasses();
-  RegisterLuahostScriptClasses();
-  RegisterLaunchScriptClasses();
+  // The launcher's templates and its Lua host see the app's classes.
+  app::UseScriptClasses();
   ResetProcessState();
   PackVersion(dir_ / "package", {});
   ServeUrlList();
@@ -124,8 +115,10 @@ void LaunchTest::Launch() {
   E().LoadScene(launch::kFirstSceneName);
 }
 
-void LaunchTest::Relaunch() {
+void LaunchTest::Relaunch(const std::function<void()>& whileStopped) {
   std::string startup = E().GetSettings().GetString("startup_url_release");
+  engine_.reset();
+  if (whileStopped) whileStopped();
   Restart();
   ResetProcessState();
   E().MutableSettings().Set("startup_url_release", startup);
@@ -215,11 +208,13 @@ int LaunchTest::SavedFailKey() const {
 
 namespace testsupport {
 
-bool LaunchTest::Logged(std::string_view text) const {
+::testing::AssertionResult LaunchTest::Logged(std::string_view text) const {
+  std::string logged;
   for (const std::string& line : Logger::PendingErrors()) {
-    if (MessageOf(line).find(text) != std::string::npos) return true;
+    if (MessageOf(line).find(text) != std::string::npos) return ::testing::AssertionSuccess();
+    logged += "\n  " + MessageOf(line).substr(0, 300);
   }
-  return false;
+  return ::testing::AssertionFailure() << "no error contains \"" << text << "\"; logged:" << (logged.empty() ? " nothing" : logged);
 }
 
 }  // namespace testsupport

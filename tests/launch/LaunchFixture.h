@@ -53,7 +53,8 @@ class LaunchTest : public HostTest {
   // Loads the first scene (the launch sequence starts with it).
   void Launch();
   // A new engine on the same folders, as a new process would be, launched.
-  void Relaunch();
+  // `whileStopped` runs after the old engine went and before the new one starts.
+  void Relaunch(const std::function<void()>& whileStopped = nullptr);
   // Steps (answering dialogs) until the game started or the application quit.
   ::testing::AssertionResult RunLaunch(double seconds = 30);
   // Steps, answering dialogs, until `done`.
@@ -67,8 +68,9 @@ class LaunchTest : public HostTest {
   std::vector<std::string> PersistentBundles() const;
   // "update_fail_key" as the saved preferences file holds it (what a new process reads).
   int SavedFailKey() const;
-  // The host log has an error containing `text` (since the last launch).
-  bool Logged(std::string_view text) const;
+  // The host log has an error containing `text` (since the last launch); a failure lists
+  // the errors that were logged instead.
+  ::testing::AssertionResult Logged(std::string_view text) const;
 
   LoopbackServer server_;
   std::vector<ShownDialog> dialogs_;

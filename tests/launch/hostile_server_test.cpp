@@ -35,9 +35,7 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 std::string Read(const fs::path& p) {
-  std::string s;
-  engine::ReadWholeFile(p, s);
-  return s;
+  return engine::ReadWholeFile(p).ValueOr(std::string());
 }
 
 // Takes over the answer for some files (true: answered).
@@ -55,12 +53,12 @@ HostileHttpServer::Handler ServeFiles(fs::path folder, OddFile odd) {
     }
     const std::string file = path.substr(prefix.size());
     if (odd && odd(file, c)) return;
-    std::string bytes;
-    if (!engine::ReadWholeFile(folder / file, bytes)) {
+    engine::Result<std::string> bytes = engine::ReadWholeFile(folder / file);
+    if (!bytes) {
       c.Answer(404, "gone");
       return;
     }
-    c.Answer(200, bytes);
+    c.Answer(200, *bytes);
   };
 }
 
@@ -77,12 +75,13 @@ class HostileServerTest : public testsupport::LaunchTest {
  protected:
   HostileServerTest() { PackVersion(dir_ / "served", kNewer); }
 
-  // A second to connect and a second of stall; small caps.
-  void ShortLimits() {
+  // `seconds` to connect and `seconds` of stall (one, for the tests of those limits, so
+  // that they end soon; more where a loaded machine must not trip them); small caps.
+  void ShortLimits(int seconds) {
     engine::Settings& s = E().MutableSettings();
-    s.Set("web.connect_timeout_seconds", 1);
+    s.Set("web.connect_timeout_seconds", seconds);
     s.Set("web.stall_bytes_per_second", 1024);
-    s.Set("web.stall_seconds", 1);
+    s.Set("web.stall_seconds", seconds);
     s.Set("web.text_cap_kb", 16);
     s.Set("web.bundle_cap_margin_kb", 8);
     s.Set("web.response_cap_mb", 8);
@@ -94,10 +93,10 @@ class HostileServerTest : public testsupport::LaunchTest {
   }
   // A new process, run until the game started or the application quit; the wall-clock
   // seconds that took.
-  double LaunchAndRun(double bound = 30) {
+  double LaunchAndRun(int limitSeconds = 1, double bound = 30) {
     dialogs_.clear();
     Relaunch();
-    ShortLimits();
+    ShortLimits(limitSeconds);
     const auto start = Clock::now();
     EXPECT_TRUE(RunLaunch(bound)) << "the launch neither started the game nor quit";
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -116,6 +115,8 @@ class HostileServerTest : public testsupport::LaunchTest {
     fs::remove_all(PersistentFolder(), ec);
   }
 
+  // For tests of caps and names, whose servers answer at once.
+  static constexpr int kRoomyLimits = 5;
   const ContentVersion kNewer{.res = "1.0.1", .tag = "v2", .changed = 3};
 };
 
@@ -236,7 +237,7 @@ TEST_F(HostileServerTest, AnEndlessBodyFailsAtItsCapOnTheUpdatersFailurePath) {
       return true;
     }));
     RouteUrlList(resources.Url("/res/"));
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     EXPECT_EQ(LuaGlobal("Started"), "v1");
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_TRUE(Logged("the response exceeds its size cap of 16 KB"));
@@ -251,7 +252,7 @@ TEST_F(HostileServerTest, AnEndlessBodyFailsAtItsCapOnTheUpdatersFailurePath) {
       return true;
     }));
     RouteUrlList(resources.Url("/res/"));
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     ExpectRestartDialog();
     // The listed size plus the margin of 8 KB.
     const int listed = int((fs::file_size(served / "lua.assetbundle") + 1023) / 1024);
@@ -294,7 +295,7 @@ TEST_F(HostileServerTest, ASizeListThatUnderstatesABundleFailsItsDownloadAtTheCa
       return file == "data/b00.assetbundle" && c.bundle && c.bundle(file, conn);
     }));
     RouteUrlList(resources.Url("/res/"));
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     ExpectRestartDialog();
     EXPECT_TRUE(Logged(c.error));
     EXPECT_FALSE(fs::exists(PersistentFolder() / "data/b00.assetbundle"));
@@ -312,7 +313,7 @@ TEST_F(HostileServerTest, AResourceServerAddressThatIsNotHttpIsRefused) {
   for (const std::string& url : {std::string("file:///etc/"), std::string("FILE:///dev/zero#"), servedRoot}) {
     SCOPED_TRACE(url);
     RouteUrlList(url);
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     EXPECT_EQ(LuaGlobal("Started"), "v1");
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_TRUE(Logged("Refused resource server address (only http and https are taken) : " + url));
@@ -332,15 +333,14 @@ TEST_F(HostileServerTest, BundleNamesWithUrlCharactersDownloadUnderTheirOwnNames
                                         "ui/what?.assetbundle"};
   std::string manifestJson;
   ASSERT_TRUE(engine::AssetBundle::LoadFromFile(served / "AssetBundles")->ReadEntry("AssetBundleManifest", manifestJson));
-  std::string error;
-  auto manifest = engine::AssetBundleManifest::Parse("AssetBundleManifest", manifestJson, error);
-  ASSERT_TRUE(manifest) << error;
-  std::vector<engine::AssetBundleManifest::Entry> entries = manifest->Entries();
+  auto manifest = engine::AssetBundleManifest::Parse("AssetBundleManifest", manifestJson);
+  ASSERT_TRUE(manifest) << manifest.Error();
+  std::vector<engine::AssetBundleManifest::Entry> entries = (*manifest)->Entries();
   std::string sizes = Read(served / "assetbundls_size.bytes");
   for (const std::string& name : odd) {
     const std::string bytes = testsupport::MakeBundle({{"Assets/AssetsPackage/UI/readme.txt", "bundle " + name}});
     fs::create_directories((served / name).parent_path());
-    ASSERT_EQ(engine::WriteFileAtomically(served / name, bytes), "");
+    ASSERT_TRUE(engine::WriteFileAtomically(served / name, bytes));
     engine::AssetBundleManifest::Entry entry;
     entry.name = name;
     entry.hash = engine::Hash128::Of(bytes);
@@ -348,11 +348,11 @@ TEST_F(HostileServerTest, BundleNamesWithUrlCharactersDownloadUnderTheirOwnNames
     sizes += fmt::format("{},{}\n", name, (bytes.size() + 1023) / 1024);
   }
   testsupport::WriteBundle(served / "AssetBundles", {{"AssetBundleManifest", engine::AssetBundleManifest::Serialize(entries)}});
-  ASSERT_EQ(engine::WriteFileAtomically(served / "assetbundls_size.bytes", sizes), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(served / "assetbundls_size.bytes", sizes));
   testsupport::ServeFolder(server_, "/res/AssetBundles/", served);
   RouteUrlList(server_.Url("/res/"));
 
-  const double seconds = LaunchAndRun();
+  const double seconds = LaunchAndRun(kRoomyLimits);
   EXPECT_EQ(LuaGlobal("Started"), "v2");
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].title, "Update Notice");

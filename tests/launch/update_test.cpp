@@ -24,9 +24,7 @@ using testsupport::Reply;
 namespace {
 
 std::string Read(const std::filesystem::path& p) {
-  std::string s;
-  engine::ReadWholeFile(p, s);
-  return s;
+  return engine::ReadWholeFile(p).ValueOr(std::string());
 }
 
 class UpdateTest : public testsupport::LaunchTest {};
@@ -197,7 +195,7 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     EXPECT_TRUE(Logged("Error when downloading file : ")) << c.name;
     // Nothing half-written is left, under the bundle's name or beside it.
     for (const auto& e : std::filesystem::recursive_directory_iterator(PersistentFolder())) {
-      EXPECT_NE(e.path().extension(), ".download") << e.path();
+      EXPECT_FALSE(engine::IsUnfinishedWrite(e.path())) << e.path();
     }
 
     // The next launch, the server mended.
@@ -334,6 +332,36 @@ TEST_F(UpdateTest, ScriptsReplaceTheUpdatersSizeTextThroughTheHotfixTable) {
   EXPECT_TRUE(dialogs_[0].content.ends_with(" KB data.")) << dialogs_[0].content;
   EXPECT_EQ(LuaGlobal("Started"), "v2");
   EXPECT_EQ(engine::hotfix::MissingSlots(), std::vector<std::string>{});
+}
+
+// The size step's sum over a list as long as a large server's (its timing is in
+// bench/update_scale_bench.cpp): the first line of a name counts, bad lines count 0 and
+// are logged, a name without a line is logged, a total past 32 bits is held at the limit.
+TEST_F(UpdateTest, SizeListOfAHundredThousandBundlesSumsTheNamesAsked) {
+  std::string list;
+  std::vector<std::string> names;
+  int64_t expected = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string name = fmt::format("data/b{:06}.assetbundle", i);
+    list += fmt::format("{},{}\r\n", name, i % 50);
+    if (i % 3 == 0) {
+      names.push_back(name);
+      expected += i % 50;
+    }
+  }
+  list += "data/b000003.assetbundle,999999\n\nno comma here\ndata/bad.assetbundle,12x\n";
+  names.push_back("data/bad.assetbundle");
+  names.push_back("data/unlisted.assetbundle");
+  EXPECT_EQ(AssetBundleUpdater::SumDownloadSizes(list, names), expected) << "the first line of b000003 counts";
+  EXPECT_TRUE(Logged("line empty!"));
+  EXPECT_TRUE(Logged("line split err : no comma here"));
+  EXPECT_TRUE(Logged("size TryParse err : data/bad.assetbundle,12x"));
+  EXPECT_TRUE(Logged("no assetBundle size info : data/unlisted.assetbundle"));
+  EXPECT_FALSE(Logged("no assetBundle size info : data/b"));
+
+  const std::vector<std::string> big = {"a", "b"};
+  EXPECT_EQ(AssetBundleUpdater::SumDownloadSizes("a,2147483000\nb,2147483000", big), INT32_MAX);
+  EXPECT_EQ(AssetBundleUpdater::SumDownloadSizes("", {}), 0);
 }
 
 TEST(KBSizeToString, KilobytesBelow1024MegabytesWithOneDecimalAbove) {

@@ -157,15 +157,42 @@ TEST_F(ManagerTest, PersistentCopyIsLoadedFirst) {
   either->Dispose();
 }
 
-TEST_F(ManagerTest, DamagedBundleLoadsAsNoBundleAndItsAssetsAsNothing) {
-  std::string bytes = dir_.Read("package/AssetBundles/configs/text.assetbundle");
-  dir_.Write("persistent/AssetBundles/configs/text.assetbundle", bytes.substr(0, bytes.size() / 2));
-  BaseAssetAsyncLoader* loader = Manager().LoadAssetAsync("Configs/Text/Notice.txt");
-  ASSERT_TRUE(Await(*loader, kFirstErrorSeconds));
-  EXPECT_FALSE(loader->asset);
-  EXPECT_TRUE(Manager().IsAssetLoaded("Configs/Text/Notice.txt")) << "cached as nothing";
-  EXPECT_TRUE(log_.Contains("asset bundle configs/text.assetbundle is damaged"));
-  loader->Dispose();
+// A damaged persistent copy is removed and the package's copy served in its place; a
+// damaged package copy (never removed) loads as no bundle and its assets as nothing.
+TEST_F(ManagerTest, DamagedPersistentCopyFallsBackToThePackageAndADamagedPackageCopyLoadsAsNothing) {
+  const std::string name = "configs/text.assetbundle";
+  const std::string good = dir_.Read("package/AssetBundles/" + name);
+  struct Case {
+    const char* what;
+    const char* damaged;  // the folder holding the truncated copy
+    const char* text;     // what the asset loads as; null: nothing
+  } cases[] = {
+      {"persistent copy truncated", "persistent", "Welcome, commander.\n"},
+      {"package copy truncated", "package", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write(std::string(c.damaged) + "/AssetBundles/" + name, good.substr(0, good.size() / 2));
+    BaseAssetAsyncLoader* loader = Manager().LoadAssetAsync("Configs/Text/Notice.txt");
+    ASSERT_TRUE(Await(*loader, kFirstErrorSeconds));
+    auto text = std::dynamic_pointer_cast<engine::TextAsset>(loader->asset);
+    if (c.text) {
+      ASSERT_TRUE(text);
+      EXPECT_EQ(text->Text(), c.text);
+      EXPECT_FALSE(std::filesystem::exists(PersistentFolder() / name)) << "the damaged copy was removed";
+      EXPECT_TRUE(log_.Contains("The persistent bundle configs/text.assetbundle was damaged (it does not open as a bundle): "
+                                "removed; the package's copy is the same and is used"));
+    } else {
+      EXPECT_FALSE(text);
+      EXPECT_TRUE(Manager().IsAssetLoaded("Configs/Text/Notice.txt")) << "cached as nothing";
+      EXPECT_EQ(std::filesystem::file_size(PackageFolder() / name), good.size() / 2) << "the package is never changed";
+    }
+    EXPECT_TRUE(log_.Contains("asset bundle configs/text.assetbundle is damaged"));
+    EXPECT_TRUE(Manager().BundlesToRepair().empty());
+    loader->Dispose();
+    Manager().ClearAssetsCache();
+    log_.Clear();
+  }
 }
 
 TEST_F(ManagerTest, BundleNamedOutsideTheFolderLoadsAsNoBundle) {
@@ -197,16 +224,32 @@ TEST_F(ManagerTest, CleanupWaitsForRequestsInFlightThenClearsEverything) {
   pending->Dispose();
 }
 
-TEST_F(ManagerTest, MalformedManifestAndMappingGiveEmptyResults) {
-  testsupport::WriteBundle(PersistentFolder() / "AssetBundles", {{"AssetBundleManifest", "[1, 2"}});
-  testsupport::WriteBundle(PersistentFolder() / "assetsmap_bytes.assetbundle",
-                           {{"Assets/AssetsPackage/AssetsMap.bytes", "no commas here"}});
-  InitializeManager(kFirstErrorSeconds);
-  EXPECT_FALSE(Manager().curManifest()->assetBundleManifest());
-  EXPECT_EQ(Manager().curManifest()->Length(), 0);
-  EXPECT_TRUE(log_.Contains("AssetBundleManifest of bundle AssetBundles cannot be used"));
-  EXPECT_TRUE(Logged("splitArr length < 2 : no commas here"));
-  EXPECT_EQ(Manager().LoadAssetAsync("Configs/Text/Notice.txt"), nullptr);
+// A persistent manifest that does not load describes nothing the manager could check:
+// the persistent folder goes and the package's manifest and mapping serve. Malformed
+// ones in the package give empty results.
+TEST_F(ManagerTest, MalformedManifestAndMappingDiscardThePersistentFolderOrGiveEmptyResults) {
+  for (const std::filesystem::path& folder : {PersistentFolder(), PackageFolder()}) {
+    SCOPED_TRACE(folder.string());
+    testsupport::WriteBundle(folder / "AssetBundles", {{"AssetBundleManifest", "[1, 2"}});
+    testsupport::WriteBundle(folder / "assetsmap_bytes.assetbundle", {{"Assets/AssetsPackage/AssetsMap.bytes", "no commas here"}});
+    InitializeManager(kFirstErrorSeconds);
+    EXPECT_TRUE(log_.Contains("AssetBundleManifest of bundle AssetBundles cannot be used"));
+    if (folder == PersistentFolder()) {
+      EXPECT_FALSE(std::filesystem::exists(PersistentFolder()));
+      EXPECT_EQ(Manager().curManifest()->Length(), 7);
+      EXPECT_TRUE(log_.Contains("The persistent manifest AssetBundles does not load: the persistent bundles are discarded"));
+      BaseAssetAsyncLoader* loader = Manager().LoadAssetAsync("Configs/Text/Notice.txt");
+      ASSERT_TRUE(loader);
+      ASSERT_TRUE(Await(*loader));
+      EXPECT_TRUE(loader->asset);
+      loader->Dispose();
+    } else {
+      EXPECT_FALSE(Manager().curManifest()->assetBundleManifest());
+      EXPECT_EQ(Manager().curManifest()->Length(), 0);
+      EXPECT_TRUE(Logged("splitArr length < 2 : no commas here"));
+      EXPECT_EQ(Manager().LoadAssetAsync("Configs/Text/Notice.txt"), nullptr);
+    }
+  }
 }
 
 }  // namespace

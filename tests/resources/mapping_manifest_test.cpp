@@ -107,6 +107,38 @@ TEST_F(MappingTest, CompareToListsNewAndChangedBundlesInTheServersOrder) {
   EXPECT_TRUE(none.GetAllDependencies("a.assetbundle").empty());
 }
 
+// A hundred thousand bundles (their timing is in bench/update_scale_bench.cpp): every
+// tenth changed, every hundredth new on the server, every thousandth removed from it;
+// chains of dependencies as long as the whole manifest walk without recursion.
+TEST_F(MappingTest, LargeManifestsCompareInTheServersOrderAndLongChainsResolve) {
+  constexpr int kCount = 100000;
+  std::vector<AssetBundleManifest::Entry> mine, theirs;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string name = fmt::format("b{:06}.assetbundle", i);
+    std::vector<std::string> deps;
+    if (i > 0) deps.push_back(fmt::format("b{:06}.assetbundle", i - 1));  // one chain through all of them
+    mine.push_back({name, "", Hash128::Of(name), deps});
+    if (i % 1000 == 999) continue;  // removed on the server: not listed
+    const bool changed = i % 10 == 3;
+    theirs.push_back({name, "", Hash128::Of(changed ? name + "2" : name), {}});
+    if (changed) expected.push_back(name);
+    if (i % 100 == 50) {
+      theirs.push_back({"new/" + name, "", Hash128::Of("new"), {}});
+      expected.push_back("new/" + name);
+    }
+  }
+  Manifest installed, server;
+  installed.LoadFromAssetBundle(ManifestBundle(mine));
+  server.LoadFromAssetBundle(ManifestBundle(theirs));
+  ASSERT_EQ(installed.Length(), kCount);
+  EXPECT_EQ(installed.CompareTo(server), expected);
+  EXPECT_EQ(installed.GetAllDependencies("b000002.assetbundle"),
+            (std::vector<std::string>{"b000001.assetbundle", "b000000.assetbundle"}));
+  EXPECT_EQ(installed.GetAllDependencies("b099999.assetbundle").size(), size_t(kCount - 1));
+  EXPECT_EQ(installed.GetAllDependencies("b099999.assetbundle").back(), "b000000.assetbundle");
+}
+
 TEST_F(MappingTest, ManifestWithoutBundleOrObjectAndSavingItsBytes) {
   Manifest m;
   EXPECT_EQ(m.AssetBundleName, "AssetBundles");

@@ -1,7 +1,8 @@
 #pragma once
 // The manifest of a build of bundles: every bundle's name, its variant when it has one,
 // its 128-bit content hash (Hash128 of the bundle file) and its direct dependencies;
-// transitive dependencies are worked out on loading. It lives in the manifest bundle
+// a bundle's transitive dependencies are worked out when first asked for (loading stays
+// linear in the manifest whatever the shape of its dependencies), on the main thread. It lives in the manifest bundle
 // under the asset name "AssetBundleManifest", as JSON:
 //
 //   { "bundles": [ { "name": "ui/prefabs/view.assetbundle",
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Result.h"
 #include "engine/crypto/Hash128.h"
 
 namespace engine {
@@ -38,8 +40,8 @@ class AssetBundleManifest final : public Asset {
   explicit AssetBundleManifest(std::vector<Entry> entries, std::string path = std::string(kAssetName));
   std::string_view TypeName() const override { return "AssetBundleManifest"; }
 
-  // Null with `error` set for a malformed document.
-  static std::shared_ptr<AssetBundleManifest> Parse(std::string path, std::string_view json, std::string& error);
+  // A failure for a malformed document.
+  static Result<std::shared_ptr<AssetBundleManifest>> Parse(std::string path, std::string_view json);
   // The JSON form of these entries, in their order; the same entries give the same bytes.
   static std::string Serialize(const std::vector<Entry>& entries);
 
@@ -53,16 +55,19 @@ class AssetBundleManifest final : public Asset {
   // without the bundle itself (also when a cycle leads back to it).
   const std::vector<std::string>& GetAllDependencies(std::string_view name) const;
   const std::vector<Entry>& Entries() const { return entries_; }
+  // The entry of a bundle; null when the manifest does not name it.
+  const Entry* Find(std::string_view name) const;
 
  private:
   void ReleaseData() override;
-  const Entry* Find(std::string_view name) const;
 
   std::vector<Entry> entries_;
   std::vector<std::string> names_;
   std::vector<std::string> withVariant_;
-  std::vector<std::vector<std::string>> all_;  // per entry
-  std::unordered_map<std::string, size_t> index_;
+  mutable std::vector<std::vector<std::string>> all_;  // per entry, once worked out
+  mutable std::vector<bool> allWorkedOut_;
+  // Name to entry; the names are those of entries_, which never moves once made.
+  std::unordered_map<std::string_view, size_t> index_;
 };
 
 }  // namespace engine
