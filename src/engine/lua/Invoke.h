@@ -487,4 +487,3 @@ int DirectThunk(lua_State* L) {
 }
 
 }  // namespace engine::lua
-
