@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
