@@ -30,8 +30,9 @@ void PushNotification::Init() {
   Service().RegisterChannel(channel);
 }
 
-void PushNotification::AddPushNotification(int id, const std::string& name, int delay, int repeat,
-                                           const std::string& title, const std::string& body) {
+// `id` and `repeat` play no part.
+void PushNotification::AddPushNotification([[maybe_unused]] int id, const std::string& name, int delay,
+                                           [[maybe_unused]] int repeat, const std::string& title, const std::string& body) {
   HOTFIX_STATIC(AddPushNotification, id, name, delay, repeat, title, body);
   if (name.empty()) {
     Logger::LogError("PushNotification AddPushNotification, name is null or empty");

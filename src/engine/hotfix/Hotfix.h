@@ -48,14 +48,17 @@
 // Rules:
 // - The check is the method's first statement and names every parameter, in order (a
 //   parameter needs a name to be passed on); a list that is not the parameters of one
-//   overload of the method, by count and type, does not compile. Overloads of one name
-//   share one slot; the replacement receives the arguments of whichever overload was
-//   called.
+//   overload of the method, by count and type, does not compile (for a constructor: of
+//   one of the class's constructors, as C++ cannot name the one being run). Overloads of
+//   one name share one slot; the replacement receives the arguments of whichever
+//   overload was called.
 // - The check's use of a parameter is not a use by the body: the build compiles every
-//   body once more without the checks' arguments (see IRONVALE_HOTFIX_PARAMETER_CHECK),
-//   so a body that ignores a parameter warns as -Wunused-parameter says. Mark one that
-//   is meant to be ignored [[maybe_unused]]. Private methods
-//   get slots the same way, bound to Lua or not, and hotfix.original reaches them too.
+//   source with checks once more, syntax only, with checks that name no argument
+//   (IRONVALE_HOTFIX_PARAMETER_CHECK; ironvale_parameter_check in CMakeLists.txt), so
+//   -Wunused-parameter reports a body that ignores a parameter. Mark a parameter that is
+//   meant to be ignored [[maybe_unused]].
+// - Private methods get slots the same way, bound to Lua or not, and hotfix.original
+//   reaches them too.
 // - HOTFIX for instance methods (const ones too), HOTFIX_STATIC for static ones,
 //   HOTFIX_CTOR for constructors: a replacement runs on the constructed object in place
 //   of the constructor's body, so keep what the object needs to be valid in member
@@ -421,9 +424,8 @@ inline Slot& SlotOf() {
 // ---- the checks ----
 //
 // Each expands to: the checks that the arguments are the method's parameters, the test
-// of the slot, and on a filled slot the call of SiteFor::Replace. Arguments are named
-// through HOTFIX_ARGS_ and HOTFIX_TYPES_ only, so that IRONVALE_HOTFIX_PARAMETER_CHECK can
-// leave them out (see below).
+// of the slot, and on a filled slot the call of SiteFor::Replace. In the build's second,
+// syntax-only compile they name no argument (IRONVALE_HOTFIX_PARAMETER_CHECK, at the end).
 
 #define HOTFIX_PARENS_ ()
 #define HOTFIX_EXPAND_(...) HOTFIX_EXPAND3_(HOTFIX_EXPAND3_(HOTFIX_EXPAND3_(HOTFIX_EXPAND3_(__VA_ARGS__))))
@@ -545,8 +547,8 @@ inline Slot& SlotOf() {
   static_assert(true)
 
 #ifdef IRONVALE_HOTFIX_PARAMETER_CHECK
-// The second compile of every body (see tests/CMakeLists.txt): the checks name no
-// argument, so -Wunused-parameter sees only what the body itself uses.
+// The second compile of the sources with checks (ironvale_parameter_check, CMakeLists.txt):
+// the checks name no argument, so -Wunused-parameter sees only what the bodies use.
 #undef HOTFIX
 #undef HOTFIX_STATIC
 #undef HOTFIX_CTOR
