@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/NamedCalls.h"
 #include "engine/core/Threads.h"
 
 namespace engine {
