@@ -65,6 +65,11 @@ void Tank::Fire(int power, const std::string& target) {
   HOTFIX(Fire, power);
   hp_ += power + int(target.size());
 }
+#elif CASE_too_many
+void Tank::Fire(float spread) {
+  HOTFIX(Fire, spread, spread);
+  hp_ += int(spread);
+}
 #elif CASE_wrong_order
 void Tank::Fire(int power, const std::string& target) {
   HOTFIX(Fire, target, power);
