@@ -30,6 +30,7 @@
 #include "app/ScriptClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/LaunchScene.h"

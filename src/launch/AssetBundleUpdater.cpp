@@ -23,6 +23,7 @@
 #include "engine/crypto/Hash128.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/web/WebLimits.h"
 #include "launch/BuildUtils.h"

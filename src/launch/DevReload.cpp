@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/web/WebLimits.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/BuildUtils.h"

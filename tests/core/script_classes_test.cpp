@@ -14,6 +14,7 @@
 #include "engine/hotfix/Slots.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "services/Logger.h"
 #include "support/ScriptFixture.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/NamedCalls.h"
+#include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NamedCalls.h"
 #include "engine/core/Threads.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 class EngineObjectExtention {
   SCRIPT_CLASS(EngineObjectExtention)

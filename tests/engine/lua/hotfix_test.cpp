@@ -9,6 +9,7 @@
 #include "LuaFixture.h"
 #include "engine/hotfix/Slots.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 using testclasses::Inventory;
 using testclasses::Turret;
