@@ -93,9 +93,22 @@ bool RayRoundedBoxLocal(const dvec3& o, const dvec3& d, const dvec3& h, double r
   const double t0 = std::max(tenter, 0.0);
   if (t0 > tmax) return false;
   if (r <= 0) {
-    t = t0;
     normal = dvec3(0.0);
-    if (axis >= 0) normal[axis] = d[axis] > 0 ? -1.0 : 1.0;
+    if (tenter < 0) {
+      // Starting on the surface: a hit only when it heads into the box across every face
+      // it starts on (along a face, or out of an edge, it never gets in).
+      double best = 0;
+      for (int i = 0; i < 3; ++i) {
+        const double slack = 1e-12 * (1 + e[i]);
+        const double side = o[i] >= e[i] - slack ? 1.0 : o[i] <= -e[i] + slack ? -1.0 : 0.0;
+        if (side == 0) continue;
+        if (side * d[i] >= 0) return false;
+        if (std::abs(d[i]) > best) best = std::abs(d[i]), normal = dvec3(0.0), normal[i] = side;
+      }
+    } else if (axis >= 0) {
+      normal[axis] = d[axis] > 0 ? -1.0 : 1.0;
+    }
+    t = t0;
     return true;
   }
   // Where the ray enters the box grown square: on a face part, that is the hit; in an
@@ -246,8 +259,10 @@ bool RayRoundedBox(const dvec3& o, const dvec3& d, const dvec3& center, const dv
   return true;
 }
 
-bool SweepDistance(const Shape& cast, const dvec3& dir, double maxDistance, const Shape& target, double& distance,
-                   dvec3& flatNormal) {
+namespace {
+
+bool FirstTouch(const Shape& cast, const dvec3& dir, double maxDistance, const Shape& target, double& distance,
+                dvec3& flatNormal) {
   const double r = cast.radius + target.radius;
   switch (cast.core) {
     case Core::Point:
@@ -300,6 +315,17 @@ bool SweepDistance(const Shape& cast, const dvec3& dir, double maxDistance, cons
       break;
   }
   return false;
+}
+
+}  // namespace
+
+bool SweepDistance(const Shape& cast, const dvec3& dir, double maxDistance, const Shape& target, double& distance,
+                   dvec3& flatNormal) {
+  if (!FirstTouch(cast, dir, maxDistance, target, distance, flatNormal)) return false;
+  if (distance > 1e-9) return true;
+  // Touching at the start: a hit only when the motion goes into the target; sliding
+  // along it or leaving it never meets it (both are convex).
+  return glm::dot(ContactAt(cast, dir, distance, target, flatNormal).normal, dir) < -1e-9;
 }
 
 Contact ContactAt(const Shape& cast, const dvec3& dir, double distance, const Shape& target, const dvec3& flatNormal) {

@@ -186,6 +186,11 @@ TEST_F(QueriesTest, TouchingIsNotOverlapping) {
   EXPECT_NEAR(hit.distance, 0, 1e-6f);
   ExpectNear(hit.normal, {0, 1, 0});
   EXPECT_FALSE(Physics::SphereCast({0, 0.5f, 0}, 0.5f, {0, 1, 0}, hit, 5));
+  // Sliding along it: no hit, whatever the shape.
+  EXPECT_FALSE(Physics::SphereCast({0, 0.5f, 0}, 0.5f, {1, 0, 0}, hit, 5));
+  EXPECT_FALSE(Physics::CapsuleCast({0, 0.5f, 0}, {0, 1.5f, 0}, 0.5f, {0, 0, 1}, hit, 5));
+  EXPECT_FALSE(Physics::BoxCast({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, {1, 0, 1}, hit, engine::math::kIdentity, 5));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 5));
   Collider* out[2];
   EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0.5f, 0}, 0.5f, out), 0);
   EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0.5f, 0}, 0.51f, out), 1);
