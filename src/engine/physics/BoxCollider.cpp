@@ -1,16 +1,21 @@
 #include "engine/physics/BoxCollider.h"
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine::physics {
 
-BoxCollider::BoxCollider() = default;
+BoxCollider::BoxCollider() { HOTFIX_CTOR(); }
 
-Vector3 BoxCollider::Size() const { return size_; }
+Vector3 BoxCollider::Size() const {
+  HOTFIX(Size); return size_; }
 void BoxCollider::SetSize(Vector3 size) {
+  HOTFIX(SetSize, size);
   size_ = glm::abs(size);
   ShapeChanged();
 }
-Vector3 BoxCollider::Center() const { return center_; }
+Vector3 BoxCollider::Center() const {
+  HOTFIX(Center); return center_; }
 void BoxCollider::SetCenter(Vector3 center) {
+  HOTFIX(SetCenter, center);
   center_ = center;
   ShapeChanged();
 }

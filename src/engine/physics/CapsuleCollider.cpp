@@ -3,23 +3,30 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine::physics {
 
-CapsuleCollider::CapsuleCollider() = default;
+CapsuleCollider::CapsuleCollider() { HOTFIX_CTOR(); }
 
-float CapsuleCollider::Radius() const { return radius_; }
+float CapsuleCollider::Radius() const {
+  HOTFIX(Radius); return radius_; }
 void CapsuleCollider::SetRadius(float radius) {
+  HOTFIX(SetRadius, radius);
   radius_ = std::max(radius, 0.0f);
   ShapeChanged();
 }
-float CapsuleCollider::Height() const { return height_; }
+float CapsuleCollider::Height() const {
+  HOTFIX(Height); return height_; }
 void CapsuleCollider::SetHeight(float height) {
+  HOTFIX(SetHeight, height);
   height_ = std::max(height, 0.0f);
   ShapeChanged();
 }
-int CapsuleCollider::Direction() const { return direction_; }
+int CapsuleCollider::Direction() const {
+  HOTFIX(Direction); return direction_; }
 void CapsuleCollider::SetDirection(int axis) {
+  HOTFIX(SetDirection, axis);
   if (axis < 0 || axis > 2) {
     Log::Errorf("CapsuleCollider on '{}': direction {} is not an axis (0 x, 1 y, 2 z)", Name(), axis);
     return;
@@ -27,8 +34,10 @@ void CapsuleCollider::SetDirection(int axis) {
   direction_ = axis;
   ShapeChanged();
 }
-Vector3 CapsuleCollider::Center() const { return center_; }
+Vector3 CapsuleCollider::Center() const {
+  HOTFIX(Center); return center_; }
 void CapsuleCollider::SetCenter(Vector3 center) {
+  HOTFIX(SetCenter, center);
   center_ = center;
   ShapeChanged();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/physics/CollisionWorld.h"
 #include "engine/scene/GameObject.h"
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine::physics {
 
@@ -19,31 +20,45 @@ dvec3 Horizontal(const dvec3& v) { return {v.x, 0, v.z}; }
 
 }  // namespace
 
-CharacterController::CharacterController() = default;
+CharacterController::CharacterController() { HOTFIX_CTOR(); }
 
-float CharacterController::Radius() const { return radius_; }
+float CharacterController::Radius() const {
+  HOTFIX(Radius); return radius_; }
 void CharacterController::SetRadius(float radius) {
+  HOTFIX(SetRadius, radius);
   radius_ = std::max(radius, 0.0f);
   ShapeChanged();
 }
-float CharacterController::Height() const { return height_; }
+float CharacterController::Height() const {
+  HOTFIX(Height); return height_; }
 void CharacterController::SetHeight(float height) {
+  HOTFIX(SetHeight, height);
   height_ = std::max(height, 0.0f);
   ShapeChanged();
 }
-Vector3 CharacterController::Center() const { return center_; }
+Vector3 CharacterController::Center() const {
+  HOTFIX(Center); return center_; }
 void CharacterController::SetCenter(Vector3 center) {
+  HOTFIX(SetCenter, center);
   center_ = center;
   ShapeChanged();
 }
-float CharacterController::SkinWidth() const { return skinWidth_; }
-void CharacterController::SetSkinWidth(float width) { skinWidth_ = std::max(width, 0.0f); }
-float CharacterController::StepOffset() const { return stepOffset_; }
-void CharacterController::SetStepOffset(float offset) { stepOffset_ = std::max(offset, 0.0f); }
-float CharacterController::SlopeLimit() const { return slopeLimit_; }
-void CharacterController::SetSlopeLimit(float degrees) { slopeLimit_ = std::clamp(degrees, 0.0f, 90.0f); }
-bool CharacterController::IsGrounded() const { return Any(flags_ & CollisionFlags::Below); }
-CollisionFlags CharacterController::Flags() const { return flags_; }
+float CharacterController::SkinWidth() const {
+  HOTFIX(SkinWidth); return skinWidth_; }
+void CharacterController::SetSkinWidth(float width) {
+  HOTFIX(SetSkinWidth, width); skinWidth_ = std::max(width, 0.0f); }
+float CharacterController::StepOffset() const {
+  HOTFIX(StepOffset); return stepOffset_; }
+void CharacterController::SetStepOffset(float offset) {
+  HOTFIX(SetStepOffset, offset); stepOffset_ = std::max(offset, 0.0f); }
+float CharacterController::SlopeLimit() const {
+  HOTFIX(SlopeLimit); return slopeLimit_; }
+void CharacterController::SetSlopeLimit(float degrees) {
+  HOTFIX(SetSlopeLimit, degrees); slopeLimit_ = std::clamp(degrees, 0.0f, 90.0f); }
+bool CharacterController::IsGrounded() const {
+  HOTFIX(IsGrounded); return Any(flags_ & CollisionFlags::Below); }
+CollisionFlags CharacterController::Flags() const {
+  HOTFIX(Flags); return flags_; }
 
 geom::Shape CharacterController::ShapeFor(const Matrix4x4& m) const {
   const Frame f = Frame::Of(m);
@@ -123,6 +138,7 @@ bool CharacterController::TryStep(geom::Shape& shape, const dvec3& horizontal, C
 }
 
 CollisionFlags CharacterController::Move(Vector3 motionIn) {
+  HOTFIX(Move, motionIn);
   if (!InWorld()) {
     flags_ = CollisionFlags::None;
     return flags_;

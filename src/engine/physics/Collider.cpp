@@ -5,6 +5,7 @@
 #include "engine/physics/CollisionWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine::physics {
 
@@ -12,9 +13,11 @@ Collider::~Collider() {
   if (world_ && body_ >= 0) world_->Remove(*this);
 }
 
-bool Collider::IsTrigger() const { return isTrigger_; }
+bool Collider::IsTrigger() const {
+  HOTFIX(IsTrigger); return isTrigger_; }
 
 void Collider::SetIsTrigger(bool trigger) {
+  HOTFIX(SetIsTrigger, trigger);
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;
   if (world_ && body_ >= 0) world_->TriggerChanged(*this);

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/CollisionWorld.h"
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine::physics {
 
@@ -25,6 +26,7 @@ geom::Shape Box(Vector3 center, Vector3 halfExtents, Quaternion orientation) {
 }  // namespace
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask, Triggers triggers) {
+  HOTFIX_STATIC(Raycast, origin, direction, hit, maxDistance, layerMask, triggers);
   return World().Cast(geom::MakeSphere(dvec3(origin), 0), direction, maxDistance, layerMask, triggers, hit);
 }
 
@@ -35,6 +37,7 @@ int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<Raycas
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                          Triggers triggers) {
+  HOTFIX_STATIC(SphereCast, origin, radius, direction, hit, maxDistance, layerMask, triggers);
   return World().Cast(geom::MakeSphere(dvec3(origin), Radius(radius)), direction, maxDistance, layerMask, triggers, hit);
 }
 
@@ -46,6 +49,7 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
 
 bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                           float maxDistance, int layerMask, Triggers triggers) {
+  HOTFIX_STATIC(CapsuleCast, point1, point2, radius, direction, hit, maxDistance, layerMask, triggers);
   return World().Cast(geom::MakeCapsule(dvec3(point1), dvec3(point2), Radius(radius)), direction, maxDistance, layerMask,
                       triggers, hit);
 }
@@ -58,6 +62,7 @@ int Physics::CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, V
 
 bool Physics::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit, Quaternion orientation,
                       float maxDistance, int layerMask, Triggers triggers) {
+  HOTFIX_STATIC(BoxCast, center, halfExtents, direction, hit, orientation, maxDistance, layerMask, triggers);
   return World().Cast(Box(center, halfExtents, orientation), direction, maxDistance, layerMask, triggers, hit);
 }
 
@@ -76,13 +81,32 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<C
   return World().Overlap(Box(center, halfExtents, orientation), layerMask, triggers, results);
 }
 
-bool Physics::AutoSyncTransforms() { return World().AutoSyncTransforms(); }
-void Physics::SetAutoSyncTransforms(bool on) { World().SetAutoSyncTransforms(on); }
-void Physics::SyncTransforms() { World().SyncTransforms(); }
-bool Physics::QueriesHitTriggers() { return World().QueriesHitTriggers(); }
-void Physics::SetQueriesHitTriggers(bool on) { World().SetQueriesHitTriggers(on); }
-void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) { World().Layers().Ignore(layer1, layer2, ignore); }
+bool Physics::AutoSyncTransforms() {
+  HOTFIX_STATIC(AutoSyncTransforms);
+  return World().AutoSyncTransforms();
+}
+void Physics::SetAutoSyncTransforms(bool on) {
+  HOTFIX_STATIC(SetAutoSyncTransforms, on);
+  World().SetAutoSyncTransforms(on);
+}
+void Physics::SyncTransforms() {
+  HOTFIX_STATIC(SyncTransforms);
+  World().SyncTransforms();
+}
+bool Physics::QueriesHitTriggers() {
+  HOTFIX_STATIC(QueriesHitTriggers);
+  return World().QueriesHitTriggers();
+}
+void Physics::SetQueriesHitTriggers(bool on) {
+  HOTFIX_STATIC(SetQueriesHitTriggers, on);
+  World().SetQueriesHitTriggers(on);
+}
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  HOTFIX_STATIC(IgnoreLayerCollision, layer1, layer2, ignore);
+  World().Layers().Ignore(layer1, layer2, ignore);
+}
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+  HOTFIX_STATIC(GetIgnoreLayerCollision, layer1, layer2);
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
   return !World().Layers().Meet(layer1, layer2);
 }

@@ -1,18 +1,23 @@
 #include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
+#include "engine/hotfix/Hotfix.h"
 
 namespace engine::physics {
 
-SphereCollider::SphereCollider() = default;
+SphereCollider::SphereCollider() { HOTFIX_CTOR(); }
 
-float SphereCollider::Radius() const { return radius_; }
+float SphereCollider::Radius() const {
+  HOTFIX(Radius); return radius_; }
 void SphereCollider::SetRadius(float radius) {
+  HOTFIX(SetRadius, radius);
   radius_ = std::max(radius, 0.0f);
   ShapeChanged();
 }
-Vector3 SphereCollider::Center() const { return center_; }
+Vector3 SphereCollider::Center() const {
+  HOTFIX(Center); return center_; }
 void SphereCollider::SetCenter(Vector3 center) {
+  HOTFIX(SetCenter, center);
   center_ = center;
   ShapeChanged();
 }
