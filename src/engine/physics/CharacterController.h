@@ -58,7 +58,7 @@ class CharacterController final : public Collider {
   Vector3 Center() const;
   void SetCenter(Vector3 center);
   float SkinWidth() const;
-  void SetSkinWidth(float width);        // kept within 0..radius / 2
+  void SetSkinWidth(float width);        // negative values are taken as 0; at most half the radius counts
   float StepOffset() const;
   void SetStepOffset(float offset);      // negative values are taken as 0
   float SlopeLimit() const;

@@ -123,6 +123,24 @@ TEST_F(TriggersTest, SettingsSeparateLayers) {
   EXPECT_EQ(StepHeard(), Lines{});
 }
 
+TEST_F(TriggersTest, TheFixedStepIsASetting) {
+  engine::Settings settings = MakeSettings();
+  settings.Set("physics.fixed_time_step", 0.05);
+  engine::EngineConfig config;
+  config.settings = settings;
+  config.frameTime = 0.025;
+  engine_.reset();
+  engine_ = std::make_unique<engine::Engine>(std::move(config));
+  EXPECT_DOUBLE_EQ(E().Clock().fixedDeltaTime, 0.05);
+  Named("zone", {0, 0, 0}, 1, true);
+  Named("tank", {0, 0, 0}, 0.5f, false);
+  EXPECT_EQ(StepHeard(), Lines{});  // half a step
+  EXPECT_EQ(StepHeard().size(), 2u);
+  for (double bad : {0.0, -1.0, 2.0}) {
+    EXPECT_THROW(settings.Set("physics.fixed_time_step", bad), engine::SettingsError) << bad;
+  }
+}
+
 TEST_F(TriggersTest, NoExitWhenAColliderLeavesTheWorldWhileInside) {
   Named("zone", {0, 0, 0}, 1, true);
   SphereCollider& tank = Named("tank", {0, 0, 0}, 0.5f, false);
