@@ -2,6 +2,6 @@
 // A component singleton whose only duty is to exist from the game's start on and survive
 // scene loads: the scripts' generic data structures hang their per-frame work on it.
 
-#include "core/MonoSingleton.h"
+#include "engine/scene/MonoSingleton.h"
 
 class CustomDataStructHelper final : public MonoSingleton<CustomDataStructHelper> {};

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "core/EngineObjectExtention.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/scene/EngineObjectExtention.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/BuiltinResources.h"
 #include "services/Logger.h"

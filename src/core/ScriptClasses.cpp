@@ -4,13 +4,13 @@
 #include "core/BezierMaker.h"
 #include "core/ColorUtil.h"
 #include "core/DateTime.h"
-#include "core/EngineObjectExtention.h"
 #include "core/GameUtility.h"
 #include "core/GetRenders.h"
 #include "core/MathUtil.h"
 #include "core/SceneObjectTool.h"
 #include "core/TimeUtil.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/EngineObjectExtention.h"
 
 void RegisterCoreScriptClasses() {
   using engine::reflect::Register;

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "core/ScriptSingletons.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/ScriptSingletons.h"
 #include "launch/ChannelManager.h"
 
 namespace GameChannel {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/MonoSingleton.h"
 #include "engine/reflect/Script.h"
+#include "engine/scene/MonoSingleton.h"
 
 namespace GameChannel {
 

@@ -1,17 +1,18 @@
 #pragma once
-// The launcher's global switches. A plain static holder with no link-time presence, so
-// that every library (the log included) can read it.
+// The launcher's global switches. Debug is the platform services' own switch
+// (services::ServiceSettings), held here by reference under the name the scripts know.
 
 #include <string>
 
 #include "engine/reflect/Script.h"
+#include "services/ServiceSettings.h"
 
 class Config {
   SCRIPT_CLASS(Config)
 
  public:
   // Passed to the platform services as their debug-log switch.
-  static inline bool Debug = false;
+  static inline bool& Debug = services::ServiceSettings::Debug;
   static inline bool IOS = false;
   // Replaced by the value that the URL list delivers.
   static inline std::string NetCheckSwitch = "1,1,1";

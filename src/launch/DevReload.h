@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/MonoSingleton.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "engine/scene/MonoSingleton.h"
 
 namespace engine {
 class Settings;

@@ -1,9 +1,9 @@
 #include "launch/UINoticeTip.h"
 
-#include "core/ScriptSingletons.h"
 #include "engine/core/EngineLocal.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/ScriptSingletons.h"
 #include "services/Logger.h"
 #include "services/ScriptCallbacks.h"
 

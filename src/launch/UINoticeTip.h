@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/MonoSingleton.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Script.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/MonoSingleton.h"
 #include "engine/ui/Widgets.h"
 
 class UINoticeTip : public MonoSingleton<UINoticeTip> {

@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/MonoSingleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/lua/Machine.h"
 #include "engine/reflect/Script.h"
+#include "engine/scene/MonoSingleton.h"
 #include "luahost/LuaUpdater.h"
 
 class LuaManager final : public MonoSingleton<LuaManager> {

@@ -7,11 +7,12 @@
 #include "core/GameUtility.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/TextAsset.h"
-#include "core/ScriptSingletons.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/ScriptSingletons.h"
 #include "resources/AssetBundleUtility.h"
+#include "resources/ResourceSettings.h"
 #include "services/Logger.h"
 
 namespace AssetBundles {
@@ -42,7 +43,7 @@ const std::shared_ptr<Manifest>& AssetBundleManager::curManifest() const {
 
 const std::string& AssetBundleManager::DownloadUrl() {
   HOTFIX_STATIC(DownloadUrl);
-  return URLSetting::SERVER_RESOURCE_URL;
+  return ResourceSettings::ServerResourceUrl;
 }
 
 size_t AssetBundleManager::QueuedRequestCount() const {

@@ -37,11 +37,10 @@
 #include "engine/core/Sequence.h"
 #include "engine/crypto/Hash128.h"
 #include "engine/reflect/Script.h"
+#include "engine/scene/MonoSingleton.h"
 #include "resources/AssetAsyncLoader.h"
 #include "resources/AssetBundleAsyncLoader.h"
 #include "resources/AssetsPathMapping.h"
-#include "core/MonoSingleton.h"
-#include "launch/URLSetting.h"
 #include "resources/Manifest.h"
 #include "resources/ResourceWebRequester.h"
 #include "resources/ScriptHandles.h"
@@ -60,7 +59,7 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   AssetBundleManager();
 
   const std::shared_ptr<Manifest>& curManifest() const;
-  // The resource server's base URL (URLSetting::SERVER_RESOURCE_URL).
+  // The resource server's base URL (ResourceSettings::ServerResourceUrl).
   static const std::string& DownloadUrl();
   bool IsProcessRunning() const;
 

@@ -1,13 +1,13 @@
 #include "services/AttributionSDK.h"
 
-#include "core/ScriptSingletons.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "launch/Config.h"
+#include "engine/scene/ScriptSingletons.h"
 #include "services/Logger.h"
 #include "services/Redact.h"
 #include "services/ScriptValues.h"
 #include "services/ServiceBackend.h"
+#include "services/ServiceSettings.h"
 #include "services/backend/AttributionService.h"
 #include "services/backend/ServiceJournal.h"
 
@@ -22,7 +22,7 @@ void AttributionSDK::Initialize() {
   services::ServiceJournal::Conceal(key);
   if (key.empty()) Logger::LogError("AttributionSDK: services.attribution.dev_key is not set");
   auto& service = Service();
-  service.SetIsDebug(Config::Debug);
+  service.SetIsDebug(services::ServiceSettings::Debug);
   engine::Ref<AttributionSDK> self(this);
   service.InitSDK(key, "", [self](services::ConversionCallback kind, const std::string& payload) {
     if (!self) return;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/MonoSingleton.h"
 #include "engine/reflect/Script.h"
+#include "engine/scene/MonoSingleton.h"
 #include "services/TextMap.h"
 
 namespace services {

@@ -11,7 +11,7 @@
 #include "engine/platform/CrashReport.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "launch/Config.h"
+#include "services/ServiceSettings.h"
 
 std::string CrashReportSDK::appId;
 
@@ -39,7 +39,7 @@ void CrashReportSDK::Init() {
     return;
   }
   appId = id;
-  engine::CrashReport::SetDebugMode(Config::Debug);
+  engine::CrashReport::SetDebugMode(services::ServiceSettings::Debug);
   engine::CrashReport::ConfigDefault();
   engine::CrashReport::ConfigAutoReportLogLevel(engine::LogType::Error);
   engine::CrashReport::ConfigAutoQuitApplication(false);

@@ -7,12 +7,12 @@
 #include "engine/core/LocalTime.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "launch/Config.h"
 #include "services/AttributionSDK.h"
 #include "services/Logger.h"
 #include "services/Redact.h"
 #include "services/ScriptValues.h"
 #include "services/ServiceBackend.h"
+#include "services/ServiceSettings.h"
 #include "services/backend/EventAnalyticsService.h"
 #include "services/backend/ServiceJournal.h"
 
@@ -47,7 +47,7 @@ void EventAnalyticsSDK::Initialize() {
   service.Start(appId, server);
   service.EnableThirdPartySharing("attribution");
   service.EnableAutoTrack();
-  if (Config::Debug) service.EnableLog(true);
+  if (services::ServiceSettings::Debug) service.EnableLog(true);
   const std::string id = service.GetDistinctId();
   AttributionSDK::SetAdditionalData({{"ta_distinct_id", id}});
   AttributionSDK::SetCustomerUserId(id);

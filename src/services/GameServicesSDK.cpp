@@ -3,9 +3,9 @@
 #include "engine/core/EngineLocal.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "launch/Config.h"
 #include "services/Logger.h"
 #include "services/ServiceBackend.h"
+#include "services/ServiceSettings.h"
 #include "services/backend/GameServicesClient.h"
 
 namespace {
@@ -37,7 +37,7 @@ GameServicesSDK::OnManualAuthenticateOver& GameServicesSDK::OnManualOver() {
 void GameServicesSDK::Initialize() {
   HOTFIX_STATIC(Initialize);
   auto& client = Client();
-  client.SetDebugLog(Config::Debug);
+  client.SetDebugLog(services::ServiceSettings::Debug);
   client.Activate();
   client.Authenticate(true, [](bool success, const std::string& userId) {
     GameServicesStatics& s = Statics();

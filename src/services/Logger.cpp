@@ -13,9 +13,9 @@
 #include "engine/platform/SystemInfo.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/web/WebRequest.h"
-#include "launch/URLSetting.h"
 #include "services/LoggerHelper.h"
 #include "services/ScriptValues.h"
+#include "services/ServiceSettings.h"
 #include "services/StackTraceText.h"
 
 namespace {
@@ -172,7 +172,7 @@ void Logger::CheckReportError() {
   // An upload that ended without its completion (its engine went away) is over too.
   if (!m_canTakeError && (!m_webClient || m_webClient->IsDone())) m_canTakeError = true;
   ++counter;
-  if (counter % 5 == 0 && m_canTakeError && !m_errorList.empty() && !URLSetting::REPORT_ERROR_URL.empty()) {
+  if (counter % 5 == 0 && m_canTakeError && !m_errorList.empty() && !services::ServiceSettings::ReportErrorUrl.empty()) {
     m_canTakeError = false;
     counter = 0;
     sb.clear();
@@ -224,7 +224,8 @@ void Logger::PostReport(std::string body) {
   // The engine's web requests advance on the main thread at frame start and never block
   // a frame; the completion comes in a later frame, successful or not. Lines of a failed
   // upload are not sent again.
-  std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Post(URLSetting::REPORT_ERROR_URL, std::move(body));
+  std::unique_ptr<engine::WebRequest> request =
+      engine::WebRequest::Post(services::ServiceSettings::ReportErrorUrl, std::move(body));
   request->SetRequestHeader("Content-Type", "text/plain; charset=utf-8");
   request->SetCompleted([](engine::WebRequest&) { m_canTakeError = true; });
   m_isInit = true;

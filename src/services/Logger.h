@@ -1,9 +1,9 @@
 #pragma once
 // The host's log. Plain lines go to the engine's console with a time stamp. Errors become
 // report lines with the client's context: each is handed to the crash-reporting service
-// at once and waits for the batched upload to the error-report address (URLSetting::
-// REPORT_ERROR_URL), which CheckReportError makes at most every five seconds, one upload
-// in flight at a time.
+// at once and waits for the batched upload to the error-report address
+// (services::ServiceSettings::ReportErrorUrl), which CheckReportError makes at most every
+// five seconds, one upload in flight at a time.
 //
 // Messages are "{0}"-style templates filled with the values that follow; without values
 // the text is used as it is. Log and LogToMainThread may be called from any thread.

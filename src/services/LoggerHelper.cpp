@@ -1,12 +1,12 @@
 #include "services/LoggerHelper.h"
 
-#include "core/ScriptSingletons.h"
 #include "engine/core/Threads.h"
 #include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
-#include "launch/URLSetting.h"
+#include "engine/scene/ScriptSingletons.h"
 #include "services/Logger.h"
+#include "services/ServiceSettings.h"
 
 namespace {
 constexpr size_t kInitialCapacity = 100;
@@ -24,7 +24,7 @@ std::vector<LoggerHelper::log_info> LoggerHelper::backList = MakeList();
 void LoggerHelper::Init() {
   HOTFIX(Init);
   frontList.reserve(kInitialCapacity);
-  if (URLSetting::REPORT_ERROR_URL.empty()) return;
+  if (services::ServiceSettings::ReportErrorUrl.empty()) return;
   listenerId_ = engine::Log::AddListener(&LoggerHelper::OnEngineLog);
   InvokeRepeating("CheckReport", 1.0f, 1.0f);
 }

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/MonoSingleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedCalls.h"
 #include "engine/reflect/Script.h"
+#include "engine/scene/MonoSingleton.h"
 
 class LoggerHelper : public MonoSingleton<LoggerHelper> {
   SCRIPT_CLASS(LoggerHelper)

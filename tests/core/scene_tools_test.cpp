@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/AudioMixerScript.h"
-#include "core/EngineObjectExtention.h"
 #include "core/GetRenders.h"
 #include "core/SceneObjectTool.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EngineObjectExtention.h"
 #include "engine/storage/BuiltinResources.h"
 #include "support/HostFixture.h"
 

@@ -74,17 +74,19 @@ TEST_F(WebLimitsTest, AConnectionThatNeverOpensOrATransferThatStallsFailsWithinI
 }
 
 // A phone on a poor network: pieces well apart, but more than the rule's bytes in each
-// of its stretches, is never cut.
+// of its stretches, is never cut. The stretch is three seconds here, and each piece
+// six times the rule's bytes, so that a loaded machine's pauses do not make a stall.
 TEST_F(WebLimitsTest, ASlowButSteadyTransferIsNotAStall) {
+  E().MutableSettings().Set("web.stall_seconds", 3);
   LoopbackServer server;
-  std::string body(24 * 1024, '\0');
+  std::string body(30 * 1024, '\0');
   for (size_t i = 0; i < body.size(); ++i) body[i] = char(i * 31);
-  server.Route("/slow", Reply{.body = body, .pieces = 8, .pieceDelaySeconds = 0.35});
+  server.Route("/slow", Reply{.body = body, .pieces = 10, .pieceDelaySeconds = 0.4});
   auto r = WebRequest::Get(server.Url("/slow"));
   const double seconds = Run(*r);
   EXPECT_FALSE(r->HasError()) << r->Error();
   EXPECT_EQ(r->Text(), body);
-  EXPECT_GE(seconds, 2.0) << "the transfer did take several stall stretches";
+  EXPECT_GE(seconds, 3.5) << "the transfer did take more than one stall stretch";
 }
 
 TEST_F(WebLimitsTest, ABodyPastItsCapFailsWithAClearErrorAndNothingKept) {

@@ -217,11 +217,13 @@ int LaunchTest::SavedFailKey() const {
 
 namespace testsupport {
 
-bool LaunchTest::Logged(std::string_view text) const {
+::testing::AssertionResult LaunchTest::Logged(std::string_view text) const {
+  std::string logged;
   for (const std::string& line : Logger::PendingErrors()) {
-    if (MessageOf(line).find(text) != std::string::npos) return true;
+    if (MessageOf(line).find(text) != std::string::npos) return ::testing::AssertionSuccess();
+    logged += "\n  " + MessageOf(line).substr(0, 300);
   }
-  return false;
+  return ::testing::AssertionFailure() << "no error contains \"" << text << "\"; logged:" << (logged.empty() ? " nothing" : logged);
 }
 
 }  // namespace testsupport

@@ -68,8 +68,9 @@ class LaunchTest : public HostTest {
   std::vector<std::string> PersistentBundles() const;
   // "update_fail_key" as the saved preferences file holds it (what a new process reads).
   int SavedFailKey() const;
-  // The host log has an error containing `text` (since the last launch).
-  bool Logged(std::string_view text) const;
+  // The host log has an error containing `text` (since the last launch); a failure lists
+  // the errors that were logged instead.
+  ::testing::AssertionResult Logged(std::string_view text) const;
 
   LoopbackServer server_;
   std::vector<ShownDialog> dialogs_;

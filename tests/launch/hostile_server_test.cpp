@@ -77,12 +77,13 @@ class HostileServerTest : public testsupport::LaunchTest {
  protected:
   HostileServerTest() { PackVersion(dir_ / "served", kNewer); }
 
-  // A second to connect and a second of stall; small caps.
-  void ShortLimits() {
+  // `seconds` to connect and `seconds` of stall (one, for the tests of those limits, so
+  // that they end soon; more where a loaded machine must not trip them); small caps.
+  void ShortLimits(int seconds) {
     engine::Settings& s = E().MutableSettings();
-    s.Set("web.connect_timeout_seconds", 1);
+    s.Set("web.connect_timeout_seconds", seconds);
     s.Set("web.stall_bytes_per_second", 1024);
-    s.Set("web.stall_seconds", 1);
+    s.Set("web.stall_seconds", seconds);
     s.Set("web.text_cap_kb", 16);
     s.Set("web.bundle_cap_margin_kb", 8);
     s.Set("web.response_cap_mb", 8);
@@ -94,10 +95,10 @@ class HostileServerTest : public testsupport::LaunchTest {
   }
   // A new process, run until the game started or the application quit; the wall-clock
   // seconds that took.
-  double LaunchAndRun(double bound = 30) {
+  double LaunchAndRun(int limitSeconds = 1, double bound = 30) {
     dialogs_.clear();
     Relaunch();
-    ShortLimits();
+    ShortLimits(limitSeconds);
     const auto start = Clock::now();
     EXPECT_TRUE(RunLaunch(bound)) << "the launch neither started the game nor quit";
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -116,6 +117,8 @@ class HostileServerTest : public testsupport::LaunchTest {
     fs::remove_all(PersistentFolder(), ec);
   }
 
+  // For tests of caps and names, whose servers answer at once.
+  static constexpr int kRoomyLimits = 5;
   const ContentVersion kNewer{.res = "1.0.1", .tag = "v2", .changed = 3};
 };
 
@@ -236,7 +239,7 @@ TEST_F(HostileServerTest, AnEndlessBodyFailsAtItsCapOnTheUpdatersFailurePath) {
       return true;
     }));
     RouteUrlList(resources.Url("/res/"));
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     EXPECT_EQ(LuaGlobal("Started"), "v1");
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_TRUE(Logged("the response exceeds its size cap of 16 KB"));
@@ -251,7 +254,7 @@ TEST_F(HostileServerTest, AnEndlessBodyFailsAtItsCapOnTheUpdatersFailurePath) {
       return true;
     }));
     RouteUrlList(resources.Url("/res/"));
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     ExpectRestartDialog();
     // The listed size plus the margin of 8 KB.
     const int listed = int((fs::file_size(served / "lua.assetbundle") + 1023) / 1024);
@@ -294,7 +297,7 @@ TEST_F(HostileServerTest, ASizeListThatUnderstatesABundleFailsItsDownloadAtTheCa
       return file == "data/b00.assetbundle" && c.bundle && c.bundle(file, conn);
     }));
     RouteUrlList(resources.Url("/res/"));
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     ExpectRestartDialog();
     EXPECT_TRUE(Logged(c.error));
     EXPECT_FALSE(fs::exists(PersistentFolder() / "data/b00.assetbundle"));
@@ -312,7 +315,7 @@ TEST_F(HostileServerTest, AResourceServerAddressThatIsNotHttpIsRefused) {
   for (const std::string& url : {std::string("file:///etc/"), std::string("FILE:///dev/zero#"), servedRoot}) {
     SCOPED_TRACE(url);
     RouteUrlList(url);
-    const double seconds = LaunchAndRun();
+    const double seconds = LaunchAndRun(kRoomyLimits);
     EXPECT_EQ(LuaGlobal("Started"), "v1");
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_TRUE(Logged("Refused resource server address (only http and https are taken) : " + url));
@@ -352,7 +355,7 @@ TEST_F(HostileServerTest, BundleNamesWithUrlCharactersDownloadUnderTheirOwnNames
   testsupport::ServeFolder(server_, "/res/AssetBundles/", served);
   RouteUrlList(server_.Url("/res/"));
 
-  const double seconds = LaunchAndRun();
+  const double seconds = LaunchAndRun(kRoomyLimits);
   EXPECT_EQ(LuaGlobal("Started"), "v2");
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].title, "Update Notice");

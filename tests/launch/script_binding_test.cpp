@@ -1,7 +1,7 @@
-// The launcher's classes from real Lua: their names and members, the channel flow with
-// Lua callbacks answered by the simulated Android side, the login points that scripts
-// replace, hotfixes of a static, an instance method and a constructor, and the notice
-// dialog shown with Lua callbacks.
+// The launcher's classes from real Lua: their names and members, the values in them that
+// lower libraries read, the channel flow with Lua callbacks answered by the simulated
+// Android side, the login points that scripts replace, hotfixes of a static, an instance
+// method and a constructor, and the notice dialog shown with Lua callbacks.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,9 @@
 #include "launch/TestChannel.h"
 #include "launch/UINoticeTip.h"
 #include "launch/URLSetting.h"
+#include "resources/AssetBundleManager.h"
+#include "resources/ResourceSettings.h"
+#include "services/ServiceSettings.h"
 #include "services/backend/SimulatedAndroidActivity.h"
 #include "support/HostFixture.h"
 #include "support/ScriptRunner.h"
@@ -98,6 +101,36 @@ TEST_F(LaunchScriptTest, ClassesAndMembersAreReachableByTheirLuaNames) {
   EXPECT_TRUE(Config::Debug);
   EXPECT_NE(dynamic_cast<GameChannel::TestChannel*>(ChannelManager::instance().channel.get()), nullptr);
   EXPECT_EQ(engine::hotfix::MissingSlots(), std::vector<std::string>{});
+}
+
+TEST_F(LaunchScriptTest, WhatScriptsSetInTheLaunchersClassesIsWhatTheLowerLibrariesRead) {
+  // The log, the platform services and the bundle manager keep these values in their own
+  // records; Config and URLSetting must name the same variables, not copies.
+  // columns: the Lua name, a value to set from Lua, the lower library's variable
+  struct Case {
+    const char* name;
+    const char* value;
+    std::string (*read)();
+  };
+  const Case cases[] = {
+      {"URLSetting.REPORT_ERROR_URL", "'https://report.ironvale.example/log'",
+       [] { return services::ServiceSettings::ReportErrorUrl; }},
+      {"URLSetting.SERVER_RESOURCE_URL", "'https://cdn.ironvale.example/AssetBundles/'",
+       [] { return AssetBundles::AssetBundleManager::DownloadUrl(); }},
+      {"Config.Debug", "true", [] { return std::string(services::ServiceSettings::Debug ? "true" : "false"); }},
+  };
+  for (const Case& c : cases) {
+    Run(std::string(c.name) + " = " + c.value);
+    std::string expected = c.value;
+    if (expected.front() == '\'') expected = expected.substr(1, expected.size() - 2);
+    EXPECT_EQ(c.read(), expected) << c.name;
+  }
+  services::ServiceSettings::ReportErrorUrl = "https://report.ironvale.example/other";
+  AssetBundles::ResourceSettings::ServerResourceUrl = "AssetBundles/";
+  services::ServiceSettings::Debug = false;
+  EXPECT_EQ(LuaText("URLSetting.REPORT_ERROR_URL"), "https://report.ironvale.example/other");
+  EXPECT_EQ(LuaText("URLSetting.SERVER_RESOURCE_URL"), "AssetBundles/");
+  EXPECT_EQ(LuaText("Config.Debug"), "false");
 }
 
 TEST_F(LaunchScriptTest, AReleasedManagerStaysUsableInTheScriptThatHeldIt) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/MonoSingleton.h"
-#include "support/HostFixture.h"
+#include "engine/scene/MonoSingleton.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class SoundHub : public MonoSingleton<SoundHub> {
 
 class NoticeHub : public MonoSingleton<NoticeHub> {};
 
-class MonoSingletonTest : public testsupport::HostTest {
+class MonoSingletonTest : public testsupport::EngineTest {
  protected:
   MonoSingletonTest() { game::SoundHub::inits = game::SoundHub::disposes = 0; }
   int CountNamed(const std::string& name) {

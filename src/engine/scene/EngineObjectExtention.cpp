@@ -1,4 +1,4 @@
-#include "core/EngineObjectExtention.h"
+#include "engine/scene/EngineObjectExtention.h"
 
 #include "engine/reflect/ClassBuilder.h"
 

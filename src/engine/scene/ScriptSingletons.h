@@ -2,7 +2,7 @@
 // The script surface that every component singleton shares, bound by each derived class
 // (the generic base itself has no script class of its own): `T.Instance`, and on the
 // instance `Startup()`, `DestroySelf()` and `Dispose()`, with Engine.Component as its
-// base. Header-only, like MonoSingleton.
+// base. Header-only, like MonoSingleton; included only by the files that bind.
 
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/Component.h"

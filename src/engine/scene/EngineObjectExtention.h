@@ -1,7 +1,9 @@
 #pragma once
 // The destroyed-aware null test of engine objects: an object whose destruction was asked
 // for (its own, or its scene object's or an ancestor's) reads as absent at once, not only
-// when it is freed at the end of the frame.
+// when it is freed at the end of the frame. The component singletons' base tests with it,
+// so that a replaced IsNull reaches them too; the scripts find it among the core
+// utilities, whose list registers it.
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the host's component singletons: components that live in the scene because
 // they take frame calls, run sequences or receive platform messages. `T` is the derived
-// component class. Header-only, so that libraries below this one can derive from it.
+// component class. In the engine so that every library, the platform services' log
+// included, can derive from it.
 //
 // `Instance` returns the held component while it is alive; else the first active `T` in
 // the loaded scenes; else a new object named after `T` with a `T` on it, placed under
@@ -13,11 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/EngineObjectExtention.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeName.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EngineObjectExtention.h"
 #include "engine/scene/GameObject.h"
 
 template <class T>
