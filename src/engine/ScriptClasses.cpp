@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Screen.h"
-#include "engine/physics/HitBuffers.h"
+#include "engine/physics/ScriptClasses.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/reflect/ClassBuilder.h"

@@ -46,7 +46,4 @@ class ColliderBuffer {
   std::vector<Collider*> scratch_;
 };
 
-// Registers the physics classes with the script registry.
-void RegisterScriptClasses();
-
 }  // namespace engine::physics

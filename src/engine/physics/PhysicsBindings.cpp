@@ -11,6 +11,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/HitBuffers.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/ScriptClasses.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerEvents.h"
 #include "engine/reflect/ClassBuilder.h"
