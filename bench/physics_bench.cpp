@@ -2,7 +2,22 @@
 // queries on the same scene in the same run, and what moving colliders costs.
 //
 // The scene: 500 boxes (turned about y), 300 upright capsules and 1,000 spheres over a
-// 400 x 400 battle ground, objects up to 2 high, and the ground itself.
+// 400 x 400 battle ground, objects up to 2 high, and the ground itself; and in our world
+// only, 100 tanks (character controllers) on a layer of their own that the casts leave
+// out, so that both worlds answer over the same colliders.
+//
+// Like for like: Bullet's boxes have no collision margin (by default it rounds their edges
+// and corners by 0.04, which puts its sweeps up to 0.05 off and lets a cast graze past a
+// corner it cuts), and every query starts clear of every collider, because the two answer
+// a start inside one differently: ours looks past it in a first-hit cast and reports it at
+// 0 in an all-hits one; Bullet's sweep reports it at 0 when the motion goes deeper into
+// it and not at all otherwise. Over these queries the two then hit the same colliders,
+// first and all, except for three of Bullet's rays: its ray test is an approximate convex
+// cast (distances up to 0.03 off), which here hits a capsule that a ray passes 3 mm from,
+// hits a box another passes 0.22 from (in front of the sphere that ray meets) and misses
+// a box a third enters 6 mm from its start. The counter differ of the Bullet benchmarks
+// is the number of queries whose first collider (all-hits: whose list of colliders) is not
+// the one ours answered.
 //
 //   BM_SphereCast / BM_BulletSphereCast       1,000 first-hit sphere casts (radius 0.4,
 //                                             20 long) per iteration; Bullet: a closest
@@ -22,7 +37,7 @@
 //   BM_Move1000Sync                           the moves with it off and SyncTransforms()
 //
 // Counters: per_query is the time of one query (s), allocs_per_query the allocations per
-// query after a warm-up batch (counted through operator new).
+// query after a warm-up batch (counted through operator new), found the hits of a batch.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +55,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
@@ -51,12 +67,29 @@ using engine::Vector3;
 using namespace engine::physics;
 
 constexpr int kSphereCasts = 1000, kCapsuleCasts = 300, kAllHitCasts = 200, kRays = 1000, kMoves = 100;
+constexpr float kCastRadius = 0.4f, kCapsuleRadius = 0.5f, kCapsuleHalf = 0.5f;  // half the segment
+constexpr int kTankLayer = 8, kCastMask = ~(1 << kTankLayer);
 
 struct Query {
   Vector3 origin, direction;
 };
 
+// What a batch answered, query by query: the collider each first-hit query hit (null for
+// a miss), or the colliders of each all-hits query in order, each list ended by a null.
+using Answers = std::vector<const Collider*>;
+
 btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+
+// A box of these half extents with sharp edges and corners, as ours are.
+std::unique_ptr<btCollisionShape> ExactBox(const btVector3& half) {
+  auto box = std::make_unique<btBoxShape>(half);
+  box->setMargin(0);
+  return box;
+}
+
+const Collider* ColliderOf(const btCollisionObject* object) {
+  return object ? static_cast<const Collider*>(object->getUserPointer()) : nullptr;
+}
 
 // Bullet's all-hits sweep: every hit kept, the search never shortened.
 struct AllHits : btCollisionWorld::ConvexResultCallback {
@@ -87,8 +120,8 @@ struct Scene {
   btCollisionWorld world{&dispatcher, &broadphase, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
-  btSphereShape castSphere{0.4f};
-  btCapsuleShape castCapsule{0.5f, 1.0f};
+  btSphereShape castSphere{kCastRadius};
+  btCapsuleShape castCapsule{kCapsuleRadius, 2 * kCapsuleHalf};  // the segment's length between the caps
 
   Scene() {
     engine::Log::SetConsoleEcho(false);
@@ -97,10 +130,13 @@ struct Scene {
     engine = std::make_unique<engine::Engine>(std::move(cfg));
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> ground(-200, 200), turn(0, 360), size(0.5f, 4), unit(-1, 1), small(0.3f, 1);
-    auto add = [&](std::unique_ptr<btCollisionShape> shape, const btTransform& pose) {
+    std::vector<geom::Shape> placed;  // our shapes, to start the queries clear of them
+    auto add = [&](Collider& collider, std::unique_ptr<btCollisionShape> shape, const btTransform& pose) {
+      placed.push_back(collider.CurrentShape());
       auto object = std::make_unique<btCollisionObject>();
       object->setCollisionShape(shape.get());
       object->setWorldTransform(pose);
+      object->setUserPointer(&collider);
       world.addCollisionObject(object.get());
       shapes.push_back(std::move(shape));
       objects.push_back(std::move(object));
@@ -108,8 +144,9 @@ struct Scene {
     {
       GameObject& go = GameObject::Create("ground");
       go.GetTransform().SetPosition({0, -0.5f, 0});
-      go.AddComponent<BoxCollider>().SetSize({420, 1, 420});
-      add(std::make_unique<btBoxShape>(btVector3(210, 0.5f, 210)), btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+      BoxCollider& b = go.AddComponent<BoxCollider>();
+      b.SetSize({420, 1, 420});
+      add(b, ExactBox(btVector3(210, 0.5f, 210)), btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     }
     for (int i = 0; i < 500; ++i) {
       Vector3 p(ground(rng), 1, ground(rng)), s(size(rng), 2, size(rng));
@@ -117,9 +154,10 @@ struct Scene {
       GameObject& go = GameObject::Create("box");
       go.GetTransform().SetPosition(p);
       go.GetTransform().SetEulerAngles({0, yaw, 0});
-      go.AddComponent<BoxCollider>().SetSize(s);
+      BoxCollider& b = go.AddComponent<BoxCollider>();
+      b.SetSize(s);
       const engine::Quaternion q = go.GetTransform().Rotation();
-      add(std::make_unique<btBoxShape>(Bt(s * 0.5f)), btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(p)));
+      add(b, ExactBox(Bt(s * 0.5f)), btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(p)));
     }
     for (int i = 0; i < 300; ++i) {
       Vector3 p(ground(rng), 1, ground(rng));
@@ -129,7 +167,7 @@ struct Scene {
       CapsuleCollider& c = go.AddComponent<CapsuleCollider>();
       c.SetRadius(r);
       c.SetHeight(2);
-      add(std::make_unique<btCapsuleShape>(r, 2 - 2 * r), btTransform(btQuaternion::getIdentity(), Bt(p)));
+      add(c, std::make_unique<btCapsuleShape>(r, 2 - 2 * r), btTransform(btQuaternion::getIdentity(), Bt(p)));
     }
     for (int i = 0; i < 1000; ++i) {
       Vector3 p(ground(rng), small(rng), ground(rng));
@@ -139,28 +177,40 @@ struct Scene {
       SphereCollider& s = go.AddComponent<SphereCollider>();
       s.SetRadius(r);
       spheres.push_back(&s);
-      add(std::make_unique<btSphereShape>(r), btTransform(btQuaternion::getIdentity(), Bt(p)));
+      add(s, std::make_unique<btSphereShape>(r), btTransform(btQuaternion::getIdentity(), Bt(p)));
     }
     world.updateAabbs();
     for (int i = 0; i < kMoves; ++i) {
       GameObject& go = GameObject::Create("tank");
+      go.SetLayer(kTankLayer);
       go.GetTransform().SetPosition({ground(rng), 0, ground(rng)});
       CharacterController& cc = go.AddComponent<CharacterController>();
       cc.SetCenter({0, 1, 0});
       controllers.push_back(&cc);
     }
-    auto queries = [&](std::vector<Query>& out, int n, float height) {
-      for (int i = 0; i < n; ++i) {
+    // Queries from places where `blocked` (of a start) says nothing is in the way.
+    auto queries = [&](std::vector<Query>& out, int n, float height, auto blocked) {
+      while (int(out.size()) < n) {
         Vector3 d(unit(rng), 0, unit(rng));
         if (glm::length(d) < 0.1f) d = {1, 0, 0};
-        out.push_back({{ground(rng), height, ground(rng)}, glm::normalize(d)});
+        const Vector3 origin(ground(rng), height, ground(rng));
+        if (!blocked(origin)) out.push_back({origin, glm::normalize(d)});
       }
     };
-    queries(sphereCasts, kSphereCasts, 0.7f);
-    queries(capsuleCasts, kCapsuleCasts, 1.05f);  // clear of the ground
-    queries(allHitCasts, kAllHitCasts, 0.7f);
-    queries(rays, kRays, 0.7f);
-    queries(moves, kMoves, 0);
+    auto overlapsAny = [&](const geom::Shape& start) {
+      return std::any_of(placed.begin(), placed.end(), [&](const geom::Shape& c) { return geom::Overlaps(start, c); });
+    };
+    auto sphereIn = [&](Vector3 o) { return overlapsAny(geom::MakeSphere(geom::dvec3(o), kCastRadius)); };
+    auto pointIn = [&](Vector3 o) { return overlapsAny(geom::MakeSphere(geom::dvec3(o), 0)); };
+    auto capsuleIn = [&](Vector3 o) {
+      const geom::dvec3 half(0, kCapsuleHalf, 0);
+      return overlapsAny(geom::MakeCapsule(geom::dvec3(o) - half, geom::dvec3(o) + half, kCapsuleRadius));
+    };
+    queries(sphereCasts, kSphereCasts, 0.7f, sphereIn);
+    queries(capsuleCasts, kCapsuleCasts, 1.05f, capsuleIn);  // clear of the ground
+    queries(allHitCasts, kAllHitCasts, 0.7f, sphereIn);
+    queries(rays, kRays, 0.7f, pointIn);
+    queries(moves, kMoves, 0, [](Vector3) { return false; });  // only their directions count
     engine->Step();
   }
 };
@@ -172,29 +222,50 @@ Scene& TheScene() {
 
 RaycastHit g_buffer[20];
 
-int OurSphereCasts(Scene& s) {
-  int hits = 0;
-  RaycastHit hit;
-  for (const Query& q : s.sphereCasts) hits += Physics::SphereCast(q.origin, 0.4f, q.direction, hit, 20);
-  return hits;
+void Note(Answers* answers, bool hit, const RaycastHit& h) {
+  if (answers) answers->push_back(hit ? h.GetCollider() : nullptr);
 }
-int OurCapsuleCasts(Scene& s) {
+
+int OurSphereCasts(Scene& s, Answers* answers = nullptr) {
   int hits = 0;
   RaycastHit hit;
-  for (const Query& q : s.capsuleCasts) {
-    hits += Physics::CapsuleCast(q.origin - Vector3(0, 0.5f, 0), q.origin + Vector3(0, 0.5f, 0), 0.5f, q.direction, hit, 5);
+  for (const Query& q : s.sphereCasts) {
+    const bool got = Physics::SphereCast(q.origin, kCastRadius, q.direction, hit, 20, kCastMask);
+    hits += got;
+    Note(answers, got, hit);
   }
   return hits;
 }
-int OurAllHitCasts(Scene& s) {
-  int hits = 0;
-  for (const Query& q : s.allHitCasts) hits += Physics::SphereCastNonAlloc(q.origin, 0.4f, q.direction, g_buffer, 20);
-  return hits;
-}
-int OurRays(Scene& s) {
+int OurCapsuleCasts(Scene& s, Answers* answers = nullptr) {
   int hits = 0;
   RaycastHit hit;
-  for (const Query& q : s.rays) hits += Physics::Raycast(q.origin, q.direction, hit, 20);
+  const Vector3 half(0, kCapsuleHalf, 0);
+  for (const Query& q : s.capsuleCasts) {
+    const bool got = Physics::CapsuleCast(q.origin - half, q.origin + half, kCapsuleRadius, q.direction, hit, 5, kCastMask);
+    hits += got;
+    Note(answers, got, hit);
+  }
+  return hits;
+}
+int OurAllHitCasts(Scene& s, Answers* answers = nullptr) {
+  int hits = 0;
+  for (const Query& q : s.allHitCasts) {
+    const int n = Physics::SphereCastNonAlloc(q.origin, kCastRadius, q.direction, g_buffer, 20, kCastMask);
+    hits += n;
+    if (!answers) continue;
+    for (int i = 0; i < n; ++i) answers->push_back(g_buffer[i].GetCollider());
+    answers->push_back(nullptr);
+  }
+  return hits;
+}
+int OurRays(Scene& s, Answers* answers = nullptr) {
+  int hits = 0;
+  RaycastHit hit;
+  for (const Query& q : s.rays) {
+    const bool got = Physics::Raycast(q.origin, q.direction, hit, 20, kCastMask);
+    hits += got;
+    Note(answers, got, hit);
+  }
   return hits;
 }
 int OurMoves(Scene& s, int round) {
@@ -206,29 +277,21 @@ int OurMoves(Scene& s, int round) {
   return flags;
 }
 
-int BulletSphereCasts(Scene& s) {
+int BulletSweeps(Scene& s, const std::vector<Query>& queries, const btConvexShape& shape, float reach, Answers* answers) {
   int hits = 0;
-  for (const Query& q : s.sphereCasts) {
-    btVector3 from = Bt(q.origin), to = Bt(q.origin + q.direction * 20.0f);
+  for (const Query& q : queries) {
+    btVector3 from = Bt(q.origin), to = Bt(q.origin + q.direction * reach);
     btCollisionWorld::ClosestConvexResultCallback cb(from, to);
-    s.world.convexSweepTest(&s.castSphere, btTransform(btQuaternion::getIdentity(), from),
+    s.world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), from),
                             btTransform(btQuaternion::getIdentity(), to), cb);
     hits += cb.hasHit();
+    if (answers) answers->push_back(cb.hasHit() ? ColliderOf(cb.m_hitCollisionObject) : nullptr);
   }
   return hits;
 }
-int BulletCapsuleCasts(Scene& s) {
-  int hits = 0;
-  for (const Query& q : s.capsuleCasts) {
-    btVector3 from = Bt(q.origin), to = Bt(q.origin + q.direction * 5.0f);
-    btCollisionWorld::ClosestConvexResultCallback cb(from, to);
-    s.world.convexSweepTest(&s.castCapsule, btTransform(btQuaternion::getIdentity(), from),
-                            btTransform(btQuaternion::getIdentity(), to), cb);
-    hits += cb.hasHit();
-  }
-  return hits;
-}
-int BulletAllHitCasts(Scene& s) {
+int BulletSphereCasts(Scene& s, Answers* answers = nullptr) { return BulletSweeps(s, s.sphereCasts, s.castSphere, 20, answers); }
+int BulletCapsuleCasts(Scene& s, Answers* answers = nullptr) { return BulletSweeps(s, s.capsuleCasts, s.castCapsule, 5, answers); }
+int BulletAllHitCasts(Scene& s, Answers* answers = nullptr) {
   static AllHits cb;
   int hits = 0;
   for (const Query& q : s.allHitCasts) {
@@ -238,19 +301,47 @@ int BulletAllHitCasts(Scene& s) {
     s.world.convexSweepTest(&s.castSphere, btTransform(btQuaternion::getIdentity(), from),
                             btTransform(btQuaternion::getIdentity(), to), cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const AllHits::Hit& a, const AllHits::Hit& b) { return a.fraction < b.fraction; });
-    hits += int(std::min<size_t>(cb.hits.size(), 20));
+    const size_t n = std::min<size_t>(cb.hits.size(), 20);
+    hits += int(n);
+    if (!answers) continue;
+    for (size_t i = 0; i < n; ++i) answers->push_back(ColliderOf(cb.hits[i].object));
+    answers->push_back(nullptr);
   }
   return hits;
 }
-int BulletRays(Scene& s) {
+int BulletRays(Scene& s, Answers* answers = nullptr) {
   int hits = 0;
   for (const Query& q : s.rays) {
     btVector3 from = Bt(q.origin), to = Bt(q.origin + q.direction * 20.0f);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     s.world.rayTest(from, to, cb);
     hits += cb.hasHit();
+    if (answers) answers->push_back(cb.hasHit() ? ColliderOf(cb.m_collisionObject) : nullptr);
   }
   return hits;
+}
+
+// The queries the two batches answered differently (first-hit: one answer per query;
+// all-hits: one list per query, ended by a null).
+int Differences(const Answers& a, const Answers& b, bool lists) {
+  if (!lists) {
+    int n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n + int(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+  }
+  auto split = [](const Answers& x) {
+    std::vector<Answers> out(1);
+    for (const Collider* c : x) {
+      if (c) out.back().push_back(c);
+      else out.emplace_back();
+    }
+    out.pop_back();
+    return out;
+  };
+  const std::vector<Answers> la = split(a), lb = split(b);
+  int n = int(std::max(la.size(), lb.size()) - std::min(la.size(), lb.size()));
+  for (size_t i = 0; i < std::min(la.size(), lb.size()); ++i) n += la[i] != lb[i];
+  return n;
 }
 
 template <class F>
@@ -271,14 +362,25 @@ void Measure(benchmark::State& state, int perIteration, F&& batch, bool countAll
   if (countAllocations) state.counters["allocs_per_query"] = double(allocations) / double(state.iterations() * perIteration);
 }
 
-void BM_SphereCast(benchmark::State& st) { Measure(st, kSphereCasts, OurSphereCasts, true); }
-void BM_BulletSphereCast(benchmark::State& st) { Measure(st, kSphereCasts, BulletSphereCasts, false); }
-void BM_CapsuleCast(benchmark::State& st) { Measure(st, kCapsuleCasts, OurCapsuleCasts, true); }
-void BM_BulletCapsuleCast(benchmark::State& st) { Measure(st, kCapsuleCasts, BulletCapsuleCasts, false); }
-void BM_SphereCastAll(benchmark::State& st) { Measure(st, kAllHitCasts, OurAllHitCasts, true); }
-void BM_BulletSphereCastAll(benchmark::State& st) { Measure(st, kAllHitCasts, BulletAllHitCasts, false); }
-void BM_Raycast(benchmark::State& st) { Measure(st, kRays, OurRays, true); }
-void BM_BulletRaycast(benchmark::State& st) { Measure(st, kRays, BulletRays, false); }
+// A Bullet batch, and how many of its queries it answered differently from ours.
+template <class F, class G>
+void MeasureBullet(benchmark::State& state, int perIteration, F&& batch, G&& ours, bool lists) {
+  Measure(state, perIteration, [&](Scene& s) { return batch(s, nullptr); }, false);
+  Scene& s = TheScene();
+  Answers theirs, mine;
+  batch(s, &theirs);
+  ours(s, &mine);
+  state.counters["differ"] = Differences(theirs, mine, lists);
+}
+
+void BM_SphereCast(benchmark::State& st) { Measure(st, kSphereCasts, [](Scene& s) { return OurSphereCasts(s); }, true); }
+void BM_BulletSphereCast(benchmark::State& st) { MeasureBullet(st, kSphereCasts, BulletSphereCasts, OurSphereCasts, false); }
+void BM_CapsuleCast(benchmark::State& st) { Measure(st, kCapsuleCasts, [](Scene& s) { return OurCapsuleCasts(s); }, true); }
+void BM_BulletCapsuleCast(benchmark::State& st) { MeasureBullet(st, kCapsuleCasts, BulletCapsuleCasts, OurCapsuleCasts, false); }
+void BM_SphereCastAll(benchmark::State& st) { Measure(st, kAllHitCasts, [](Scene& s) { return OurAllHitCasts(s); }, true); }
+void BM_BulletSphereCastAll(benchmark::State& st) { MeasureBullet(st, kAllHitCasts, BulletAllHitCasts, OurAllHitCasts, true); }
+void BM_Raycast(benchmark::State& st) { Measure(st, kRays, [](Scene& s) { return OurRays(s); }, true); }
+void BM_BulletRaycast(benchmark::State& st) { MeasureBullet(st, kRays, BulletRays, OurRays, false); }
 void BM_ControllerMoves(benchmark::State& st) {
   int round = 0;
   Measure(st, kMoves, [&](Scene& s) { return OurMoves(s, round++); }, true);

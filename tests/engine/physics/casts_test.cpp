@@ -1,7 +1,9 @@
 // Casts against analytic answers: faces, edges and sides met at known distances, scaled
-// colliders, and a property test of sphere casts in a random box scene against a
-// brute-force sweep written out feature by feature.
+// colliders, and property tests: sphere casts in a random box scene against a brute-force
+// sweep written out feature by feature, and capsule casts in a random scene of boxes,
+// capsules and spheres against a sweep that only measures distances.
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -251,6 +253,122 @@ TEST_F(CastsTest, RandomSphereCastsAgreeWithABruteForceSweep) {
   // The scene is dense enough that both outcomes are common.
   EXPECT_GT(hits, 2000);
   EXPECT_GT(misses, 1000);
+}
+
+// The first touch of a moving capsule on a collider, found with nothing but distances:
+// the gap between the two changes by at most the distance moved, so stepping by the gap
+// never steps past the first touch and closes on it (conservative advancement). The
+// distances are closest points in double precision: a point to a box (signed: negative
+// inside), to a segment or to a point, and a segment to any of them as the least of a
+// convex function along the segment (golden-section search).
+struct DistanceSweep {
+  static double PointToCore(const dvec3& p, const geom::Shape& t) {
+    switch (t.core) {
+      case geom::Core::Point: return glm::length(p - t.center);
+      case geom::Core::Segment: {
+        const dvec3 a = t.End0(), ab = t.End1() - a;
+        const double len2 = glm::dot(ab, ab);
+        const double s = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+        return glm::length(p - (a + ab * s));
+      }
+      case geom::Core::Box: {
+        const dvec3 l = glm::transpose(t.axes) * (p - t.center);
+        const double outside = glm::length(l - glm::clamp(l, -t.half, t.half));
+        if (outside > 0) return outside;
+        return -std::min({t.half.x - std::abs(l.x), t.half.y - std::abs(l.y), t.half.z - std::abs(l.z)});
+      }
+    }
+    return 0;
+  }
+  // Between the surfaces: negative when they overlap.
+  static double Gap(const dvec3& a, const dvec3& b, double r, const geom::Shape& t) {
+    auto f = [&](double s) { return PointToCore(a + (b - a) * s, t); };
+    const double g = 0.6180339887498949;
+    double lo = 0, hi = 1, x1 = hi - g, x2 = g, f1 = f(x1), f2 = f(x2);
+    for (int i = 0; i < 90; ++i) {
+      if (f1 < f2) {
+        hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = f(x1);
+      } else {
+        lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = f(x2);
+      }
+    }
+    return std::min({f(0), f(1), f((lo + hi) / 2)}) - r - t.radius;
+  }
+  // -1 when it starts overlapping, +inf when it touches nothing within reach.
+  static double FirstTouch(const dvec3& a, const dvec3& b, double r, const dvec3& d, double reach, const geom::Shape& t) {
+    double gap = Gap(a, b, r, t), at = 0;
+    if (gap < 0) return -1;
+    for (int i = 0; i < 100000; ++i) {
+      if (gap < 1e-10) return at;
+      at += gap;
+      if (at > reach) break;
+      gap = Gap(a + d * at, b + d * at, r, t);
+    }
+    return std::numeric_limits<double>::infinity();
+  }
+};
+
+TEST_F(CastsTest, RandomCapsuleCastsAgreeWithASweepByDistances) {
+  std::mt19937 rng(20250117);
+  std::uniform_real_distribution<float> place(-15, 15), size(0.3f, 4), angle(0, 360), unit(-1, 1), radius(0.05f, 1);
+  std::vector<Collider*> colliders;
+  for (int i = 0; i < 120; ++i) {
+    const Vector3 at(place(rng), place(rng) * 0.4f, place(rng)), turn(angle(rng), angle(rng), angle(rng));
+    if (i % 3 == 0) {
+      colliders.push_back(&Box(at, {size(rng), size(rng), size(rng)}, turn));
+    } else if (i % 3 == 1) {
+      CapsuleCollider& c = Capsule(at, radius(rng), size(rng) * 1.5f);
+      c.SetDirection(i % 9 / 3);
+      c.GetTransform().SetEulerAngles(turn);
+      colliders.push_back(&c);
+    } else {
+      colliders.push_back(&Sphere(at, radius(rng) * 1.5f));
+    }
+  }
+  std::vector<geom::Shape> shapes;
+  for (Collider* c : colliders) shapes.push_back(c->CurrentShape());
+
+  int hits = 0, misses = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Vector3 middle(place(rng) * 1.2f, place(rng) * 0.5f, place(rng) * 1.2f);
+    Vector3 half(unit(rng), unit(rng), unit(rng)), dir(unit(rng), unit(rng) * 0.4f, unit(rng));
+    if (glm::length(half) < 0.1f || glm::length(dir) < 0.1f) continue;
+    half = glm::normalize(half) * (unit(rng) + 1) * 0.75f;
+    dir = glm::normalize(dir);
+    const float r = radius(rng), reach = 40;
+    // The reference: the nearest collider the capsule does not start in, along the
+    // direction as the world takes it (made unit), over those whose bounds its path meets.
+    const dvec3 a(middle - half), b(middle + half), unitDir = glm::normalize(dvec3(dir));
+    dvec3 low = glm::min(a, b) - dvec3(r), high = glm::max(a, b) + dvec3(r);
+    low = glm::min(low, low + unitDir * double(reach));
+    high = glm::max(high, high + unitDir * double(reach));
+    std::vector<double> touch(shapes.size(), std::numeric_limits<double>::infinity());
+    double refBest = std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < shapes.size(); ++k) {
+      dvec3 mn, mx;
+      geom::Bounds(shapes[k], mn, mx);
+      if (glm::any(glm::lessThan(mx, low)) || glm::any(glm::greaterThan(mn, high))) continue;
+      const double t = DistanceSweep::FirstTouch(a, b, r, unitDir, reach, shapes[k]);
+      if (t < 0) continue;
+      touch[k] = t;
+      refBest = std::min(refBest, t);
+    }
+    RaycastHit hit;
+    const bool got = Physics::CapsuleCast(middle - half, middle + half, r, dir, hit, reach);
+    ASSERT_EQ(got, refBest <= reach) << "cast " << i << " reference " << refBest;
+    if (!got) {
+      ++misses;
+      continue;
+    }
+    ++hits;
+    ASSERT_NEAR(hit.distance, refBest, 1e-4) << "cast " << i;
+    // The collider it names is the nearest one (another one as near would do as well).
+    auto it = std::find(colliders.begin(), colliders.end(), hit.GetCollider());
+    ASSERT_NE(it, colliders.end());
+    ASSERT_NEAR(touch[size_t(it - colliders.begin())], refBest, 1e-4) << "cast " << i;
+  }
+  EXPECT_GT(hits, 800);
+  EXPECT_GT(misses, 800);
 }
 
 }  // namespace
