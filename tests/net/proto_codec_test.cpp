@@ -327,6 +327,62 @@ TEST_F(ProtoTest, FieldByFieldEncodingWritesTheSameBytes) {
   }
 }
 
+// An accessor without the whole-message decoding: the codec sets its fields one by one.
+template <class Decorator>
+struct DecodedFieldByField : Decorator {
+  bool DecodesWhole() const override { return false; }
+};
+
+TEST_F(ProtoTest, FieldByFieldDecodingReadsWhatTheWholeDecodingReads) {
+  // The same model as the serializer's, its accessors setting one field at a time: every
+  // message kind and field kind through the accessors' typed forms and the generic codec.
+  DecodedFieldByField<NtfBattleFrameDataDecorator> frame;
+  DecodedFieldByField<OneSlotDecorator> slot;
+  DecodedFieldByField<CmdWithFrameDecorator> cmdWithFrame;
+  DecodedFieldByField<OneCmdDecorator> cmd;
+  auto model = ProtoTypeModel::CreateDefault();
+  model->SetAccessor(typeid(Frame), &frame);
+  model->SetAccessor(typeid(Slot), &slot);
+  model->SetAccessor(typeid(CmdWithFrame), &cmdWithFrame);
+  model->SetAccessor(typeid(Cmd), &cmd);
+  model->createObject = &ProtoFactory::Get;
+  model->recycleObject = &ProtoFactory::Recycle;
+  model->getBuffer = [](int size) { return CustomDataStruct::StreamBufferPool::GetBuffer(size); };
+  const ProtoMetaType& meta = *model->Find(typeid(Frame));
+
+  // Both succeed and encode the same, or both fail with the same error.
+  engine::Log::SetConsoleEcho(false);
+  auto same = [&](const std::string& input) {
+    std::string wholeError;
+    auto whole = Decode<Frame>(input, &wholeError);
+    auto each = ProtoFactory::Get<Frame>();
+    std::string eachError;
+    bool ok = protocodec::Decode(*model, meta, *each, reinterpret_cast<const uint8_t*>(input.data()), input.size(), eachError);
+    ASSERT_EQ(ok, whole != nullptr) << (ok ? wholeError : eachError) << "\n" << Hex(input);
+    if (ok) {
+      ASSERT_EQ(Hex(Encode(*each)), Hex(Encode(*whole))) << Hex(input);
+    } else {
+      ASSERT_EQ(eachError, wholeError) << Hex(input);
+    }
+    ProtoFactory::Recycle(each);
+    ProtoFactory::Recycle(whole);
+  };
+  Randomizer random(41);
+  for (int i = 0; i < 500; ++i) same(random.Frame().SerializeAsString());
+  ref::ntf_battle_frame_data r = random.Frame();
+  while (r.slot_list_size() < 2) r = random.Frame();
+  std::string bytes = r.SerializeAsString();
+  for (size_t n = 0; n <= bytes.size(); ++n) same(bytes.substr(0, n));
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string changed = bytes;
+      changed[i] = char(changed[i] ^ (1 << bit));
+      same(changed);
+    }
+  }
+  engine::Log::SetConsoleEcho(true);
+}
+
 class ProtoBadInputTest : public ProtoTest {
  protected:
   // Each pool holds idle objects and the buffer pool idle arrays, so that a decode takes

@@ -3,14 +3,12 @@
 #include <typeinfo>
 
 #include "engine/hotfix/AnyThread.h"
-#include "net/proto/BattleMessages.h"
+#include "net/proto/BattleFields.h"
+#include "net/proto/TableCodec.h"
 
-using battle::ntf_battle_frame_data;
-using battle::one_cmd;
 using CustomDataStruct::ByteArray;
 using CustomDataStruct::Bytes;
-using cmd_with_frame = ntf_battle_frame_data::cmd_with_frame;
-using one_slot = ntf_battle_frame_data::one_slot;
+using prototable::RowOf;
 
 namespace {
 
@@ -23,16 +21,6 @@ const T* As(const ProtoMessage& m) {
   return typeid(m) == typeid(T) ? static_cast<const T*>(&m) : nullptr;
 }
 
-// The boxed message when it is a T, owned (a borrowed one is shared).
-template <class T>
-std::shared_ptr<T> MessageAs(ValueObject& value) {
-  ProtoMessage* m = value.Message();
-  if (!m || typeid(*m) != typeid(T)) return nullptr;
-  MessagePtr owned = value.TakeMessage();
-  if (!owned) owned = m->shared_from_this();
-  return std::static_pointer_cast<T>(std::move(owned));
-}
-
 template <class T>
 bool IsA(const MessagePtr& m) {
   if (!m) return false;
@@ -40,216 +28,163 @@ bool IsA(const MessagePtr& m) {
   return typeid(ref) == typeid(T);
 }
 
-bool IsIntField(int fieldNumber, std::initializer_list<int> ints) {
-  for (int n : ints) {
-    if (n == fieldNumber) return true;
+// The boxed message when it is a T, owned (a borrowed one is shared).
+template <class T>
+MessagePtr MessageAs(ValueObject& value) {
+  ProtoMessage* m = value.Message();
+  if (!m || typeid(*m) != typeid(T)) return nullptr;
+  MessagePtr owned = value.TakeMessage();
+  return owned ? owned : m->shared_from_this();
+}
+
+// f(row, field) for field `number` of the target when the target is an M.
+template <class M, class F>
+void WithField(ProtoMessage& target, int number, F&& f) {
+  if (M* t = As<M>(target)) prototable::WithNumber<M>(number, [&](const auto& row) { f(row, t->*RowOf<decltype(row)>::member); });
+}
+template <class M, class F>
+void WithField(const ProtoMessage& target, int number, F&& f) {
+  if (const M* t = As<M>(target)) {
+    prototable::WithNumber<M>(number, [&](const auto& row) { f(row, t->*RowOf<decltype(row)>::member); });
   }
-  return false;
 }
 
 }  // namespace
 
-NtfBattleFrameDataDecorator::NtfBattleFrameDataDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
-OneSlotDecorator::OneSlotDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
-CmdWithFrameDecorator::CmdWithFrameDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
-OneCmdDecorator::OneCmdDecorator() { HOTFIX_ANY_THREAD_CTOR(); }
-
-// ntf_battle_frame_data: 1 time, 3 slot_list, 5 server_from_slot, 6 server_to_slot,
-// 7 server_curr_frame, 8 is_check_frame.
-
-void NtfBattleFrameDataDecorator::SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const {
-  auto* t = As<ntf_battle_frame_data>(target);
-  if (!t) return;
-  int32_t v = int32_t(value);
-  switch (fieldNumber) {
-    case 1: t->time = v; break;
-    case 5: t->server_from_slot = v; break;
-    case 6: t->server_to_slot = v; break;
-    case 7: t->server_curr_frame = v; break;
-    case 8: t->is_check_frame = v; break;
-    default: break;
-  }
+template <class M>
+BattleAccessor<M>::BattleAccessor() {
+  HOTFIX_ANY_THREAD_CTOR();
 }
 
-void NtfBattleFrameDataDecorator::SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const {
-  auto* t = As<ntf_battle_frame_data>(target);
-  if (t && fieldNumber == 3 && IsA<one_slot>(value)) t->slot_list.Storage().push_back(std::move(value));
+template <class M>
+void BattleAccessor<M>::SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const {
+  WithField<M>(target, fieldNumber, [&](const auto& row, auto& v) {
+    if constexpr (RowOf<decltype(row)>::isNumber) v = typename RowOf<decltype(row)>::Value(value);
+  });
 }
 
-int64_t NtfBattleFrameDataDecorator::GetInt(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<ntf_battle_frame_data>(target);
-  if (!t) return 0;
-  switch (fieldNumber) {
-    case 1: return t->time;
-    case 5: return t->server_from_slot;
-    case 6: return t->server_to_slot;
-    case 7: return t->server_curr_frame;
-    case 8: return t->is_check_frame;
-    default: return 0;
-  }
+template <class M>
+void BattleAccessor<M>::SetBytes(ProtoMessage& target, int fieldNumber, Bytes value) const {
+  WithField<M>(target, fieldNumber, [&](const auto& row, auto& v) {
+    if constexpr (RowOf<decltype(row)>::kind == ProtoFieldKind::Bytes) v = std::move(value);
+  });
 }
 
-std::span<const MessagePtr> NtfBattleFrameDataDecorator::GetList(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<ntf_battle_frame_data>(target);
-  return t && fieldNumber == 3 ? t->slot_list.Items() : std::span<const MessagePtr>();
-}
-
-void NtfBattleFrameDataDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
-  HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
-  int64_t v;
-  if (fieldNumber == 3) {
-    if (auto slot = MessageAs<one_slot>(value)) SetMessage(target, 3, std::move(slot));
-  } else if (value.ToInt64(v)) {
-    SetInt(target, fieldNumber, v);
-  }
-}
-
-ValueObject NtfBattleFrameDataDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
-  HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
-  if (!As<ntf_battle_frame_data>(target)) return {};
-  if (fieldNumber == 3) return ValueObject::Get(GetList(target, 3));
-  if (IsIntField(fieldNumber, {1, 5, 6, 7, 8})) return ValueObject::Get(int32_t(GetInt(target, fieldNumber)));
-  return {};
-}
-
-// one_slot: 1 slot, 3 cmd_list.
-
-void OneSlotDecorator::SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const {
-  auto* t = As<one_slot>(target);
-  if (t && fieldNumber == 1) t->slot = int32_t(value);
-}
-
-void OneSlotDecorator::SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const {
-  auto* t = As<one_slot>(target);
-  if (t && fieldNumber == 3 && IsA<cmd_with_frame>(value)) t->cmd_list.Storage().push_back(std::move(value));
-}
-
-int64_t OneSlotDecorator::GetInt(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<one_slot>(target);
-  return t && fieldNumber == 1 ? t->slot : 0;
-}
-
-std::span<const MessagePtr> OneSlotDecorator::GetList(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<one_slot>(target);
-  return t && fieldNumber == 3 ? t->cmd_list.Items() : std::span<const MessagePtr>();
-}
-
-void OneSlotDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
-  HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
-  int64_t v;
-  if (fieldNumber == 3) {
-    if (auto cmd = MessageAs<cmd_with_frame>(value)) SetMessage(target, 3, std::move(cmd));
-  } else if (value.ToInt64(v)) {
-    SetInt(target, fieldNumber, v);
-  }
-}
-
-ValueObject OneSlotDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
-  HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
-  if (!As<one_slot>(target)) return {};
-  if (fieldNumber == 1) return ValueObject::Get(int32_t(GetInt(target, 1)));
-  if (fieldNumber == 3) return ValueObject::Get(GetList(target, 3));
-  return {};
-}
-
-// cmd_with_frame: 1 server_frame, 2 cmd.
-
-void CmdWithFrameDecorator::SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const {
-  auto* t = As<cmd_with_frame>(target);
-  if (t && fieldNumber == 1) t->server_frame = int32_t(value);
-}
-
-void CmdWithFrameDecorator::SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const {
-  auto* t = As<cmd_with_frame>(target);
-  if (!t || fieldNumber != 2) return;
-  if (!value) {
-    t->cmd.reset();
-  } else if (IsA<one_cmd>(value)) {
-    t->cmd = std::static_pointer_cast<one_cmd>(std::move(value));
-  }
-}
-
-int64_t CmdWithFrameDecorator::GetInt(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<cmd_with_frame>(target);
-  return t && fieldNumber == 1 ? t->server_frame : 0;
-}
-
-ProtoMessage* CmdWithFrameDecorator::GetMessage(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<cmd_with_frame>(target);
-  return t && fieldNumber == 2 ? t->cmd.get() : nullptr;
-}
-
-void CmdWithFrameDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
-  HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
-  int64_t v;
-  if (fieldNumber == 2) {
-    if (!value.HasValue()) {
-      SetMessage(target, 2, nullptr);
-    } else if (auto cmd = MessageAs<one_cmd>(value)) {
-      SetMessage(target, 2, std::move(cmd));
+template <class M>
+void BattleAccessor<M>::SetMessage(ProtoMessage& target, int fieldNumber, MessagePtr value) const {
+  WithField<M>(target, fieldNumber, [&](const auto& row, auto& v) {
+    using F = RowOf<decltype(row)>;
+    if constexpr (F::kind == ProtoFieldKind::Message) {
+      if (!value) {
+        v.reset();
+      } else if (IsA<typename F::Child>(value)) {
+        v = std::static_pointer_cast<typename F::Child>(std::move(value));
+      }
+    } else if constexpr (F::kind == ProtoFieldKind::RepeatedMessage) {
+      if (IsA<typename F::Child>(value)) v.Storage().push_back(std::move(value));
     }
-  } else if (value.ToInt64(v)) {
-    SetInt(target, fieldNumber, v);
-  }
+  });
 }
 
-ValueObject CmdWithFrameDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
-  HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
-  if (!As<cmd_with_frame>(target)) return {};
-  if (fieldNumber == 1) return ValueObject::Get(int32_t(GetInt(target, 1)));
-  if (fieldNumber == 2) {
-    if (ProtoMessage* cmd = GetMessage(target, 2)) return ValueObject::Get(cmd);
-  }
-  return {};
+template <class M>
+int64_t BattleAccessor<M>::GetInt(const ProtoMessage& target, int fieldNumber) const {
+  int64_t out = 0;
+  WithField<M>(target, fieldNumber, [&](const auto& row, const auto& v) {
+    if constexpr (RowOf<decltype(row)>::isNumber) out = v;
+  });
+  return out;
 }
 
-// one_cmd: 1 cmd_id, 2 UID (unsigned), 3 cmd_data.
-
-void OneCmdDecorator::SetInt(ProtoMessage& target, int fieldNumber, int64_t value) const {
-  auto* t = As<one_cmd>(target);
-  if (!t) return;
-  if (fieldNumber == 1) t->cmd_id = int32_t(value);
-  if (fieldNumber == 2) t->UID = uint32_t(value);
+template <class M>
+const ByteArray* BattleAccessor<M>::GetBytes(const ProtoMessage& target, int fieldNumber) const {
+  const ByteArray* out = nullptr;
+  WithField<M>(target, fieldNumber, [&](const auto& row, const auto& v) {
+    if constexpr (RowOf<decltype(row)>::kind == ProtoFieldKind::Bytes) out = v.get();
+  });
+  return out;
 }
 
-void OneCmdDecorator::SetBytes(ProtoMessage& target, int fieldNumber, Bytes value) const {
-  auto* t = As<one_cmd>(target);
-  if (t && fieldNumber == 3) t->cmd_data = std::move(value);
+template <class M>
+ProtoMessage* BattleAccessor<M>::GetMessage(const ProtoMessage& target, int fieldNumber) const {
+  ProtoMessage* out = nullptr;
+  WithField<M>(target, fieldNumber, [&](const auto& row, const auto& v) {
+    if constexpr (RowOf<decltype(row)>::kind == ProtoFieldKind::Message) out = v.get();
+  });
+  return out;
 }
 
-int64_t OneCmdDecorator::GetInt(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<one_cmd>(target);
-  if (!t) return 0;
-  if (fieldNumber == 1) return t->cmd_id;
-  if (fieldNumber == 2) return t->UID;
-  return 0;
+template <class M>
+std::span<const MessagePtr> BattleAccessor<M>::GetList(const ProtoMessage& target, int fieldNumber) const {
+  std::span<const MessagePtr> out;
+  WithField<M>(target, fieldNumber, [&](const auto& row, const auto& v) {
+    if constexpr (RowOf<decltype(row)>::kind == ProtoFieldKind::RepeatedMessage) out = v.Items();
+  });
+  return out;
 }
 
-const ByteArray* OneCmdDecorator::GetBytes(const ProtoMessage& target, int fieldNumber) const {
-  auto* t = As<one_cmd>(target);
-  return t && fieldNumber == 3 ? t->cmd_data.get() : nullptr;
-}
-
-void OneCmdDecorator::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
+// A number of any integer type sets a number field; a message of the field's type sets a
+// message field or joins a list; an array (or nothing) sets a byte field, nothing clears a
+// message field. Anything else, and a number the message does not have, is ignored.
+template <class M>
+void BattleAccessor<M>::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
   HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
-  int64_t v;
-  if (fieldNumber == 3) {
-    if (value.Is<Bytes>()) {
-      SetBytes(target, 3, value.Value<Bytes>());
-    } else if (!value.HasValue()) {
-      SetBytes(target, 3, nullptr);
+  int64_t number;
+  prototable::WithNumber<M>(fieldNumber, [&](const auto& row) {
+    using F = RowOf<decltype(row)>;
+    if constexpr (F::isNumber) {
+      if (value.ToInt64(number)) SetInt(target, fieldNumber, number);
+    } else if constexpr (F::kind == ProtoFieldKind::Bytes) {
+      if (value.Is<Bytes>()) {
+        SetBytes(target, fieldNumber, value.Value<Bytes>());
+      } else if (!value.HasValue()) {
+        SetBytes(target, fieldNumber, nullptr);
+      }
+    } else {
+      if (F::kind == ProtoFieldKind::Message && !value.HasValue()) {
+        SetMessage(target, fieldNumber, nullptr);
+      } else if (MessagePtr m = MessageAs<typename F::Child>(value)) {
+        SetMessage(target, fieldNumber, std::move(m));
+      }
     }
-  } else if (value.ToInt64(v)) {
-    SetInt(target, fieldNumber, v);
-  }
+  });
 }
 
-ValueObject OneCmdDecorator::GetValue(const ProtoMessage& target, int fieldNumber) const {
+template <class M>
+ValueObject BattleAccessor<M>::GetValue(const ProtoMessage& target, int fieldNumber) const {
   HOTFIX_ANY_THREAD(GetValue, target, fieldNumber);
-  auto* t = As<one_cmd>(target);
-  if (!t) return {};
-  if (fieldNumber == 1) return ValueObject::Get(t->cmd_id);
-  if (fieldNumber == 2) return ValueObject::Get(t->UID);
-  if (fieldNumber == 3 && t->cmd_data) return ValueObject::Get(t->cmd_data);
-  return {};
+  ValueObject out;
+  WithField<M>(target, fieldNumber, [&](const auto& row, const auto& v) {
+    using F = RowOf<decltype(row)>;
+    if constexpr (F::isNumber) {
+      out = ValueObject::Get(v);
+    } else if constexpr (F::kind == ProtoFieldKind::RepeatedMessage) {
+      out = ValueObject::Get(v.Items());
+    } else if constexpr (F::kind == ProtoFieldKind::Message) {
+      if (v) out = ValueObject::Get(static_cast<ProtoMessage*>(v.get()));
+    } else {
+      if (v) out = ValueObject::Get(v);
+    }
+  });
+  return out;
 }
+
+template <class M>
+size_t BattleAccessor<M>::MeasureFields(const ProtoMetaType&, const ProtoMessage& target) const {
+  return protocodec::table::MeasureFields(static_cast<const M&>(target));
+}
+
+template <class M>
+uint8_t* BattleAccessor<M>::WriteFields(const ProtoMetaType&, const ProtoMessage& target, uint8_t* out) const {
+  return protocodec::table::WriteFields(static_cast<const M&>(target), out);
+}
+
+template <class M>
+bool BattleAccessor<M>::DecodeFields(protocodec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target,
+                                     const uint8_t* p, const uint8_t* end, int depth) const {
+  return protocodec::table::DecodeFields(reader, meta, static_cast<M&>(target), p, end, depth);
+}
+
+template class BattleAccessor<battle::ntf_battle_frame_data>;
+template class BattleAccessor<battle::ntf_battle_frame_data::one_slot>;
+template class BattleAccessor<battle::ntf_battle_frame_data::cmd_with_frame>;
+template class BattleAccessor<battle::one_cmd>;

@@ -1,192 +1,170 @@
 #include "net/proto/BattlePools.h"
 
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
 #include "engine/hotfix/AnyThread.h"
 #include "net/buffers/StreamBufferPool.h"
+#include "net/proto/BattleFields.h"
 #include "net/proto/ProtoFactory.h"
 #include "net/proto/RecycleBatch.h"
 
-using battle::ntf_battle_frame_data;
-using battle::one_cmd;
-using CustomDataStruct::StreamBufferPool;
-
-NtfBattleFrameDataPool::NtfBattleFrameDataPool() { HOTFIX_ANY_THREAD_CTOR(); }
-OneSlotPool::OneSlotPool() { HOTFIX_ANY_THREAD_CTOR(); }
-CmdWithFramePool::CmdWithFramePool() { HOTFIX_ANY_THREAD_CTOR(); }
-OneCmdPool::OneCmdPool() { HOTFIX_ANY_THREAD_CTOR(); }
+using prototable::RowOf;
 
 namespace {
 
-using cmd_with_frame = ntf_battle_frame_data::cmd_with_frame;
-using one_slot = ntf_battle_frame_data::one_slot;
+template <class M>
+constexpr bool kCopies = std::is_same_v<M, battle::one_cmd>;
 
-// The fields each pool clears, for its ClearNetData and for the typed walk.
-void ClearFrame(ntf_battle_frame_data& data) {
-  data.server_curr_frame = 0;
-  data.server_from_slot = 0;
-  data.server_to_slot = 0;
-  data.slot_list.Clear();
-  data.time = 0;
-  data.is_check_frame = 0;
-}
-void ClearSlot(one_slot& data) {
-  data.cmd_list.Clear();
-  data.slot = 0;
-}
-void ClearCmdWithFrame(cmd_with_frame& data) {
-  data.server_frame = 0;
-  data.cmd.reset();
-}
-void ClearCmd(one_cmd& data) {
-  data.cmd_id = 0;
-  data.UID = 0;
-  data.cmd_data.reset();
+template <class M>
+constexpr int kIndex = BattleMessageTypes::IndexOf<M>();
+
+// Every field back to its default: numbers 0, arrays and messages none, lists empty.
+template <class M>
+void ClearFields(M& data) {
+  prototable::ForEach<M>([&](const auto& row) {
+    using F = RowOf<decltype(row)>;
+    auto& v = data.*F::member;
+    if constexpr (F::isNumber) {
+      v = 0;
+    } else if constexpr (F::kind == ProtoFieldKind::RepeatedMessage) {
+      v.Clear();
+    } else {
+      v.reset();
+    }
+  });
 }
 
-// ---- the typed walk: what RecycleChildren, ClearData and the batch do, object by object,
-// written out for the four types ----
-
-// The batch's run of each pool, looked up once per walk.
-struct Walk {
-  RecycleBatch& batch;
-  int frames, slots, cmdWithFrames, cmds;
-
-  Walk(const BattlePoolSet& pools, RecycleBatch& b)
-      : batch(b),
-        frames(b.RunOf(*pools.frame)),
-        slots(b.RunOf(*pools.slot)),
-        cmdWithFrames(b.RunOf(*pools.cmdWithFrame)),
-        cmds(b.RunOf(*pools.cmd)) {}
-  // False when the batch has no room for the four runs (one with other pools in it).
-  bool Usable() const { return frames >= 0 && slots >= 0 && cmdWithFrames >= 0 && cmds >= 0; }
-
-  template <class T>
-  void Queue(int run, MessagePtr&& m, T& t, void (*clear)(T&)) {
-    clear(t);
-    ProtoPoolBase<T>::ClearWireState(t);
-    batch.AddTo(run, std::move(m));
-  }
-
-  void Cmd(MessagePtr&& m) {
-    auto& t = static_cast<one_cmd&>(*m);
-    batch.AddBuffer(std::move(t.cmd_data));
-    Queue(cmds, std::move(m), t, ClearCmd);
-  }
-
-  void CmdWithFrame(MessagePtr&& m) {
-    auto& t = static_cast<cmd_with_frame&>(*m);
-    if (t.cmd) Cmd(std::move(t.cmd));  // a one_cmd: the class is final
-    Queue(cmdWithFrames, std::move(m), t, ClearCmdWithFrame);
-  }
-
-  // Elements of a list are of its type by construction; anything else (which no path puts
-  // there) would take the object-by-object route.
-  void Slot(MessagePtr&& m) {
-    auto& t = static_cast<one_slot&>(*m);
-    for (MessagePtr& c : t.cmd_list.Storage()) {
-      if (!c) continue;
-      if (typeid(*c) == typeid(cmd_with_frame)) [[likely]] {
-        CmdWithFrame(std::move(c));
-      } else {
-        batch.Recycle(std::move(c));
+// Hands the children of `data` on, in field order: each payload array to the batch, each
+// message to child.template operator()<C, exact>(message), C its field's message type and
+// `exact` true when the field's own type makes it a C (a message field of a final class)
+// rather than only the way lists are filled.
+template <class M, class Child>
+void EachChild(M& data, RecycleBatch& batch, Child&& child) {
+  prototable::ForEach<M>([&](const auto& row) {
+    using F = RowOf<decltype(row)>;
+    auto& v = data.*F::member;
+    if constexpr (F::kind == ProtoFieldKind::Bytes) {
+      batch.AddBuffer(std::move(v));
+    } else if constexpr (F::kind == ProtoFieldKind::Message) {
+      using C = typename F::Child;
+      if (v) child.template operator()<C, std::is_final_v<C>>(MessagePtr(std::move(v)));
+    } else if constexpr (F::kind == ProtoFieldKind::RepeatedMessage) {
+      for (MessagePtr& e : v.Storage()) {
+        if (e) child.template operator()<typename F::Child, false>(std::move(e));
       }
     }
-    Queue(slots, std::move(m), t, ClearSlot);
+  });
+}
+
+// The typed walk: what RecycleChildren, ClearData and the batch do object by object, for
+// the battle types at once.
+class Walk {
+ public:
+  explicit Walk(RecycleBatch& batch) : batch_(batch) {}
+
+  // True when the registered pool of every battle type is its BattlePool, `self` is M's,
+  // and the batch has a run for each (it has none to spare when other pools took them).
+  template <class M>
+  bool Start(const IProtoPool* self) {
+    IProtoPool* pools[BattleMessageTypes::kCount];
+    bool ours = BattleMessageTypes::All([&]<class T>() {
+      IProtoPool* p = ProtoFactory::FindPool(typeid(T));
+      pools[kIndex<T>] = p;
+      return p && typeid(*p) == typeid(BattlePool<T>);
+    });
+    if (!ours || pools[kIndex<M>] != self) return false;
+    for (int i = 0; i < BattleMessageTypes::kCount; ++i) {
+      runs_[i] = batch_.RunOf(*pools[i]);
+      if (runs_[i] < 0) return false;
+    }
+    return true;
   }
 
-  void Frame(MessagePtr&& m) {
-    auto& t = static_cast<ntf_battle_frame_data&>(*m);
-    for (MessagePtr& s : t.slot_list.Storage()) {
-      if (!s) continue;
-      if (typeid(*s) == typeid(one_slot)) [[likely]] {
-        Slot(std::move(s));
+  template <class M>
+  void Recycle(MessagePtr&& m) {
+    auto& data = static_cast<M&>(*m);
+    // Elements are of their field's type by construction; anything else (which no path
+    // puts there) takes the object-by-object route.
+    EachChild(data, batch_, [&]<class C, bool exact>(MessagePtr&& child) {
+      if (exact || typeid(*child) == typeid(C)) [[likely]] {
+        Recycle<C>(std::move(child));
       } else {
-        batch.Recycle(std::move(s));
+        batch_.Recycle(std::move(child));
       }
-    }
-    Queue(frames, std::move(m), t, ClearFrame);
+    });
+    ClearFields(data);
+    ProtoPoolBase<M>::ClearWireState(data);
+    batch_.AddTo(runs_[kIndex<M>], std::move(m));
   }
+
+ private:
+  RecycleBatch& batch_;
+  int runs_[BattleMessageTypes::kCount];  // the batch's run of each type's pool
 };
-
-// The typed walk when `pool` is the registered pool of an object of its type, else false.
-template <class T, class Pool>
-bool RecycleTyped(Pool* pool, Pool* BattlePoolSet::*member, MessagePtr& data, RecycleBatch& batch,
-                  void (Walk::*step)(MessagePtr&&)) {
-  if (!data || data->IsIdle() || typeid(*data) != typeid(T)) return false;
-  BattlePoolSet pools;
-  if (!BattlePoolSet::Registered(pools) || pools.*member != pool) return false;
-  Walk walk(pools, batch);
-  if (!walk.Usable()) return false;
-  (walk.*step)(std::move(data));
-  return true;
-}
 
 }  // namespace
 
-bool BattlePoolSet::Registered(BattlePoolSet& out) {
-  auto find = [](const std::type_info& type, auto*& pool) {
-    using Pool = std::remove_pointer_t<std::remove_reference_t<decltype(pool)>>;
-    IProtoPool* p = ProtoFactory::FindPool(type);
-    if (!p || typeid(*p) != typeid(Pool)) return false;
-    pool = static_cast<Pool*>(p);
-    return true;
-  };
-  return find(typeid(ntf_battle_frame_data), out.frame) && find(typeid(one_slot), out.slot) &&
-         find(typeid(cmd_with_frame), out.cmdWithFrame) && find(typeid(one_cmd), out.cmd);
+template <class M>
+BattlePool<M>::BattlePool() {
+  HOTFIX_ANY_THREAD_CTOR();
 }
 
-void NtfBattleFrameDataPool::RecycleInto(MessagePtr data, RecycleBatch& batch) {
-  if (!RecycleTyped<ntf_battle_frame_data>(this, &BattlePoolSet::frame, data, batch, &Walk::Frame)) {
-    ProtoPoolBase::RecycleInto(std::move(data), batch);
-  }
-}
-void OneSlotPool::RecycleInto(MessagePtr data, RecycleBatch& batch) {
-  if (!RecycleTyped<one_slot>(this, &BattlePoolSet::slot, data, batch, &Walk::Slot)) {
-    ProtoPoolBase::RecycleInto(std::move(data), batch);
-  }
-}
-void CmdWithFramePool::RecycleInto(MessagePtr data, RecycleBatch& batch) {
-  if (!RecycleTyped<cmd_with_frame>(this, &BattlePoolSet::cmdWithFrame, data, batch, &Walk::CmdWithFrame)) {
-    ProtoPoolBase::RecycleInto(std::move(data), batch);
-  }
-}
-void OneCmdPool::RecycleInto(MessagePtr data, RecycleBatch& batch) {
-  if (!RecycleTyped<one_cmd>(this, &BattlePoolSet::cmd, data, batch, &Walk::Cmd)) {
-    ProtoPoolBase::RecycleInto(std::move(data), batch);
+template <class M>
+void BattlePool<M>::RecycleInto(MessagePtr data, RecycleBatch& batch) {
+  Walk walk(batch);
+  if (data && !data->IsIdle() && typeid(*data) == typeid(M) && walk.Start<M>(this)) {
+    walk.Recycle<M>(std::move(data));
+  } else {
+    ProtoPoolBase<M>::RecycleInto(std::move(data), batch);
   }
 }
 
-void NtfBattleFrameDataPool::RecycleChildren(ntf_battle_frame_data& data, RecycleBatch& batch) {
-  for (MessagePtr& slot : data.slot_list.Storage()) batch.Recycle(std::move(slot));
-}
-void NtfBattleFrameDataPool::ClearNetData(ntf_battle_frame_data& data) { ClearFrame(data); }
-
-void OneSlotPool::RecycleChildren(one_slot& data, RecycleBatch& batch) {
-  for (MessagePtr& cmd : data.cmd_list.Storage()) batch.Recycle(std::move(cmd));
-}
-void OneSlotPool::ClearNetData(one_slot& data) { ClearSlot(data); }
-
-void CmdWithFramePool::RecycleChildren(cmd_with_frame& data, RecycleBatch& batch) { batch.Recycle(std::move(data.cmd)); }
-void CmdWithFramePool::ClearNetData(cmd_with_frame& data) { ClearCmdWithFrame(data); }
-
-void OneCmdPool::RecycleChildren(one_cmd& data, RecycleBatch& batch) { batch.AddBuffer(std::move(data.cmd_data)); }
-void OneCmdPool::ClearNetData(one_cmd& data) { ClearCmd(data); }
-
-MessagePtr OneCmdPool::DeepCopy(const ProtoMessage& data) {
-  HOTFIX_ANY_THREAD(DeepCopy, data);
-  if (typeid(data) != typeid(one_cmd)) throw std::invalid_argument("DeepCopy: argument \"data\" must be a battle.one_cmd");
-  return DeepCopy(static_cast<const one_cmd&>(data));
+template <class M>
+void BattlePool<M>::RecycleChildren(M& data, RecycleBatch& batch) {
+  EachChild(data, batch, [&]<class, bool>(MessagePtr&& child) { batch.Recycle(std::move(child)); });
 }
 
-MessagePtr OneCmdPool::DeepCopy(const one_cmd& data) {
-  auto copy = ProtoFactory::Get<one_cmd>();
-  if (!copy) copy = std::make_shared<one_cmd>();
-  copy->cmd_id = data.cmd_id;
-  copy->UID = data.UID;
-  copy->cmd_data = StreamBufferPool::DeepCopy(data.cmd_data);
-  copy->UnknownFields() = data.UnknownFields();
-  return copy;
+template <class M>
+void BattlePool<M>::ClearNetData(M& data) {
+  ClearFields(data);
 }
+
+template <class M>
+MessagePtr BattlePool<M>::DeepCopy(const ProtoMessage& data) {
+  if constexpr (!kCopies<M>) {
+    return ProtoPoolBase<M>::DeepCopy(data);
+  } else {
+    HOTFIX_ANY_THREAD(DeepCopy, data);
+    if (typeid(data) != typeid(M)) throw std::invalid_argument(std::string("DeepCopy: argument \"data\" must be a ") + M::kTypeName);
+    return DeepCopy(static_cast<const M&>(data));
+  }
+}
+
+template <class M>
+MessagePtr BattlePool<M>::DeepCopy(const M& data) {
+  if constexpr (!kCopies<M>) {
+    return ProtoPoolBase<M>::DeepCopy(data);
+  } else {
+    auto copy = ProtoFactory::Get<M>();
+    if (!copy) copy = std::make_shared<M>();
+    prototable::ForEach<M>([&](const auto& row) {
+      using F = RowOf<decltype(row)>;
+      static_assert(F::isNumber || F::kind == ProtoFieldKind::Bytes, "a copy of nested messages is not written");
+      if constexpr (F::isNumber) {
+        (*copy).*F::member = data.*F::member;
+      } else {
+        (*copy).*F::member = CustomDataStruct::StreamBufferPool::DeepCopy(data.*F::member);
+      }
+    });
+    copy->UnknownFields() = data.UnknownFields();
+    return copy;
+  }
+}
+
+template class BattlePool<battle::ntf_battle_frame_data>;
+template class BattlePool<battle::ntf_battle_frame_data::one_slot>;
+template class BattlePool<battle::ntf_battle_frame_data::cmd_with_frame>;
+template class BattlePool<battle::one_cmd>;

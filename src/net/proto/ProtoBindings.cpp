@@ -18,7 +18,7 @@
 #include "net/buffers/MemoryStream.h"
 #include "net/buffers/StreamBuffer.h"
 #include "net/proto/BattleDecorators.h"
-#include "net/proto/BattleMessages.h"
+#include "net/proto/BattleFields.h"
 #include "net/proto/BattlePools.h"
 #include "net/proto/ProtoBufSerializer.h"
 #include "net/proto/ProtoFactory.h"
@@ -72,6 +72,41 @@ int ValueOfBox(lua_State* L) {
   return 1;
 }
 
+// A message's fields as script fields, from its table.
+template <class M>
+void BindFields(ClassBuilder<M>& c) {
+  prototable::ForEach<M>([&](const auto& row) {
+    c.Field(row.name, row.member);
+    if (row.doc) c.Doc(row.doc);
+  });
+}
+
+// The script classes made for each message: its accessor and its pool.
+struct ScriptClasses {
+  const char* accessor;
+  const char* accessorDoc;
+  const char* pool;
+  const char* poolDoc;
+};
+template <class M>
+constexpr ScriptClasses kScriptClasses = {};
+template <>
+constexpr ScriptClasses kScriptClasses<ntf_battle_frame_data>{
+    "NtfBattleFrameDataDecorator", "Fields of battle.ntf_battle_frame_data by number: 1, 5, 6, 7, 8 integers; 3 appends a slot / the list.",
+    "NtfBattleFrameDataPool", "The pool of battle.ntf_battle_frame_data: a recycled frame returns its slots."};
+template <>
+constexpr ScriptClasses kScriptClasses<ntf_battle_frame_data::one_slot>{
+    "OneSlotDecorator", "Fields of battle.ntf_battle_frame_data.one_slot by number: 1 slot; 3 appends a command / the list.",
+    "OneSlotPool", "The pool of battle.ntf_battle_frame_data.one_slot: a recycled slot returns its commands."};
+template <>
+constexpr ScriptClasses kScriptClasses<ntf_battle_frame_data::cmd_with_frame>{
+    "CmdWithFrameDecorator", "Fields of battle.ntf_battle_frame_data.cmd_with_frame by number: 1 server_frame; 2 cmd.",
+    "CmdWithFramePool", "The pool of battle.ntf_battle_frame_data.cmd_with_frame: a recycled entry returns its command."};
+template <>
+constexpr ScriptClasses kScriptClasses<one_cmd>{
+    "OneCmdDecorator", "Fields of battle.one_cmd by number: 1 cmd_id; 2 UID (unsigned); 3 cmd_data (a byte array).",
+    "OneCmdPool", "The pool of battle.one_cmd: a recycled command returns its payload to the buffer pool; DeepCopy copies it."};
+
 }  // namespace
 
 void ProtoMessage::Bind(ClassBuilder<ProtoMessage>& c) {
@@ -80,34 +115,24 @@ void ProtoMessage::Bind(ClassBuilder<ProtoMessage>& c) {
 
 void battle::one_cmd::Bind(ClassBuilder<one_cmd>& c) {
   c.Base<ProtoMessage>().Namespace("battle").Doc("One player command. Objects come from ProtoFactory.Get(battle.one_cmd).");
-  c.Field("cmd_id", &one_cmd::cmd_id);
-  c.Field("UID", &one_cmd::UID);
-  c.Field("cmd_data", &one_cmd::cmd_data).Doc("pooled bytes, returned with the command");
+  BindFields(c);
 }
 
 void battle::ntf_battle_frame_data::Bind(ClassBuilder<ntf_battle_frame_data>& c) {
-  using F = ntf_battle_frame_data;
   c.Base<ProtoMessage>().Namespace("battle").Doc("The server's broadcast of one battle frame: the commands of every slot.");
-  c.Field("time", &F::time);
-  c.Field("slot_list", &F::slot_list).Doc("the slots, from 0; made with the frame and never replaced");
-  c.Field("server_from_slot", &F::server_from_slot);
-  c.Field("server_to_slot", &F::server_to_slot);
-  c.Field("server_curr_frame", &F::server_curr_frame);
-  c.Field("is_check_frame", &F::is_check_frame);
-  c.Nested<F::one_slot>();
-  c.Nested<F::cmd_with_frame>();
+  BindFields(c);
+  c.Nested<one_slot>();
+  c.Nested<cmd_with_frame>();
 }
 
 void battle::ntf_battle_frame_data::one_slot::Bind(ClassBuilder<one_slot>& c) {
   c.Base<ProtoMessage>().Doc("The commands of one player slot in a frame.");
-  c.Field("slot", &one_slot::slot);
-  c.Field("cmd_list", &one_slot::cmd_list).Doc("the commands, from 0; made with the slot and never replaced");
+  BindFields(c);
 }
 
 void battle::ntf_battle_frame_data::cmd_with_frame::Bind(ClassBuilder<cmd_with_frame>& c) {
   c.Base<ProtoMessage>().Doc("A command with the server frame it belongs to.");
-  c.Field("server_frame", &cmd_with_frame::server_frame);
-  c.Field("cmd", &cmd_with_frame::cmd);
+  BindFields(c);
 }
 
 void ValueObject::Bind(ClassBuilder<ValueObject>& c) {
@@ -122,29 +147,12 @@ void ValueObject::Bind(ClassBuilder<ValueObject>& c) {
   c.Property("HasValue", [](ValueObject& v) { return v.HasValue(); });
 }
 
-namespace {
-
-template <class D>
-void BindDecorator(ClassBuilder<D>& c, const char* doc) {
-  c.Doc(doc);
-  c.Constructor([] { return std::make_shared<D>(); });
-  c.Method("SetValue", &D::SetValue).Params({"target", "value", "fieldNumber"});
-  c.Method("GetValue", &D::GetValue).Params({"target", "fieldNumber"});
-}
-
-}  // namespace
-
-void NtfBattleFrameDataDecorator::Bind(ClassBuilder<NtfBattleFrameDataDecorator>& c) {
-  BindDecorator(c, "Fields of battle.ntf_battle_frame_data by number: 1, 5, 6, 7, 8 integers; 3 appends a slot / the list.");
-}
-void OneSlotDecorator::Bind(ClassBuilder<OneSlotDecorator>& c) {
-  BindDecorator(c, "Fields of battle.ntf_battle_frame_data.one_slot by number: 1 slot; 3 appends a command / the list.");
-}
-void CmdWithFrameDecorator::Bind(ClassBuilder<CmdWithFrameDecorator>& c) {
-  BindDecorator(c, "Fields of battle.ntf_battle_frame_data.cmd_with_frame by number: 1 server_frame; 2 cmd.");
-}
-void OneCmdDecorator::Bind(ClassBuilder<OneCmdDecorator>& c) {
-  BindDecorator(c, "Fields of battle.one_cmd by number: 1 cmd_id; 2 UID (unsigned); 3 cmd_data (a byte array).");
+template <class M>
+void BattleAccessor<M>::Bind(ClassBuilder<BattleAccessor>& c) {
+  c.Name(kScriptClasses<M>.accessor).Doc(kScriptClasses<M>.accessorDoc);
+  c.Constructor([] { return std::make_shared<BattleAccessor>(); });
+  c.Method("SetValue", &BattleAccessor::SetValue).Params({"target", "value", "fieldNumber"});
+  c.Method("GetValue", &BattleAccessor::GetValue).Params({"target", "fieldNumber"});
 }
 
 void IProtoPool::Bind(ClassBuilder<IProtoPool>& c) {
@@ -160,29 +168,24 @@ void IProtoPool::Bind(ClassBuilder<IProtoPool>& c) {
   c.Method("Dispose", [](IProtoPool& p) { p.Dispose(); }).Doc("drops every idle object");
 }
 
-namespace {
-
-template <class P>
-void BindPool(ClassBuilder<P>& c, const char* doc) {
-  c.template Base<IProtoPool>().Doc(doc);
-  c.Constructor([] { return std::make_shared<P>(); });
-  c.Constant("POOL_SIZE_LIMIT", P::POOL_SIZE_LIMIT);
+template <class M>
+void BattlePool<M>::Bind(ClassBuilder<BattlePool>& c) {
+  c.Name(kScriptClasses<M>.pool);
+  c.template Base<IProtoPool>().Doc(kScriptClasses<M>.poolDoc);
+  c.Constructor([] { return std::make_shared<BattlePool>(); });
+  c.Constant("POOL_SIZE_LIMIT", BattlePool::POOL_SIZE_LIMIT);
 }
 
-}  // namespace
-
-void NtfBattleFrameDataPool::Bind(ClassBuilder<NtfBattleFrameDataPool>& c) {
-  BindPool(c, "The pool of battle.ntf_battle_frame_data: a recycled frame returns its slots.");
-}
-void OneSlotPool::Bind(ClassBuilder<OneSlotPool>& c) {
-  BindPool(c, "The pool of battle.ntf_battle_frame_data.one_slot: a recycled slot returns its commands.");
-}
-void CmdWithFramePool::Bind(ClassBuilder<CmdWithFramePool>& c) {
-  BindPool(c, "The pool of battle.ntf_battle_frame_data.cmd_with_frame: a recycled entry returns its command.");
-}
-void OneCmdPool::Bind(ClassBuilder<OneCmdPool>& c) {
-  BindPool(c, "The pool of battle.one_cmd: a recycled command returns its payload to the buffer pool; DeepCopy copies it.");
-}
+// The member template Binds above, made here (the classes themselves are made where their
+// other members are).
+template void NtfBattleFrameDataDecorator::Bind(ClassBuilder<NtfBattleFrameDataDecorator>&);
+template void OneSlotDecorator::Bind(ClassBuilder<OneSlotDecorator>&);
+template void CmdWithFrameDecorator::Bind(ClassBuilder<CmdWithFrameDecorator>&);
+template void OneCmdDecorator::Bind(ClassBuilder<OneCmdDecorator>&);
+template void NtfBattleFrameDataPool::Bind(ClassBuilder<NtfBattleFrameDataPool>&);
+template void OneSlotPool::Bind(ClassBuilder<OneSlotPool>&);
+template void CmdWithFramePool::Bind(ClassBuilder<CmdWithFramePool>&);
+template void OneCmdPool::Bind(ClassBuilder<OneCmdPool>&);
 
 void ProtoFactory::Bind(ClassBuilder<ProtoFactory>& c) {
   c.Doc("The message pools by message type.");

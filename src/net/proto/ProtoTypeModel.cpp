@@ -2,27 +2,20 @@
 
 #include <cassert>
 
-#include "net/proto/BattleMessages.h"
-
-using battle::ntf_battle_frame_data;
-using battle::one_cmd;
+#include "net/proto/BattleFields.h"
 
 std::unique_ptr<ProtoTypeModel> ProtoTypeModel::CreateDefault() {
-  using K = ProtoFieldKind;
   auto model = std::make_unique<ProtoTypeModel>();
-  model->Add(typeid(one_cmd), one_cmd::kTypeName,
-             {{1, "cmd_id", K::Int32}, {2, "UID", K::UInt32}, {3, "cmd_data", K::Bytes}});
-  model->Add(typeid(ntf_battle_frame_data::cmd_with_frame), ntf_battle_frame_data::cmd_with_frame::kTypeName,
-             {{1, "server_frame", K::Int32}, {2, "cmd", K::Message, &typeid(one_cmd)}});
-  model->Add(typeid(ntf_battle_frame_data::one_slot), ntf_battle_frame_data::one_slot::kTypeName,
-             {{1, "slot", K::Int32}, {3, "cmd_list", K::RepeatedMessage, &typeid(ntf_battle_frame_data::cmd_with_frame)}});
-  model->Add(typeid(ntf_battle_frame_data), ntf_battle_frame_data::kTypeName,
-             {{1, "time", K::Int32},
-              {3, "slot_list", K::RepeatedMessage, &typeid(ntf_battle_frame_data::one_slot)},
-              {5, "server_from_slot", K::Int32},
-              {6, "server_to_slot", K::Int32},
-              {7, "server_curr_frame", K::Int32},
-              {8, "is_check_frame", K::Int32}});
+  BattleMessageTypes::Each([&]<class M>() {
+    std::vector<ProtoField> fields;
+    prototable::ForEach<M>([&](const auto& row) {
+      using F = prototable::RowOf<decltype(row)>;
+      const std::type_info* messageType = nullptr;
+      if constexpr (!std::is_void_v<typename F::Child>) messageType = &typeid(typename F::Child);
+      fields.push_back({F::number, row.name, F::kind, messageType});
+    });
+    model->Add(typeid(M), M::kTypeName, std::move(fields));
+  });
   return model;
 }
 
