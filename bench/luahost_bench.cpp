@@ -33,6 +33,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/scene/GameObject.h"
+#include "app/ScriptClasses.h"
 #include "luahost/LuaManager.h"
 #include "packer/Packer.h"
 #include "resources/AssetBundleManager.h"
@@ -176,6 +177,7 @@ class Host final : public engine::Component {};
 void BM_HostStartup(benchmark::State& state) {
   Scripts& scripts = TheScripts();
   engine::Log::SetConsoleEcho(false);
+  app::UseScriptClasses();  // the host's machines see the app's classes
   engine::EngineConfig config;
   config.usePrefsFile = false;
   config.settings = engine::Settings::FromJson({{"package_dir", (scripts.root / "package").string()},

@@ -92,7 +92,7 @@ void BM_PlainReads(benchmark::State& state) {
   std::string buffer;
   for (auto _ : state) {
     for (const fs::path& f : c.files) {
-      engine::ReadWholeFile(f, buffer);
+      buffer = *engine::ReadWholeFile(f);
       benchmark::DoNotOptimize(buffer.data());
     }
   }

@@ -5,11 +5,10 @@
 //                        handle, five transfers at a time
 //   BM_UpdateDownload    a launch whose server has those 40 bundles changed: from
 //                        "Updating..." to "Preparing resources..." (downloads, hash
-//                        checks, the fail key saved, the files written through a
-//                        temporary file and a rename), with the engine stepped back to
-//                        back; the launch before and the resource re-initialisation after
-//                        are outside the timing; the written bundles are flushed to
-//                        the disk before the phase ends
+//                        checks, the fail key saved, the files written through the
+//                        atomic writer, each on the disk before it counts as finished),
+//                        with the engine stepped back to back; the launch before and the
+//                        resource re-initialisation after are outside the timing
 //   BM_UpdateDownloadInMemory  the same with the persistent folder in /dev/shm, where the
 //                        flush costs nothing: the host's own overhead
 //
@@ -191,7 +190,7 @@ bool StepUntilStatus(engine::Engine& e, const std::string& status) {
 // flushing the written bundles costs nothing and the host's own overhead shows.
 void UpdateDownload(benchmark::State& state, const fs::path& persistentRoot) {
   Setup& s = TheSetup();
-  app::RegisterScriptClasses();
+  app::UseScriptClasses();
   engine::Log::SetConsoleEcho(false);
   int run = 0;
   double frames = 0;

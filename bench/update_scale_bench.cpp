@@ -54,13 +54,12 @@ std::string Name(int i) { return fmt::format("data/d{:03}/b{:06}.assetbundle", i
 std::shared_ptr<const std::string> ManifestBundleBytes(const std::vector<AssetBundleManifest::Entry>& entries) {
   engine::BundleWriter writer;
   writer.Add(std::string(AssetBundleManifest::kAssetName), AssetBundleManifest::Serialize(entries));
-  std::string error;
-  auto bytes = writer.Finish(error);
+  engine::Result<std::string> bytes = writer.Finish();
   if (!bytes) {
-    std::fprintf(stderr, "bench: %s\n", error.c_str());
+    std::fprintf(stderr, "bench: %s\n", bytes.Error().c_str());
     std::abort();
   }
-  return std::make_shared<const std::string>(std::move(*bytes));
+  return std::make_shared<const std::string>(*std::move(bytes));
 }
 
 // Two builds of the same 100,000 bundles, every content changed; a tenth of them depend

@@ -4,6 +4,7 @@
 #include "core/ScriptClasses.h"
 #include "launch/ScriptClasses.h"
 #include "luahost/ScriptClasses.h"
+#include "luahost/ScriptSurface.h"
 #include "net/ScriptClasses.h"
 #include "render/ScriptClasses.h"
 #include "resources/ScriptClasses.h"
@@ -20,6 +21,11 @@ void RegisterScriptClasses() {
   RegisterResourcesScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
+}
+
+void UseScriptClasses() {
+  luahost::SetScriptClassRegistration(&RegisterScriptClasses);
+  RegisterScriptClasses();
 }
 
 }  // namespace app

@@ -201,7 +201,7 @@ int Run(const RunOptions& o) {
   engine::Engine engine(std::move(config));
   // The guarded Java bridge factories need to know the main thread before any use.
   ThreadUtil::InitMainThread();
-  app::RegisterScriptClasses();
+  app::UseScriptClasses();
   launch::RegisterLaunchScene(engine);
   engine.LoadScene(launch::kFirstSceneName);
 
@@ -377,9 +377,8 @@ int Serve(const ServeOptions& o) {
 
   serve.print(fmt::format("packing {} into {}", serve.contentDir.string(), serve.servedDir.string()));
   devserver::DevServer server(serve);
-  std::string error;
-  if (!server.Start(error)) {
-    fmt::print(stderr, "ironvale serve: {}\n", error);
+  if (engine::Status started = server.Start(); !started) {
+    fmt::print(stderr, "ironvale serve: {}\n", started.Error());
     return kExitUsage;
   }
   if (!server.LastPackOk() && !o.watch) {

@@ -87,8 +87,7 @@ void Write(const std::string& outFile, std::string_view bytes) {
   fs::path p(outFile);
   CreateParent(p);
   if (IsFile(p)) ClearAttributes(p);
-  std::string why = engine::WriteFileAtomically(p, bytes);
-  if (!why.empty()) throw Failure{why};
+  if (engine::Status s = engine::WriteFileAtomically(p, bytes); !s) throw Failure{s.Error()};
 }
 
 std::string Read(const std::string& inFile) {
@@ -189,50 +188,26 @@ bool IsLink(const fs::path& p) {
   return fs::is_symlink(fs::symlink_status(p, ec));
 }
 
-// Copies through a temporary file beside the target, so a failed copy leaves no half
-// file under the target's name.
+// Copies through the atomic writer: a failed copy leaves the target as it was.
 void Copy(const fs::path& from, const fs::path& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) FailErrno();
-  fs::path tmp = to;
-  tmp += ".tmp";
-  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    int err = errno;
+  auto fail = [in](std::string why) {
     ::close(in);
-    throw Failure{std::strerror(err)};
-  }
-  auto fail = [&](int err) {
-    ::close(in);
-    ::close(out);
-    ::unlink(tmp.c_str());
-    throw Failure{std::strerror(err)};
+    throw Failure{std::move(why)};
   };
+  engine::Result<engine::AtomicFile> out = engine::AtomicFile::Open(to);
+  if (!out) fail(out.Error());
   char buf[65536];
   while (true) {
     ssize_t n = ::read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno);
+    if (n < 0) fail(std::strerror(errno));
     if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buf + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) fail(errno);
-      done += w;
-    }
+    if (engine::Status s = out->Write(std::string_view(buf, size_t(n))); !s) fail(s.Error());
   }
-  if (::fsync(out) != 0) fail(errno);
   ::close(in);
-  if (::close(out) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw Failure{std::strerror(err)};
-  }
-  if (::rename(tmp.c_str(), to.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw Failure{std::strerror(err)};
-  }
+  if (engine::Status s = out->Commit(); !s) throw Failure{s.Error()};
 }
 
 // Moves a file; across file systems by copy and delete.

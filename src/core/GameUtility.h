@@ -8,9 +8,10 @@
 // and servers name paths too, so any other path fails (a Safe operation logs it and
 // answers false or nothing; the others raise).
 //
-// Writes replace the target through a temporary file beside it, so a crash mid-write
-// keeps the old file. Clearing a file's attributes makes a read-only file writable by
-// its owner (best effort: the operation itself reports what then fails).
+// Writes and copies go through the atomic writer (engine/storage/AtomicFile.h): a crash
+// mid-write keeps the old file, and a write reported done is on the disk. Clearing a
+// file's attributes makes a read-only file writable by its owner (best effort: the
+// operation itself reports what then fails).
 
 #include <cstdint>
 #include <optional>

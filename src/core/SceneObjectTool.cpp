@@ -16,15 +16,15 @@ namespace {
 // ObjectTemplate.h); nothing, with a logged reason, when the file is unreadable or not a
 // template.
 engine::GameObject* LoadBuiltinTemplate(const std::filesystem::path& file) {
-  std::string text;
-  if (!engine::ReadWholeFile(file, text)) {
+  engine::Result<std::string> text = engine::ReadWholeFile(file);
+  if (!text) {
     Logger::LogError("SceneObjectTool: cannot read the built-in template {0}", file.string());
     return nullptr;
   }
-  nlohmann::json tree = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  std::string why = tree.is_discarded() ? std::string("not valid JSON") : engine::ObjectTemplate::Validate(tree);
-  if (!why.empty()) {
-    Logger::LogError("SceneObjectTool: the built-in template {0} is not a template: {1}", file.string(), why);
+  nlohmann::json tree = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  engine::Status valid = tree.is_discarded() ? engine::Status::Fail("not valid JSON") : engine::ObjectTemplate::Validate(tree);
+  if (!valid) {
+    Logger::LogError("SceneObjectTool: the built-in template {0} is not a template: {1}", file.string(), valid.Error());
     return nullptr;
   }
   engine::ObjectTemplate objectTemplate(file.string(), std::move(tree));

@@ -49,7 +49,7 @@ void DevServer::Print(const std::string& line) const {
   if (options_.print) options_.print(line);
 }
 
-bool DevServer::Start(std::string& error) {
+engine::Status DevServer::Start() {
   httplib::Server& s = http_->server;
   // Without the library's SO_REUSEPORT a second server on a port in use fails to bind
   // instead of sharing the port with the first and answering half of the requests.
@@ -66,13 +66,13 @@ bool DevServer::Start(std::string& error) {
       std::lock_guard lock(mutex_);
       if (folder_) file = folder_->FileFor(req.path);
     }
-    std::string bytes;
-    if (!file || !engine::ReadWholeFile(*file, bytes)) {
+    engine::Result<std::string> bytes = file ? engine::ReadWholeFile(*file) : engine::Status::Fail("not served");
+    if (!bytes) {
       res.status = 404;
       res.set_content("not served here\n", "text/plain");
       return;
     }
-    res.set_content(std::move(bytes), ContentType(*file).c_str());
+    res.set_content(*std::move(bytes), ContentType(*file).c_str());
   });
   if (options_.port == 0) {
     port_ = s.bind_to_any_port(kLoopback);
@@ -80,17 +80,14 @@ bool DevServer::Start(std::string& error) {
     port_ = options_.port;
   }
   if (port_ <= 0) {
-    error = options_.port == 0 ? fmt::format("cannot listen on {}", kLoopback)
-                               : fmt::format("cannot listen on {}:{} (is another server using the port? --port 0 picks a free one)",
-                                             kLoopback, options_.port);
-    return false;
+    return engine::Status::Fail(
+        options_.port == 0 ? fmt::format("cannot listen on {}", kLoopback)
+                           : fmt::format("cannot listen on {}:{} (is another server using the port? --port 0 picks a free one)",
+                                         kLoopback, options_.port));
   }
 
   auto folder = std::make_unique<ServedFolder>(options_.servedDir, BaseUrl(), options_.netCheckSwitch);
-  if (std::string why = folder->Load(); !why.empty()) {
-    error = why;
-    return false;
-  }
+  if (engine::Status loaded = folder->Load(); !loaded) return loaded;
   if (!folder->Version().empty()) Print(fmt::format("{} holds resource version {} from an earlier session", options_.servedDir.string(), folder->Version()));
   {
     std::lock_guard lock(mutex_);
@@ -102,7 +99,7 @@ bool DevServer::Start(std::string& error) {
   // Taken before the pack reads the files, so that a save during the pack is seen.
   packedSnapshot_ = ContentSnapshot::Take(options_.contentDir);
   Repack();
-  return true;
+  return {};
 }
 
 Publication DevServer::Repack() {

@@ -45,10 +45,10 @@ class DevServer {
   DevServer& operator=(const DevServer&) = delete;
 
   // Listens, takes in the served folder's earlier output, packs and publishes the
-  // content and starts answering. False with the reason when it cannot serve at all (the
-  // port is taken, the served folder cannot be made); a pack that fails does not stop
-  // it (see LastPackOk).
-  bool Start(std::string& error);
+  // content and starts answering. A failure when it cannot serve at all (the port is
+  // taken, the served folder cannot be made); a pack that fails does not stop it (see
+  // LastPackOk).
+  engine::Status Start();
   // Watching on a thread of its own, until Stop.
   void StartWatching();
   // Stops watching and answering; the destructor does this too.

@@ -25,19 +25,19 @@ std::string Trim(std::string_view s) {
 }
 
 std::optional<std::string> ReadFile(const fs::path& file) {
-  std::string bytes;
-  if (!engine::ReadWholeFile(file, bytes)) return std::nullopt;
-  return bytes;
+  engine::Result<std::string> bytes = engine::ReadWholeFile(file);
+  if (!bytes) return std::nullopt;
+  return *std::move(bytes);
 }
 
-// Writes `bytes` under `file` unless it holds them already; the reason when it fails.
-std::string WriteIfDifferent(const fs::path& file, const std::string& bytes) {
+// Writes `bytes` under `file` unless it holds them already.
+engine::Status WriteIfDifferent(const fs::path& file, const std::string& bytes) {
   if (ReadFile(file) == bytes) return {};
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  if (ec) return fmt::format("{}: cannot be created ({})", file.parent_path().string(), ec.message());
-  if (std::string why = engine::WriteFileAtomically(file, bytes); !why.empty()) {
-    return fmt::format("{}: cannot be written ({})", file.string(), why);
+  if (ec) return engine::Status::Fail(fmt::format("{}: cannot be created ({})", file.parent_path().string(), ec.message()));
+  if (engine::Status s = engine::WriteFileAtomically(file, bytes); !s) {
+    return engine::Status::Fail(fmt::format("{}: cannot be written ({})", file.string(), s.Error()));
   }
   return {};
 }
@@ -65,10 +65,12 @@ ServedFolder::ServedFolder(fs::path dir, std::string baseUrl, std::string netChe
 
 fs::path ServedFolder::BundleDir() const { return dir_ / AssetBundleConfig::AssetBundlesFolderName; }
 
-std::string ServedFolder::Load() {
+engine::Status ServedFolder::Load() {
   std::error_code ec;
   fs::create_directories(dir_, ec);
-  if (ec || !fs::is_directory(dir_, ec)) return fmt::format("{}: cannot be created ({})", dir_.string(), ec.message());
+  if (ec || !fs::is_directory(dir_, ec)) {
+    return engine::Status::Fail(fmt::format("{}: cannot be created ({})", dir_.string(), ec.message()));
+  }
   names_.clear();
   version_.clear();
   const fs::path bundles = BundleDir();
@@ -76,9 +78,9 @@ std::string ServedFolder::Load() {
   for (auto it = fs::recursive_directory_iterator(bundles, ec); !ec && it != fs::end(it); it.increment(ec)) {
     const fs::path relative = it->path().lexically_relative(bundles);
     // Temporary files of a write that did not finish are no part of the output.
-    if (it->is_regular_file(ec) && relative.extension() != ".tmp") names_.insert(relative.generic_string());
+    if (it->is_regular_file(ec) && !engine::IsUnfinishedWrite(relative)) names_.insert(relative.generic_string());
   }
-  if (ec) return fmt::format("{}: cannot be listed ({})", bundles.string(), ec.message());
+  if (ec) return engine::Status::Fail(fmt::format("{}: cannot be listed ({})", bundles.string(), ec.message()));
   if (names_.count(packer::kResVersionFile)) {
     const std::string text = Trim(ReadFile(bundles / packer::kResVersionFile).value_or(""));
     if (ResourceVersion::Parse(text)) version_ = text;
@@ -92,12 +94,11 @@ std::string ServedFolder::Load() {
   return WriteUrlList(Trim(ReadFile(bundles / packer::kAppVersionFile).value_or("")));
 }
 
-std::string ServedFolder::WriteUrlList(const std::string& appVersion) {
+engine::Status ServedFolder::WriteUrlList(const std::string& appVersion) {
   const std::string list = UrlList(appVersion, baseUrl_, netCheckSwitch_);
   for (const char* channel : kChannels) {
-    if (std::string why = WriteIfDifferent(dir_ / channel / AssetBundleConfig::AssetBundleServerUrlFileName, list);
-        !why.empty()) {
-      return why;
+    if (engine::Status s = WriteIfDifferent(dir_ / channel / AssetBundleConfig::AssetBundleServerUrlFileName, list); !s) {
+      return s;
     }
   }
   urlListWritten_ = true;
@@ -154,21 +155,21 @@ Publication ServedFolder::Publish(packer::PackResult packed, const fs::path& con
   }
 
   // In the order a client reads, so that the version it sees names files that are there.
-  auto fail = [&](std::string why) {
-    p.error = std::move(why);
+  auto fail = [&](const engine::Status& why) {
+    p.error = why.Error();
     return p;
   };
-  if (std::string why = WriteUrlList(Trim(files[packer::kAppVersionFile])); !why.empty()) return fail(why);
+  if (engine::Status s = WriteUrlList(Trim(files[packer::kAppVersionFile])); !s) return fail(s);
   // Files of both outputs stay servable while they are replaced.
   for (const auto& [name, bytes] : files) names_.insert(name);
   for (int pass = 0; pass < 2; ++pass) {
     for (const std::string& name : differing) {
       if (isBundle(name) != (pass == 0)) continue;
-      if (std::string why = WriteIfDifferent(bundles / name, files[name]); !why.empty()) return fail(why);
+      if (engine::Status s = WriteIfDifferent(bundles / name, files[name]); !s) return fail(s);
     }
   }
-  if (std::string why = WriteIfDifferent(bundles / packer::kResVersionFile, files[packer::kResVersionFile]); !why.empty()) {
-    return fail(why);
+  if (engine::Status s = WriteIfDifferent(bundles / packer::kResVersionFile, files[packer::kResVersionFile]); !s) {
+    return fail(s);
   }
   version_ = version->ToString();
   for (const std::string& name : stale) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "devserver/ResourceVersion.h"
+#include "engine/core/Result.h"
 #include "packer/Packer.h"
 
 namespace devserver {
@@ -62,8 +63,8 @@ class ServedFolder {
   std::filesystem::path BundleDir() const;
 
   // Takes in what an earlier session published, its files and version, and points its
-  // URL list at this folder's address. The reason when the folder cannot be used.
-  std::string Load();
+  // URL list at this folder's address. A failure when the folder cannot be used.
+  engine::Status Load();
   // Publishes a pack of `contentDir` (packer::Build, with this folder as the output
   // folder). A failed pack, or a failure to publish, is the publication's error; after a
   // failed pack the folder and the version stay as they were.
@@ -77,8 +78,8 @@ class ServedFolder {
   std::optional<std::filesystem::path> FileFor(std::string_view urlPath) const;
 
  private:
-  // Writes the URL list of both channels when it differs; the reason when it fails.
-  std::string WriteUrlList(const std::string& appVersion);
+  // Writes the URL list of both channels when it differs.
+  engine::Status WriteUrlList(const std::string& appVersion);
 
   std::filesystem::path dir_;
   std::string baseUrl_, netCheckSwitch_;

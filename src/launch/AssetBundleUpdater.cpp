@@ -1,8 +1,5 @@
 #include "launch/AssetBundleUpdater.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -26,6 +23,7 @@
 #include "engine/crypto/Hash128.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/web/WebLimits.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
@@ -481,8 +479,18 @@ engine::Sequence AssetBundleUpdater::DownloadPhase() {
     downloadingRequest.clear();
     hasError = false;
     isDownloading = true;
-    co_await engine::WaitUntil{[this] { return !isDownloading; }};
-    if (needDownloadList.empty() && SyncWrittenFiles()) co_return;
+    StartDownloads();
+    while (isDownloading) {
+      // Checked once a frame: the bar follows the downloads in flight, and the phase goes
+      // on as soon as a download has told of its completion or a check and write ended.
+      co_await engine::WaitUntil{[this] {
+        ShowDownloadProgress();
+        return !completedRequests_.empty() || writesEnded_->load(std::memory_order_acquire) > writesTaken_;
+      }};
+      DownloadStep();
+    }
+    ShowDownloadProgress();
+    if (needDownloadList.empty()) co_return;
 
     MarkUpdateIncomplete(true);
     GameUtility::SafeWriteAllText(resVersionPath, streamingResVersion);
@@ -499,11 +507,6 @@ engine::Sequence AssetBundleUpdater::DownloadPhase() {
   }
 }
 
-void AssetBundleUpdater::Update() {
-  HOTFIX(Update);
-  if (isDownloading) DownloadStep();
-}
-
 void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
   HOTFIX(MarkUpdateIncomplete, save);
   engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
@@ -511,54 +514,28 @@ void AssetBundleUpdater::MarkUpdateIncomplete(bool save) {
   if (save) {
     prefs.Save();
     // The second mark: the preferences file can be lost or damaged on its own (it then
-    // reads as empty), and a launch that missed the key would run half an update.
+    // reads as empty), and a launch that missed the key would run half an update. Both
+    // are on the disk before a bundle is written (the atomic writer flushes them).
     GameUtility::SafeWriteAllText(Persistent(BuildUtils::UpdateIncompleteFileName), serverResVersion + "\n");
-    FlushFolder(Persistent(""));
     failKeySaved_ = true;
   }
-}
-
-void AssetBundleUpdater::FlushFolder(const std::string& folder) {
-  HOTFIX(FlushFolder, folder);
-  // The names written or removed in the folder reach the disk before what follows.
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 namespace {
 
 // On a worker: the bytes are the bundle the manifest describes, and they land under the
-// bundle's name through a temporary file and a rename. The error text, or "".
-std::string CheckAndWrite(std::span<const uint8_t> bytes, engine::Hash128 expected, std::string path) {
+// bundle's name through the atomic writer, on the disk before the worker ends.
+engine::Status CheckAndWrite(std::span<const uint8_t> bytes, engine::Hash128 expected, std::string path) {
   std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const engine::Hash128 got = engine::Hash128::Of(data);
-  if (!(got == expected)) return fmt::format("content hash {0} is not the manifest's {1}", got.ToString(), expected.ToString());
+  if (!(got == expected)) {
+    return engine::Status::Fail(fmt::format("content hash {0} is not the manifest's {1}", got.ToString(), expected.ToString()));
+  }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) return fmt::format("cannot create the folder of {0}: {1}", path, ec.message());
-  const std::string tmp = path + ".download";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
-  for (size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::string why = fmt::format("cannot write {0}: {1}", tmp, std::strerror(errno));
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return why;
-    }
-    done += size_t(n);
-  }
-  // Starts the write-back now, so that the flush at the end of the phase mostly finds
-  // it done.
-  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = fmt::format("cannot write {0}: {1}", path, std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return why;
+  if (ec) return engine::Status::Fail(fmt::format("cannot create the folder of {0}: {1}", path, ec.message()));
+  if (engine::Status s = engine::WriteFileAtomically(path, data); !s) {
+    return engine::Status::Fail(fmt::format("cannot write {0}: {1}", path, s.Error()));
   }
   return {};
 }
@@ -582,8 +559,12 @@ bool AssetBundleUpdater::KeepDownload(ResourceWebRequester& request) {
   // bytes alive and unchanged until the worker is done.
   const std::span<const uint8_t> bytes = request.bytes().value_or(std::span<const uint8_t>());
   const engine::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : engine::Hash128{};
-  writing_.push_back({&request, std::async(std::launch::async, &CheckAndWrite, bytes, expected, path)});
-  written_.push_back(path);
+  // The count is shared with the worker, which tells through it that it has ended.
+  writing_.push_back({&request, std::async(std::launch::async, [bytes, expected, path, ended = writesEnded_] {
+                        engine::Status written = CheckAndWrite(bytes, expected, path);
+                        ended->fetch_add(1, std::memory_order_release);
+                        return written;
+                      })});
   return true;
 }
 
@@ -600,62 +581,26 @@ void AssetBundleUpdater::CollectWrites() {
     if (writing_[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
     PendingWrite done = std::move(writing_[i]);
     writing_.erase(writing_.begin() + std::ptrdiff_t(i));
-    std::string error = done.result.get();
-    if (error.empty()) {
+    ++writesTaken_;
+    engine::Status written = done.result.get();
+    if (written) {
       ++finishedDownloadCount;
       done.request->Dispose();
       continue;
     }
     Logger::LogError("Error when downloading file : {0}\n from url : {1}\n err : {2}", done.request->assetBundleName,
-                     done.request->url, error);
+                     done.request->url, written.Error());
     FailDownload(*done.request);
   }
 }
 
-bool AssetBundleUpdater::SyncWrittenFiles() {
-  HOTFIX(SyncWrittenFiles);
-  // Every written file, then the folders that hold the new names.
-  std::vector<std::string> paths = written_;
-  for (const std::string& p : written_) paths.push_back(std::filesystem::path(p).parent_path().string());
-  std::sort(paths.begin() + std::ptrdiff_t(written_.size()), paths.end());
-  paths.erase(std::unique(paths.begin() + std::ptrdiff_t(written_.size()), paths.end()), paths.end());
-  // A few workers share the files (a thread per file would be a hundred thousand
-  // threads for a large update); the flushes of one worker overlap the others'.
-  constexpr size_t kFlushWorkers = 8;
-  const size_t workers = std::min(kFlushWorkers, paths.size());
-  std::vector<std::future<std::vector<std::string>>> flushes;
-  for (size_t w = 0; w < workers; ++w) {
-    flushes.push_back(std::async(std::launch::async, [&paths, w, workers] {
-      std::vector<std::string> failures;
-      for (size_t i = w; i < paths.size(); i += workers) {
-        const std::string& p = paths[i];
-        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-          failures.push_back(fmt::format("{0}: {1}", p, std::strerror(errno)));
-          continue;
-        }
-        if (::fsync(fd) != 0) failures.push_back(fmt::format("{0}: {1}", p, std::strerror(errno)));
-        ::close(fd);
-      }
-      return failures;
-    }));
-  }
-  bool ok = true;
-  for (auto& f : flushes) {
-    for (const std::string& why : f.get()) {
-      Logger::LogError("Error when downloading file : a downloaded bundle cannot be flushed to disk: {0}", why);
-      ok = false;
-    }
-  }
-  if (ok) written_.clear();
-  return ok;
-}
-
 void AssetBundleUpdater::OnDestroy() {
   HOTFIX(OnDestroy);
+  // Downloads still in flight stay with the asset bundle manager's queue, which stops
+  // them when it goes; they no longer tell this component of their completion.
+  for (ResourceWebRequester* r : downloadingRequest) r->SetCompleted(nullptr);
   // The workers read the requests' bytes: they end before the requests go back to
-  // their pool. Downloads still in flight stay with the asset bundle manager's queue,
-  // which stops them when it goes.
+  // their pool.
   for (PendingWrite& w : writing_) {
     w.result.wait();
     w.request->Dispose();
@@ -663,49 +608,61 @@ void AssetBundleUpdater::OnDestroy() {
   writing_.clear();
 }
 
+void AssetBundleUpdater::StartDownloads() {
+  HOTFIX(StartDownloads);
+  AssetBundleManager& manager = *AssetBundleManager::Instance();
+  while (int32_t(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
+    std::string name = needDownloadList.back();
+    needDownloadList.pop_back();
+    if (!AssetBundleUtility::IsSafeAssetPath(name)) {
+      Logger::LogError("Error when downloading file : {0}\n err : the name would leave the persistent folder", name);
+      hasError = true;
+      needDownloadList.push_back(std::move(name));
+      MarkUpdateIncomplete(false);
+      break;
+    }
+    ResourceWebRequester* request = manager.DownloadAssetBundleAsync(name);
+    if (!request) {
+      hasError = true;
+      needDownloadList.push_back(std::move(name));
+      break;
+    }
+    request->maxBytes = BundleCap(listedSizes_, name);
+    request->SetCompleted([this](ResourceWebRequester& done) { completedRequests_.push_back(&done); });
+    downloadingRequest.push_back(request);
+  }
+  if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
+}
+
 void AssetBundleUpdater::DownloadStep() {
   HOTFIX(DownloadStep);
-  for (size_t i = downloadingRequest.size(); i-- > 0;) {
+  // The downloads that told of their completion, in the order of the list, last first.
+  for (size_t i = downloadingRequest.size(); i-- > 0 && !completedRequests_.empty();) {
     ResourceWebRequester* request = downloadingRequest[i];
-    if (!request->IsDone()) continue;
+    auto told = std::find(completedRequests_.begin(), completedRequests_.end(), request);
+    if (told == completedRequests_.end()) continue;
+    completedRequests_.erase(told);
     downloadingRequest.erase(downloadingRequest.begin() + std::ptrdiff_t(i));
     if (!KeepDownload(*request)) FailDownload(*request);
   }
+  completedRequests_.clear();
   CollectWrites();
 
   if (hasError) {
     MarkUpdateIncomplete(false);
+    if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
   } else {
-    AssetBundleManager& manager = *AssetBundleManager::Instance();
-    while (int32_t(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
-      std::string name = needDownloadList.back();
-      needDownloadList.pop_back();
-      if (!AssetBundleUtility::IsSafeAssetPath(name)) {
-        Logger::LogError("Error when downloading file : {0}\n err : the name would leave the persistent folder", name);
-        hasError = true;
-        needDownloadList.push_back(std::move(name));
-        MarkUpdateIncomplete(false);
-        break;
-      }
-      ResourceWebRequester* request = manager.DownloadAssetBundleAsync(name);
-      if (!request) {
-        hasError = true;
-        needDownloadList.push_back(std::move(name));
-        break;
-      }
-      request->maxBytes = BundleCap(listedSizes_, name);
-      downloadingRequest.push_back(request);
-    }
+    StartDownloads();
   }
+}
 
-  if (downloadingRequest.empty() && writing_.empty()) isDownloading = false;
-
-  if (totalDownloadCount > 0) {
-    // A bundle being written has been downloaded whole.
-    float progress = float(finishedDownloadCount + int32_t(writing_.size())) / float(totalDownloadCount);
-    for (ResourceWebRequester* r : downloadingRequest) progress += r->Progress() / float(totalDownloadCount);
-    SetProgress(progress);
-  }
+void AssetBundleUpdater::ShowDownloadProgress() {
+  HOTFIX(ShowDownloadProgress);
+  if (totalDownloadCount <= 0) return;
+  // A bundle being written has been downloaded whole.
+  float progress = float(finishedDownloadCount + int32_t(writing_.size())) / float(totalDownloadCount);
+  for (ResourceWebRequester* r : downloadingRequest) progress += r->Progress() / float(totalDownloadCount);
+  SetProgress(progress);
 }
 
 // ---- the update finish and the game start ----
@@ -719,9 +676,8 @@ engine::Sequence AssetBundleUpdater::UpdateFinish() {
   if (hostManifest) hostManifest->SaveToDiskCache();
   // Every bundle of the repair list the server still has was downloaded with the others.
   AssetBundleManager::Instance()->ForgetBundlesToRepair();
-  // The version file and the manifest are in place on the disk before the marks of an
-  // unfinished update go.
-  FlushFolder(Persistent(""));
+  // The version file and the manifest are on the disk (the atomic writer flushed them)
+  // before the marks of an unfinished update go.
   prefs.SetInt(UPDATE_FAIL_KEY, 0);
   prefs.Save();
   GameUtility::SafeDeleteFile(Persistent(BuildUtils::UpdateIncompleteFileName));

@@ -10,20 +10,24 @@
 //
 // Downloads are checked before they are kept: a bundle whose content hash differs from
 // the server manifest's, or whose name would leave the persistent folder, counts as a
-// failed download; bundles land through a temporary file and a rename. The stored
-// preference "update_fail_key" is 1 (and saved) from before the first bundle is written
-// until the update has finished, so a process killed mid-download is treated at the next
-// launch like a failed update. The persistent file "update_incomplete.bytes" marks the
+// failed download; bundles land through the atomic writer (engine/storage/AtomicFile.h).
+// The stored preference "update_fail_key" is 1 (and saved) from before the first bundle
+// is written until the update has finished, so a process killed mid-download is treated
+// at the next launch like a failed update. The persistent file "update_incomplete.bytes" marks the
 // same span in the persistent folder itself, for a launch whose preferences file was lost
 // or damaged in between.
 //
-// Checking and writing a downloaded bundle runs on a worker thread while the next
-// downloads go on (at most MAX_DOWNLOAD_NUM downloads; checks and writes do not count);
-// a bundle counts as finished, or failed, when its worker is done, so a bad hash stops
-// new downloads from the frame it is known in. The download phase ends only when no
-// download and no write is left, and the written files are flushed to the disk before
-// it reports success, so the update finish never marks as done what a power cut could
-// still lose.
+// The download phase is one loop in one sequence (DownloadPhase): it keeps at most
+// MAX_DOWNLOAD_NUM downloads in flight, taken from the end of the list, and waits until
+// one of them tells of its completion (the requests' completion callback) or a worker
+// ends; the bar follows the downloads every frame meanwhile. Checking and writing a
+// downloaded bundle runs on a worker thread while the next downloads go on (checks and
+// writes do not count as in flight); a bundle counts as finished, or failed, when its
+// worker is done, so a bad hash stops new downloads from the frame it is known in. A
+// failure lets the others finish and starts nothing new. The phase ends only when no
+// download and no write is left; every written bundle is on the disk by then (the
+// atomic writer flushes it), so the update finish never marks as done what a power cut
+// could still lose.
 //
 // Bundles that the asset bundle manager removed from the persistent folder as damaged,
 // with no right copy in the package (its repair list), are downloaded again at the
@@ -36,6 +40,7 @@
 // while the development reload (DevReload) checks again. That reload runs this same
 // updater once more, on an object of its own, with StartDevReload.
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -45,6 +50,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Result.h"
 #include "engine/core/Sequence.h"
 #include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
@@ -86,15 +92,13 @@ class AssetBundleUpdater : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
-  // A downloaded bundle being checked and written on a worker: the error text, empty
-  // on success.
+  // A downloaded bundle being checked and written on a worker.
   struct PendingWrite {
     AssetBundles::ResourceWebRequester* request;
-    std::future<std::string> result;
+    std::future<engine::Status> result;
   };
 
   engine::Sequence CheckSequence();
@@ -114,21 +118,23 @@ class AssetBundleUpdater : public engine::Component {
   // Shows the one-button dialog and waits until it is answered.
   engine::Sequence ShowDialog(std::string title, std::string content, std::string button);
 
-  // One frame of the download phase.
+  // Starts downloads from the end of the list while fewer than MAX_DOWNLOAD_NUM are in
+  // flight; ends the phase when nothing is left to wait for.
+  void StartDownloads();
+  // The download phase's step after a download told of its completion or a worker ended:
+  // keeps or fails what completed, then starts more unless one failed.
   void DownloadStep();
+  // The bar: finished bundles, bundles being written, and the share of each in flight.
+  void ShowDownloadProgress();
   // Hands a finished download to a worker that checks its hash and writes it; false
   // (logged) when it failed already.
   bool KeepDownload(AssetBundles::ResourceWebRequester& request);
   // Takes the results of the workers that are done.
   void CollectWrites();
   void FailDownload(AssetBundles::ResourceWebRequester& request);
-  // Flushes the written bundles to the disk; false (logged) when that failed.
-  bool SyncWrittenFiles();
   // "update_fail_key" is 1; with `save`, it is saved and the persistent mark
   // "update_incomplete.bytes" is written too (either makes the next launch wipe).
   void MarkUpdateIncomplete(bool save);
-  // Flushes a folder's entries (names written, renamed or removed) to the disk.
-  void FlushFolder(const std::string& folder);
   void ParseSizeList(std::string_view text);
   // SumDownloadSizes, also filling `listed` (when given) with each named bundle's size.
   static int32_t SumListedSizes(std::string_view sizeList, const std::vector<std::string>& names,
@@ -167,5 +173,9 @@ class AssetBundleUpdater : public engine::Component {
   bool serverVersionRead_ = false;   // the resource server answered with its version
   std::vector<std::string> repairs_;  // the asset bundle manager's repair list at the check
   std::vector<PendingWrite> writing_;
-  std::vector<std::string> written_;  // the files written in this update
+  // The downloads that told of their completion since the phase last looked.
+  std::vector<AssetBundles::ResourceWebRequester*> completedRequests_;
+  // Workers that ended (counted by them) and results taken (by the phase).
+  std::shared_ptr<std::atomic<uint32_t>> writesEnded_ = std::make_shared<std::atomic<uint32_t>>(0);
+  uint32_t writesTaken_ = 0;
 };

@@ -28,9 +28,8 @@ void RegisterLaunchScene(engine::Engine& engine) {
   engine.RegisterScene(std::string(kFirstSceneName), [](engine::Scene&) {
     const nlohmann::json roots = nlohmann::json::parse(kFirstScene);
     for (const nlohmann::json& root : roots) {
-      std::string why = engine::ObjectTemplate::Validate(root);
-      if (!why.empty()) {
-        engine::Log::Errorf("the first scene's object {} is malformed: {}", root.value("name", "?"), why);
+      if (engine::Status valid = engine::ObjectTemplate::Validate(root); !valid) {
+        engine::Log::Errorf("the first scene's object {} is malformed: {}", root.value("name", "?"), valid.Error());
         continue;
       }
       engine::ObjectTemplate objectTemplate("FirstScene/" + root["name"].get<std::string>(), root);

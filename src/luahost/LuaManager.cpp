@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "core/ScriptClasses.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,26 +16,13 @@
 #include "engine/storage/Settings.h"
 #include "luahost/CoroutineRunner.h"
 #include "luahost/Messenger.h"
-#include "luahost/ScriptClasses.h"
 #include "luahost/ScriptFailure.h"
-#include "net/ScriptClasses.h"
-#include "render/ScriptClasses.h"
+#include "luahost/ScriptSurface.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
-#include "resources/ScriptClasses.h"
 #include "services/Logger.h"
 
 namespace {
-
-// Every library's script classes, before a machine is made (the engine's own register
-// themselves with every machine).
-void RegisterScriptClasses() {
-  RegisterCoreScriptClasses();
-  RegisterRenderScriptClasses();
-  RegisterResourcesScriptClasses();
-  RegisterNetScriptClasses();
-  RegisterLuahostScriptClasses();
-}
 
 // A module name inside a chunk's single-quoted string.
 std::string Quoted(std::string_view name) {
@@ -132,7 +118,11 @@ void LuaManager::Init() {
 void LuaManager::InitLuaEnv() {
   HOTFIX(InitLuaEnv);
   DropMachine();
-  RegisterScriptClasses();
+  // Every library's script classes, the app's list (the engine's own register themselves
+  // with every machine).
+  if (!luahost::RegisterScriptClasses()) {
+    Logger::LogError("InitLuaEnv: no list of script classes was handed to the Lua host; the scripts see the engine's only");
+  }
   try {
     luaEnv = std::make_unique<engine::lua::Machine>();
   } catch (const std::exception&) {

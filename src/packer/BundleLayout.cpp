@@ -10,62 +10,50 @@ namespace packer {
 
 using nlohmann::json;
 
-BundleLayout BundleLayout::Load(const std::filesystem::path& file, std::string& error) {
+engine::Result<BundleLayout> BundleLayout::Load(const std::filesystem::path& file) {
   BundleLayout layout;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return layout;
-  std::string text;
-  if (!engine::ReadWholeFile(file, text)) {
-    error = "cannot be read";
-    return layout;
-  }
-  json doc = json::parse(text, nullptr, false, /*ignore_comments=*/true);
+  engine::Result<std::string> text = engine::ReadWholeFile(file);
+  if (!text) return engine::Status::Fail("cannot be read");
+  json doc = json::parse(*text, nullptr, false, /*ignore_comments=*/true);
   if (doc.is_discarded() || !doc.is_object()) {
-    error = "not a JSON object";
-    return layout;
+    return engine::Status::Fail("not a JSON object");
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() != "folders" && it.key() != "dependencies") {
-      error = fmt::format("unknown key \"{}\" (\"folders\" and \"dependencies\" are known)", it.key());
-      return layout;
+      return engine::Status::Fail(fmt::format("unknown key \"{}\" (\"folders\" and \"dependencies\" are known)", it.key()));
     }
   }
   if (auto f = doc.find("folders"); f != doc.end()) {
     if (!f->is_object()) {
-      error = "\"folders\" must map folders to bundle names";
-      return layout;
+      return engine::Status::Fail("\"folders\" must map folders to bundle names");
     }
     for (auto it = f->begin(); it != f->end(); ++it) {
       if (!it.value().is_string()) {
-        error = fmt::format("\"folders\": the bundle of \"{}\" must be a string", it.key());
-        return layout;
+        return engine::Status::Fail(fmt::format("\"folders\": the bundle of \"{}\" must be a string", it.key()));
       }
       if (!engine::IsPlainRelativeName(it.key())) {
-        error = fmt::format("\"folders\": \"{}\" is not a plain relative folder of AssetsPackage", it.key());
-        return layout;
+        return engine::Status::Fail(fmt::format("\"folders\": \"{}\" is not a plain relative folder of AssetsPackage", it.key()));
       }
       if (it.key() == "Lua" || it.key().starts_with("Lua/")) {
-        error = fmt::format("\"folders\": \"{}\": the Lua folder always goes into lua.assetbundle", it.key());
-        return layout;
+        return engine::Status::Fail(fmt::format("\"folders\": \"{}\": the Lua folder always goes into lua.assetbundle", it.key()));
       }
       layout.folders.emplace(it.key(), it.value().get<std::string>());
     }
   }
   if (auto d = doc.find("dependencies"); d != doc.end()) {
     if (!d->is_object()) {
-      error = "\"dependencies\" must map bundle names to lists of bundle names";
-      return layout;
+      return engine::Status::Fail("\"dependencies\" must map bundle names to lists of bundle names");
     }
     for (auto it = d->begin(); it != d->end(); ++it) {
       if (!it.value().is_array()) {
-        error = fmt::format("\"dependencies\": \"{}\" must list bundle names", it.key());
-        return layout;
+        return engine::Status::Fail(fmt::format("\"dependencies\": \"{}\" must list bundle names", it.key()));
       }
       std::vector<std::string>& deps = layout.dependencies[it.key()];
       for (const json& name : it.value()) {
         if (!name.is_string()) {
-          error = fmt::format("\"dependencies\": \"{}\" must list bundle names", it.key());
-          return layout;
+          return engine::Status::Fail(fmt::format("\"dependencies\": \"{}\" must list bundle names", it.key()));
         }
         deps.push_back(name.get<std::string>());
       }

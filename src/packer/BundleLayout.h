@@ -17,15 +17,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace packer {
 
 struct BundleLayout {
   std::map<std::string, std::string> folders;                    // folder package path to bundle
   std::map<std::string, std::vector<std::string>> dependencies;  // bundle to bundles
 
-  // Reads the file; an absent file gives the empty layout. `error` is set ("reason")
-  // when the file cannot be read or has another shape.
-  static BundleLayout Load(const std::filesystem::path& file, std::string& error);
+  // Reads the file; an absent file gives the empty layout. A failure ("reason") when the
+  // file cannot be read or has another shape.
+  static engine::Result<BundleLayout> Load(const std::filesystem::path& file);
 
   // The bundle assigned to a file in `folder` (a package path), or nothing.
   std::optional<std::string> AssignedBundle(std::string_view folder) const;

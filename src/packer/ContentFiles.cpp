@@ -152,41 +152,36 @@ ContentFile ResolveContentFile(const fs::path& contentRoot, const fs::path& file
   return f;
 }
 
-bool ReadContentFile(const ContentFile& file, std::string& bytes, std::string& why) {
-  bytes.clear();
-  if (!file.problem.empty()) {
-    why = file.problem;
-    return false;
-  }
+engine::Result<std::string> ReadContentFile(const ContentFile& file) {
+  if (!file.problem.empty()) return engine::Status::Fail(file.problem);
   // Not through a link, not waiting for a writer: a file swapped for a link or a fifo
   // since it was listed is refused here.
   const int fd = ::open(file.source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
-    why = errno == ELOOP ? "cannot be read (it became a symbolic link while packing)"
-                         : fmt::format("cannot be read ({})", std::strerror(errno));
-    return false;
+    return engine::Status::Fail(errno == ELOOP ? "cannot be read (it became a symbolic link while packing)"
+                                               : fmt::format("cannot be read ({})", std::strerror(errno)));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "cannot be read (not a regular file)";
     ::close(fd);
-    return false;
+    return engine::Status::Fail("cannot be read (not a regular file)");
   }
+  std::string bytes;
   bytes.reserve(size_t(st.st_size));
   char buffer[64 * 1024];
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      why = fmt::format("cannot be read ({})", std::strerror(errno));
+      engine::Status failed = engine::Status::Fail(fmt::format("cannot be read ({})", std::strerror(errno)));
       ::close(fd);
-      return false;
+      return failed;
     }
     if (n == 0) break;
     bytes.append(buffer, size_t(n));
   }
   ::close(fd);
-  return true;
+  return bytes;
 }
 
 }  // namespace packer

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace packer {
 
 struct ContentFile {
@@ -28,8 +30,8 @@ std::vector<ContentFile> ListContentFiles(const std::filesystem::path& contentRo
 ContentFile ResolveContentFile(const std::filesystem::path& contentRoot, const std::filesystem::path& file);
 
 // The bytes of a listed file, read from its source only if it still is a regular file;
-// false with `why` set otherwise. Never blocks on a fifo.
-bool ReadContentFile(const ContentFile& file, std::string& bytes, std::string& why);
+// a failure saying why otherwise. Never blocks on a fifo.
+engine::Result<std::string> ReadContentFile(const ContentFile& file);
 
 // Whether `inner` is `outer` or lies below it (both absolute and normalised).
 bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& outer);

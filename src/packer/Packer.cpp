@@ -67,9 +67,9 @@ std::string Shown(std::string_view text) {
 }
 
 std::string Read(const ContentFile& file) {
-  std::string bytes, why;
-  if (!ReadContentFile(file, bytes, why)) Fail(file.file, why);
-  return bytes;
+  engine::Result<std::string> bytes = ReadContentFile(file);
+  if (!bytes) Fail(file.file, bytes.Error());
+  return *std::move(bytes);
 }
 
 // A top-level file of the content; a missing one cannot be read.
@@ -176,10 +176,9 @@ void CheckBundleNames(const std::set<std::string>& bundles, const fs::path& layo
 }
 
 std::string Finish(const engine::BundleWriter& writer, const std::string& bundle, const fs::path& out) {
-  std::string error;
-  auto bytes = writer.Finish(error);
-  if (!bytes) Fail(out / bundle, fmt::format("cannot be made ({})", error));
-  return std::move(*bytes);
+  engine::Result<std::string> bytes = writer.Finish();
+  if (!bytes) Fail(out / bundle, fmt::format("cannot be made ({})", bytes.Error()));
+  return *std::move(bytes);
 }
 
 void WriteOut(const fs::path& folder, const std::string& name, const std::string& bytes) {
@@ -187,7 +186,7 @@ void WriteOut(const fs::path& folder, const std::string& name, const std::string
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) Fail(file.parent_path(), fmt::format("cannot be created ({})", ec.message()));
-  if (std::string why = engine::WriteFileAtomically(file, bytes); !why.empty()) Fail(file, fmt::format("cannot be written ({})", why));
+  if (engine::Status s = engine::WriteFileAtomically(file, bytes); !s) Fail(file, fmt::format("cannot be written ({})", s.Error()));
 }
 
 // Everything but the writing: the files of the bundle folder, in `result.files`.
@@ -207,9 +206,9 @@ PackResult BuildFiles(const PackRequest& request) {
   const fs::path layoutFile = content / kLayoutFileName;
   const ContentFile layoutSource = ResolveContentFile(content, layoutFile);
   if (!layoutSource.problem.empty()) Fail(layoutFile, layoutSource.problem);
-  std::string layoutError;
-  BundleLayout layout = layoutSource.source.empty() ? BundleLayout{} : BundleLayout::Load(layoutSource.source, layoutError);
-  if (!layoutError.empty()) Fail(layoutFile, layoutError);
+  engine::Result<BundleLayout> layoutRead = layoutSource.source.empty() ? BundleLayout{} : BundleLayout::Load(layoutSource.source);
+  if (!layoutRead) Fail(layoutFile, layoutRead.Error());
+  const BundleLayout& layout = *layoutRead;
 
   const std::string luaBundle = AssetBundleUtility::AssetBundlePathToAssetBundleName(AssetBundleUtility::PackagePathToAssetsPath("Lua"));
   const std::string mapAssetPath = AssetBundleUtility::PackagePathToAssetsPath(AssetBundleConfig::AssetsPathMapFileName);

@@ -179,8 +179,8 @@ ResourceWebRequester* AssetBundleManager::DownloadWebResourceAsync(const std::st
   return Register(url, url, true, false, timeout);
 }
 
-ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab, int32_t timeout) {
-  HOTFIX(DownloadAssetFileAsync, filePath, ab, timeout);
+ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath, bool ab) {
+  HOTFIX(DownloadAssetFileAsync, filePath, ab);
   if (DownloadUrl().empty()) {
     Logger::LogError("You should set download url first!!!");
     return nullptr;
@@ -197,9 +197,9 @@ ResourceWebRequester* AssetBundleManager::DownloadAssetFileAsync(const std::stri
   return Register(filePath, std::move(url), true, ab, 0);
 }
 
-ResourceWebRequester* AssetBundleManager::DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout) {
-  HOTFIX(DownloadAssetBundleAsync, filePath, timeout);
-  return DownloadAssetFileAsync(filePath, false, timeout);
+ResourceWebRequester* AssetBundleManager::DownloadAssetBundleAsync(const std::string& filePath) {
+  HOTFIX(DownloadAssetBundleAsync, filePath);
+  return DownloadAssetFileAsync(filePath, false);
 }
 
 ResourceWebRequester* AssetBundleManager::RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly) {
@@ -542,13 +542,13 @@ void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>&
      return self.DownloadWebResourceAsync(url, timeout.value_or(0));
    }).Params({"url", "timeout"}).Doc("a plain GET of url; timeout in seconds, 0: none");
   c.Method("DownloadAssetFileAsync",
-           [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> ab, std::optional<int32_t> timeout) {
-             return self.DownloadAssetFileAsync(filePath, ab.value_or(false), timeout.value_or(0));
+           [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> ab, std::optional<int32_t>) {
+             return self.DownloadAssetFileAsync(filePath, ab.value_or(false));
            })
       .Params({"filePath", "ab", "timeout"})
       .Doc("DownloadUrl followed by filePath, without a time limit; nil when DownloadUrl is empty");
-  c.Method("DownloadAssetBundleAsync", [](AssetBundleManager& self, const std::string& filePath, std::optional<int32_t> timeout) {
-     return self.DownloadAssetBundleAsync(filePath, timeout.value_or(0));
+  c.Method("DownloadAssetBundleAsync", [](AssetBundleManager& self, const std::string& filePath, std::optional<int32_t>) {
+     return self.DownloadAssetBundleAsync(filePath);
    }).Params({"filePath", "timeout"});
   c.Method("RequestAssetFileAsync",
            [](AssetBundleManager& self, const std::string& filePath, std::optional<bool> streamingAssetsOnly) {

@@ -85,9 +85,11 @@ class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
   // ---- web requests: the caller waits on, reads and disposes what it gets ----
   ResourceWebRequester* DownloadWebResourceAsync(const std::string& url, int32_t timeout = 0);
   // DownloadUrl followed by `filePath` with each path segment percent-encoded. Null
-  // (logged) when DownloadUrl is empty.
-  ResourceWebRequester* DownloadAssetFileAsync(const std::string& filePath, bool ab = false, int32_t timeout = 0);
-  ResourceWebRequester* DownloadAssetBundleAsync(const std::string& filePath, int32_t timeout = 0);
+  // (logged) when DownloadUrl is empty. Resource-server downloads have no time limit
+  // (the web limits' connect time-out and stall rule end a dead server); the scripts'
+  // form takes a time-out for its signature's sake and ignores it.
+  ResourceWebRequester* DownloadAssetFileAsync(const std::string& filePath, bool ab = false);
+  ResourceWebRequester* DownloadAssetBundleAsync(const std::string& filePath);
   ResourceWebRequester* RequestAssetFileAsync(const std::string& filePath, bool streamingAssetsOnly = false);
   ResourceWebRequester* RequestAssetBundleAsync(const std::string& assetBundleName);
   // The manager's own bundle request; false when the bundle is loaded or requested.

@@ -65,6 +65,18 @@ void ResourceWebRequester::Init(std::string name, std::string requestUrl, bool n
   maxBytes = 0;
 }
 
+void ResourceWebRequester::SetCompleted(Completed callback) {
+  HOTFIX(SetCompleted, callback);
+  completed_ = std::move(callback);
+}
+
+void ResourceWebRequester::MarkComplete() {
+  HOTFIX(MarkComplete);
+  isOver = true;
+  // Taken out first: the callback may dispose this request.
+  if (Completed callback = std::exchange(completed_, nullptr)) callback(*this);
+}
+
 void ResourceWebRequester::Start() {
   HOTFIX(Start);
   if (!url.empty()) {
@@ -78,14 +90,15 @@ void ResourceWebRequester::Start() {
     startError_ = "no location to request";
   }
   Logger::LogError("New www failed!!!");
-  isOver = true;
+  MarkComplete();
 }
 
 void ResourceWebRequester::Update() {
   HOTFIX(Update);
   if (isOver || !uwr) return;
-  isOver = uwr->IsDone() || uwr->HasError();
+  const bool complete = uwr->IsDone() || uwr->HasError();
   if (uwr->HasError()) Logger::LogError("{0}:{1}", url, uwr->Error());
+  if (complete) MarkComplete();
 }
 
 float ResourceWebRequester::Progress() const {
@@ -138,6 +151,7 @@ void ResourceWebRequester::Dispose() {
   bundle_.reset();
   bundleMade_ = false;
   startError_.clear();
+  completed_ = nullptr;
   isOver = false;
   timeout = 0;
   noCache = false;

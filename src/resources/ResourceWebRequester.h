@@ -9,6 +9,7 @@
 // can be narrows the cap with `maxBytes` before the request starts.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,6 +49,13 @@ class ResourceWebRequester final : public ResourceAsyncOperation, public Operati
   std::optional<std::string> error() const;
   void Dispose() override;
 
+  // Called once, on the main thread, when the request becomes complete: inside the
+  // manager's frame step (which is walking its lists then, so the callback only takes
+  // note) or at once when the request cannot start. Dropped by Dispose. For a caller
+  // that waits on several requests at once and wants to be told which completed.
+  using Completed = std::function<void(ResourceWebRequester&)>;
+  void SetCompleted(Completed callback);
+
   std::unique_ptr<engine::WebRequest> uwr;
   bool isOver = false;
   int32_t timeout = 0;
@@ -63,7 +71,10 @@ class ResourceWebRequester final : public ResourceAsyncOperation, public Operati
  private:
   friend std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object);
 
+  void MarkComplete();
+
   std::string startError_;
+  Completed completed_;
   std::shared_ptr<const std::string> data_;  // taken from uwr once a bundle is made of it
   std::shared_ptr<engine::AssetBundle> bundle_;
   bool bundleMade_ = false;

@@ -29,9 +29,7 @@ using devserver::ResourceVersion;
 constexpr const char* kKey = "Ir0nVale#Tank";
 
 std::string Read(const fs::path& p) {
-  std::string s;
-  engine::ReadWholeFile(p, s);
-  return s;
+  return engine::ReadWholeFile(p).ValueOr(std::string());
 }
 
 void Write(const fs::path& p, const std::string& text) {
@@ -102,7 +100,9 @@ class DevServerTest : public ::testing::Test {
       changed_.notify_all();
     };
     server_ = std::make_unique<devserver::DevServer>(o);
-    return server_->Start(error_);
+    engine::Status started = server_->Start();
+    error_ = started.Error();
+    return started.Ok();
   }
 
   httplib::Result Get(const std::string& path) {
@@ -327,8 +327,9 @@ TEST_F(DevServerTest, APortInUseIsRefusedWithTheReason) {
   o.luaKey = kKey;
   o.port = server_->Port();
   devserver::DevServer second(o);
-  std::string error;
-  EXPECT_FALSE(second.Start(error));
+  engine::Status started = second.Start();
+  EXPECT_FALSE(started);
+  const std::string& error = started.Error();
   EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(server_->Port())), std::string::npos) << error;
   EXPECT_EQ(Body("/AssetBundles/res_version.bytes"), "1.0.0");
 }

@@ -50,7 +50,8 @@ TEST_F(AssetKindsTest, TemplateBuildsItsObjectTreeWithComponentsAndFields) {
       {"name": "Background", "components": [{"type": "NoSuchScript"},
                                             {"type": "TemplateProbe", "fields": {"Count": "many", "Nope": 1}}]}
     ]})"));
-  ASSERT_EQ(engine::ObjectTemplate::Validate(t.Tree()), "");
+  engine::Status valid = engine::ObjectTemplate::Validate(t.Tree());
+  ASSERT_TRUE(valid) << valid.Error();
   engine::GameObject* root = engine::Instantiate(t);
   ASSERT_TRUE(root);
   EXPECT_EQ(root->Name(), "UILaunch");
@@ -92,8 +93,9 @@ TEST_F(AssetKindsTest, TemplateShapeIsCheckedOnDecoding) {
       {R"({"name": "A", "children": [{"name": 3}]})", "\"name\""},
   };
   for (const Row& r : rows) {
-    std::string why = engine::ObjectTemplate::Validate(json::parse(r.json));
-    EXPECT_NE(why.find(r.why), std::string::npos) << r.json << " gave: " << why;
+    engine::Status valid = engine::ObjectTemplate::Validate(json::parse(r.json));
+    EXPECT_FALSE(valid) << r.json;
+    EXPECT_NE(valid.Error().find(r.why), std::string::npos) << r.json << " gave: " << valid.Error();
   }
 }
 

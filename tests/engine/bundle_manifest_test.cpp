@@ -8,10 +8,9 @@ using engine::AssetBundleManifest;
 using engine::Hash128;
 
 std::shared_ptr<AssetBundleManifest> Make(std::vector<AssetBundleManifest::Entry> entries) {
-  std::string error;
-  auto m = AssetBundleManifest::Parse("AssetBundleManifest", AssetBundleManifest::Serialize(entries), error);
-  EXPECT_TRUE(m) << error;
-  return m;
+  auto m = AssetBundleManifest::Parse("AssetBundleManifest", AssetBundleManifest::Serialize(entries));
+  EXPECT_TRUE(m) << m.Error();
+  return std::move(m).ValueOr(nullptr);
 }
 
 TEST(BundleManifest, DirectAndTransitiveDependenciesThroughACycle) {
@@ -62,9 +61,9 @@ TEST(BundleManifest, MalformedDocumentsAreRefusedWithAReason) {
       {"3", "not a JSON object"},
   };
   for (const Row& r : rows) {
-    std::string error;
-    EXPECT_FALSE(AssetBundleManifest::Parse("m", r.json, error)) << r.json;
-    EXPECT_NE(error.find(r.why), std::string::npos) << r.json << " gave: " << error;
+    auto m = AssetBundleManifest::Parse("m", r.json);
+    EXPECT_FALSE(m) << r.json;
+    EXPECT_NE(m.Error().find(r.why), std::string::npos) << r.json << " gave: " << m.Error();
   }
 }
 
@@ -76,9 +75,9 @@ TEST(BundleManifest, UnknownKeysAreReadPastAndARepeatedKeyCountsWithItsLastValue
     "bundles": [{"extra": {"name": "no", "dependencies": 5}, "name": "first", "name": "a.assetbundle",
                  "hash": ")" + h + R"(", "dependencies": ["x.assetbundle"], "dependencies": ["b.assetbundle"], "more": [1, [2]]},
                 {"name": "b.assetbundle", "hash": ")" + h + R"(", "variant": null, "variant": ""}]})";
-  std::string error;
-  auto m = AssetBundleManifest::Parse("m", json, error);
-  ASSERT_TRUE(m) << error;
+  auto parsed = AssetBundleManifest::Parse("m", json);
+  ASSERT_TRUE(parsed) << parsed.Error();
+  const std::shared_ptr<AssetBundleManifest>& m = *parsed;
   EXPECT_EQ(m->GetAllAssetBundles(), (std::vector<std::string>{"a.assetbundle", "b.assetbundle"}));
   EXPECT_EQ(m->GetDirectDependencies("a.assetbundle"), std::vector<std::string>{"b.assetbundle"});
   EXPECT_EQ(m->GetAssetBundleHash("b.assetbundle"), Hash128::Of("x"));

@@ -189,9 +189,8 @@ TEST(BundleWriter, SameEntriesGiveTheSameBytesWithFixedTimes) {
   a.Add("Assets/AssetsPackage/X/two.txt", "2");
   b.Add("Assets/AssetsPackage/X/two.txt", "2");
   b.Add("Assets/AssetsPackage/X/one.txt", "1");
-  std::string error;
-  auto x = a.Finish(error), y = b.Finish(error);
-  ASSERT_TRUE(x && y) << error;
+  auto x = a.Finish(), y = b.Finish();
+  ASSERT_TRUE(x && y) << x.Error() << y.Error();
   EXPECT_EQ(*x, *y);
   // Local header of the first entry: modification time 0, date 1980-01-01.
   EXPECT_EQ(x->substr(10, 4), std::string("\x00\x00\x21\x00", 4));
@@ -203,8 +202,7 @@ TEST(BundleWriter, RefusesNamesThatLeaveTheArchiveOrRepeatIgnoringCase) {
   for (const char* bad : {"Assets/AssetsPackage/a/X.TXT", "../x.txt", "/abs.txt", "a//b.txt", "a\\b.txt", "", "a/./b"}) {
     EXPECT_FALSE(w.Add(bad, "")) << bad;
   }
-  std::string error;
-  EXPECT_FALSE(engine::BundleWriter{}.Finish(error));
+  EXPECT_FALSE(engine::BundleWriter{}.Finish());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/scene/GameObject.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequestSystem.h"
 #include "support/EngineFixture.h"
@@ -364,6 +365,36 @@ TEST_F(WebRequestTest, DownloadFileAppearsWholeOrNotAtAll) {
   Run(*copy);
   EXPECT_FALSE(copy->HasError()) << copy->Error();
   EXPECT_EQ(dir_.Read("persistent/AssetBundles/ui/lua.assetbundle"), "lua bundle");
+}
+
+TEST_F(WebRequestTest, ADownloadAbortedWhileItsFileIsFlushedLeavesTheOldFile) {
+  // The whole body has arrived and waits beside the target, on its way to the disk, when
+  // the request is aborted: the target keeps its old bytes and nothing else is left.
+  const std::string body(100 * 1024, 'n');
+  server_.Route("/bundle", Reply{.body = body});
+  const auto folder = dir_ / "persistent/AssetBundles";
+  const auto target = dir_.Write("persistent/AssetBundles/ui.assetbundle", "old bundle");
+  auto arrived = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      if (engine::IsUnfinishedWrite(e.path()) && e.file_size() == body.size()) return true;
+    }
+    return false;
+  };
+  auto r = WebRequest::GetAssetBundle(server_.Url("/bundle"));
+  r->SetDownloadFile(target);
+  int calls = 0;
+  r->SetCompleted([&](WebRequest&) { ++calls; });
+  ASSERT_TRUE(r->Send());
+  ASSERT_TRUE(testsupport::StepUntil(E(), arrived));
+  EXPECT_FALSE(r->IsDone()) << "a download completes once its file is in place";
+  r->Abort();
+  EXPECT_EQ(Web().InFlight(), 0u);
+  Step(3);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(dir_.Read("persistent/AssetBundles/ui.assetbundle") == "old bundle") << "the aborted download replaced it";
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 1u) << "the temporary file goes with the aborted request";
 }
 
 TEST_F(WebRequestTest, ManyConcurrentRequestsEachGetTheirOwnAnswer) {

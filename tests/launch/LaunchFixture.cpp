@@ -5,20 +5,15 @@
 
 #include <fmt/format.h>
 
-#include "core/ScriptClasses.h"
-#include "engine/reflect/EngineClasses.h"
+#include "app/ScriptClasses.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Widgets.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/ChannelManager.h"
 #include "launch/LaunchScene.h"
-#include "launch/ScriptClasses.h"
 #include "launch/UINoticeTip.h"
 #include "luahost/LuaManager.h"
-#include "luahost/ScriptClasses.h"
-#include "net/ScriptClasses.h"
 #include "packer/Packer.h"
-#include "render/ScriptClasses.h"
 #include "support/StepUntil.h"
 
 namespace testsupport {
@@ -46,12 +41,8 @@ std::string Blob(int index, int seed) {
 }  // namespace
 
 LaunchTest::LaunchTest() {
-  engine::reflect::RegisterEngineClasses();
-  RegisterCoreScriptClasses();
-  RegisterRenderScriptClasses();
-  RegisterNetScriptClasses();
-  RegisterLuahostScriptClasses();
-  RegisterLaunchScriptClasses();
+  // The launcher's templates and its Lua host see the app's classes.
+  app::UseScriptClasses();
   ResetProcessState();
   PackVersion(dir_ / "package", {});
   ServeUrlList();

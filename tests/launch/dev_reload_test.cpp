@@ -26,9 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Read(const fs::path& p) {
-  std::string s;
-  engine::ReadWholeFile(p, s);
-  return s;
+  return engine::ReadWholeFile(p).ValueOr(std::string());
 }
 
 class DevReloadTest : public testsupport::LaunchTest {
@@ -52,8 +50,8 @@ class DevReloadTest : public testsupport::LaunchTest {
       printed_.push_back(line);
     };
     server_dev_ = std::make_unique<devserver::DevServer>(o);
-    std::string error;
-    ASSERT_TRUE(server_dev_->Start(error)) << error;
+    engine::Status started = server_dev_->Start();
+    ASSERT_TRUE(started) << started.Error();
     ASSERT_TRUE(server_dev_->LastPackOk());
     server_dev_->StartWatching();
     E().MutableSettings().Set("startup_url_release", server_dev_->BaseUrl() + "release");

@@ -35,9 +35,7 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 std::string Read(const fs::path& p) {
-  std::string s;
-  engine::ReadWholeFile(p, s);
-  return s;
+  return engine::ReadWholeFile(p).ValueOr(std::string());
 }
 
 // Takes over the answer for some files (true: answered).
@@ -55,12 +53,12 @@ HostileHttpServer::Handler ServeFiles(fs::path folder, OddFile odd) {
     }
     const std::string file = path.substr(prefix.size());
     if (odd && odd(file, c)) return;
-    std::string bytes;
-    if (!engine::ReadWholeFile(folder / file, bytes)) {
+    engine::Result<std::string> bytes = engine::ReadWholeFile(folder / file);
+    if (!bytes) {
       c.Answer(404, "gone");
       return;
     }
-    c.Answer(200, bytes);
+    c.Answer(200, *bytes);
   };
 }
 
@@ -335,15 +333,14 @@ TEST_F(HostileServerTest, BundleNamesWithUrlCharactersDownloadUnderTheirOwnNames
                                         "ui/what?.assetbundle"};
   std::string manifestJson;
   ASSERT_TRUE(engine::AssetBundle::LoadFromFile(served / "AssetBundles")->ReadEntry("AssetBundleManifest", manifestJson));
-  std::string error;
-  auto manifest = engine::AssetBundleManifest::Parse("AssetBundleManifest", manifestJson, error);
-  ASSERT_TRUE(manifest) << error;
-  std::vector<engine::AssetBundleManifest::Entry> entries = manifest->Entries();
+  auto manifest = engine::AssetBundleManifest::Parse("AssetBundleManifest", manifestJson);
+  ASSERT_TRUE(manifest) << manifest.Error();
+  std::vector<engine::AssetBundleManifest::Entry> entries = (*manifest)->Entries();
   std::string sizes = Read(served / "assetbundls_size.bytes");
   for (const std::string& name : odd) {
     const std::string bytes = testsupport::MakeBundle({{"Assets/AssetsPackage/UI/readme.txt", "bundle " + name}});
     fs::create_directories((served / name).parent_path());
-    ASSERT_EQ(engine::WriteFileAtomically(served / name, bytes), "");
+    ASSERT_TRUE(engine::WriteFileAtomically(served / name, bytes));
     engine::AssetBundleManifest::Entry entry;
     entry.name = name;
     entry.hash = engine::Hash128::Of(bytes);
@@ -351,7 +348,7 @@ TEST_F(HostileServerTest, BundleNamesWithUrlCharactersDownloadUnderTheirOwnNames
     sizes += fmt::format("{},{}\n", name, (bytes.size() + 1023) / 1024);
   }
   testsupport::WriteBundle(served / "AssetBundles", {{"AssetBundleManifest", engine::AssetBundleManifest::Serialize(entries)}});
-  ASSERT_EQ(engine::WriteFileAtomically(served / "assetbundls_size.bytes", sizes), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(served / "assetbundls_size.bytes", sizes));
   testsupport::ServeFolder(server_, "/res/AssetBundles/", served);
   RouteUrlList(server_.Url("/res/"));
 

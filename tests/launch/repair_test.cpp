@@ -23,9 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Read(const fs::path& p) {
-  std::string s;
-  engine::ReadWholeFile(p, s);
-  return s;
+  return engine::ReadWholeFile(p).ValueOr(std::string());
 }
 
 // Every file below a folder but one subfolder, with its size and time: what a launch

@@ -24,9 +24,7 @@ using testsupport::Reply;
 namespace {
 
 std::string Read(const std::filesystem::path& p) {
-  std::string s;
-  engine::ReadWholeFile(p, s);
-  return s;
+  return engine::ReadWholeFile(p).ValueOr(std::string());
 }
 
 class UpdateTest : public testsupport::LaunchTest {};
@@ -197,7 +195,7 @@ TEST_F(UpdateTest, OneFailedBundleEndsInRestartAndTheNextLaunchStartsOver) {
     EXPECT_TRUE(Logged("Error when downloading file : ")) << c.name;
     // Nothing half-written is left, under the bundle's name or beside it.
     for (const auto& e : std::filesystem::recursive_directory_iterator(PersistentFolder())) {
-      EXPECT_NE(e.path().extension(), ".download") << e.path();
+      EXPECT_FALSE(engine::IsUnfinishedWrite(e.path())) << e.path();
     }
 
     // The next launch, the server mended.

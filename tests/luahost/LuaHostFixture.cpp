@@ -1,8 +1,8 @@
 #include "LuaHostFixture.h"
 
+#include "app/ScriptClasses.h"
 #include "luahost/LuaMessenger.h"
 #include "luahost/Messenger.h"
-#include "luahost/ScriptClasses.h"
 #include "support/StepUntil.h"
 
 namespace testsupport {
@@ -11,7 +11,8 @@ LuaHostTest::LuaHostTest() {
   E().MutableSettings().Set("lua_key", kKey);
   Messenger::ResetState();
   LuaMessenger::ResetState();
-  RegisterLuahostScriptClasses();
+  // The host's machines see what the app's do.
+  app::UseScriptClasses();
 }
 
 LuaHostTest::~LuaHostTest() {
@@ -43,11 +44,6 @@ LuaManager& LuaHostTest::Launch() {
   Host().OnInit();
   Host().StartHotfix(false);
   return Host();
-}
-
-void LuaHostTest::Run(const std::string& code) {
-  auto r = Machine().DoString(code);
-  ASSERT_TRUE(r.Ok()) << r.error->message << "\n" << r.error->traceback;
 }
 
 int LuaHostTest::CountErrors(std::string_view text) const {

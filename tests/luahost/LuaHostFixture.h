@@ -1,7 +1,8 @@
 #pragma once
 // An engine with packed scripts in its package folder, the asset bundle manager ready and
 // the bus's state fresh; helpers to pack other scripts, load the scripts' bundle as the
-// launch sequence does, start the Lua host and run Lua in its machine.
+// launch sequence does, start the Lua host and run Lua in its machine (ScriptRunner's
+// helpers, in the host's machine).
 
 #include <string>
 #include <utility>
@@ -9,10 +10,11 @@
 
 #include "ResourcesFixture.h"
 #include "luahost/LuaManager.h"
+#include "support/ScriptRunner.h"
 
 namespace testsupport {
 
-class LuaHostTest : public ResourcesTest {
+class LuaHostTest : public ResourcesTest, public ScriptRunner {
  protected:
   using Modules = std::vector<std::pair<std::string, std::string>>;  // path under Lua/, source
 
@@ -29,16 +31,9 @@ class LuaHostTest : public ResourcesTest {
   LuaManager& Launch();
 
   LuaManager& Host() { return *LuaManager::Instance(); }
-  engine::lua::Machine& Machine() { return *Host().GetLuaEnv(); }
-  // Runs a chunk in the host's machine that must succeed.
-  void Run(const std::string& code);
-  template <class T>
-  T Eval(const std::string& expr) {
-    Run("__result = " + expr);
-    auto v = Machine().GetGlobal<T>("__result");
-    EXPECT_TRUE(v.has_value()) << expr;
-    return v.value_or(T{});
-  }
+  // The chunk helpers run in the host's machine.
+  engine::lua::Machine& M() override { return *Host().GetLuaEnv(); }
+  using ScriptRunner::Run;  // testing::Test has a Run of its own
   // The host log's error messages that contain `text`.
   int CountErrors(std::string_view text) const;
 };

@@ -62,12 +62,6 @@ class Helper : public testsupport::LuaHostTest {
     Run("gunner = Engine.GameObject('gunner'):AddComponent(Gunner)");
     gunner_ = engine::GameObject::Find("gunner")->GetComponent<Gunner>();
   }
-  // Runs a chunk that must fail; its message.
-  std::string Fails(const std::string& code) {
-    auto r = Machine().DoString(code);
-    EXPECT_FALSE(r.Ok()) << code;
-    return r.Ok() ? std::string() : r.error->message;
-  }
   Gunner* gunner_ = nullptr;
 };
 

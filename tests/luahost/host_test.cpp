@@ -163,6 +163,41 @@ TEST_F(LuaHost, EntryPointsRunInOrderAndTheGameHearsSceneLoadsAndTheEnd) {
   EXPECT_EQ(&Host(), LuaManager::Instance()) << "the host outlives scene loads";
 }
 
+// The host's scripts see every class the app registers, from every library (the
+// launcher's and the platform services' too, which lie above the host), also after a
+// restart builds a new machine.
+TEST_F(LuaHost, ScriptsSeeEveryClassTheAppRegisters) {
+  Launch();
+  const char* kFind = R"(
+    function __find(path)
+      local t = _G
+      for part in path:gmatch("[^.]+") do
+        local ok, v = pcall(function() return t[part] end)
+        if not ok or v == nil then return nil end
+        t = v
+      end
+      return t
+    end)";
+  for (int machine = 0; machine < 2; ++machine) {
+    SCOPED_TRACE(machine == 0 ? "the first machine" : "after a restart");
+    Run(kFind);
+    std::vector<std::string> missing;
+    size_t classes = 0;
+    for (const engine::reflect::TypeInfo* t : engine::reflect::Registry::Get().All()) {
+      if (!t->registered || t->outer || t->builtinKind != engine::reflect::TypeDesc::Kind::Void) continue;
+      ++classes;
+      if (!Eval<bool>("__find('" + t->fullName + "') ~= nil")) missing.push_back(t->fullName);
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    for (const char* name : {"GameUtility", "Logger", "AssetBundleUpdater", "GameHttpTool", "AssetBundles.AssetBundleManager"}) {
+      EXPECT_TRUE(Eval<bool>(std::string("__find('") + name + "') ~= nil")) << name;
+    }
+    EXPECT_GT(classes, 100u);
+    Host().Restart();
+  }
+  EXPECT_EQ(CountErrors("no list of script classes"), 0);
+}
+
 TEST_F(LuaHost, FrameCallsReachEachGlobalThatExists) {
   const int frames = 6;
   // Columns: Update, LateUpdate and FixedUpdate defined by Common.Main.
@@ -284,7 +319,7 @@ TEST_F(LuaHost, StartGameWithoutAMachineDoesNothing) {
 TEST_F(LuaHost, ScriptsWriteInThePersistentFolderAndReadThePackageOnly) {
   std::filesystem::create_directories(dir_.Path() / "persistent");
   Launch();
-  Machine().SetGlobal("PACKAGE_FILE", (PackageFolder() / "AssetBundles").string());
+  M().SetGlobal("PACKAGE_FILE", (PackageFolder() / "AssetBundles").string());
   Run("local f = assert(io.open('notes.txt', 'w')); f:write('kept'); f:close()");
   EXPECT_EQ(dir_.Read("persistent/notes.txt"), "kept");
   EXPECT_EQ(Eval<std::string>("(io.open(PACKAGE_FILE):read('a'))"), dir_.Read("package/AssetBundles/AssetBundles"));
@@ -323,7 +358,7 @@ TEST_F(LuaHost, AFinaliserFailingWhileTheMachineClosesIsLoggedLikeAFailingChunk)
 TEST_F(LuaHost, EachFrameFreesTheHostObjectsThatScriptsDropped) {
   Launch();
   auto sentinel = std::make_shared<int>(0);
-  Machine().SetGlobal("held", Delegate::From(Callback<>([sentinel] {})));
+  M().SetGlobal("held", Delegate::From(Callback<>([sentinel] {})));
   Run("held = nil collectgarbage() collectgarbage()");
   EXPECT_EQ(sentinel.use_count(), 2) << "released by the collector, not freed yet";
   Step();
@@ -357,9 +392,9 @@ TEST_F(LuaHost, RestartStopsTheHotfixThenBuildsANewMachineOnTheReloadedBundle) {
 TEST_F(LuaHost, ARestartAskedByAScriptFinishesTheScriptOnTheOldMachine) {
   Launch();
   LoadScriptsBundle();
-  engine::lua::Machine* old = &Machine();
+  engine::lua::Machine* old = &M();
   Host().SafeDoString("LuaManager.Instance:Restart() stillHere = true");
-  EXPECT_NE(&Machine(), old);
+  EXPECT_NE(&M(), old);
   EXPECT_TRUE(Eval<bool>("stillHere == nil")) << "the rest of the chunk ran on the old machine";
   Step(2);  // the old machine closes once its chunk returned
   EXPECT_EQ(Eval<int>("frames.update"), 2);
@@ -376,9 +411,9 @@ TEST_F(LuaHost, ARestartAskedByAScriptFinishesTheScriptOnTheOldMachine) {
       print('the coroutine went on')
     end), function() print('the callback ran') end)
   )lua");
-  old = &Machine();
+  old = &M();
   Step(3);
-  EXPECT_NE(&Machine(), old);
+  EXPECT_NE(&M(), old);
   EXPECT_TRUE(log_.Contains("the coroutine went on"));
   EXPECT_TRUE(log_.Contains("the callback ran"));
   EXPECT_TRUE(Errors().empty()) << Errors()[0];

@@ -17,12 +17,6 @@ namespace {
 
 class Bus : public testsupport::LuaHostTest {
  protected:
-  // Runs a chunk that must fail; its message.
-  std::string Fails(const std::string& code) {
-    auto r = Machine().DoString(code);
-    EXPECT_FALSE(r.Ok()) << code;
-    return r.Ok() ? std::string() : r.error->message;
-  }
   size_t CountOf(const std::string& eventType) {
     const std::shared_ptr<Delegate>* d = Messenger::eventTable.Find(eventType);
     return d && *d ? size_t((*d)->Count()) : 0;
@@ -156,13 +150,13 @@ TEST_F(Bus, LuaNumbersReachTheDeclaredParameterTypes) {
   Launch();
   using Receiver = std::function<std::string(const std::string&)>;
   std::map<std::string, Receiver> receivers = {
-      {"Int32", [&](const std::string& a) { return Received<int32_t>(Machine(), a); }},
-      {"Int64", [&](const std::string& a) { return Received<int64_t>(Machine(), a); }},
-      {"Byte", [&](const std::string& a) { return Received<uint8_t>(Machine(), a); }},
-      {"UInt32", [&](const std::string& a) { return Received<uint32_t>(Machine(), a); }},
-      {"Single", [&](const std::string& a) { return Received<float>(Machine(), a); }},
-      {"Boolean", [&](const std::string& a) { return Received<bool>(Machine(), a); }},
-      {"String", [&](const std::string& a) { return Received<std::string>(Machine(), a); }},
+      {"Int32", [&](const std::string& a) { return Received<int32_t>(M(), a); }},
+      {"Int64", [&](const std::string& a) { return Received<int64_t>(M(), a); }},
+      {"Byte", [&](const std::string& a) { return Received<uint8_t>(M(), a); }},
+      {"UInt32", [&](const std::string& a) { return Received<uint32_t>(M(), a); }},
+      {"Single", [&](const std::string& a) { return Received<float>(M(), a); }},
+      {"Boolean", [&](const std::string& a) { return Received<bool>(M(), a); }},
+      {"String", [&](const std::string& a) { return Received<std::string>(M(), a); }},
   };
   // Columns: declared parameter type, Lua argument, what the host listener receives
   // ("error": the broadcast failed), the conversion failure logged (empty: none).

@@ -14,7 +14,7 @@
 #include "net/ScriptClasses.h"
 #include "net/http/GameHttpTool.h"
 #include "net/http/HttpSender.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/StepUntil.h"
 
@@ -26,42 +26,25 @@ namespace {
 
 constexpr const char* kKey = "abcdefghij0123456789";
 
-class HttpLua : public testsupport::EngineTest {
+class HttpLua : public testsupport::ScriptTest {
  protected:
-  HttpLua() {
+  HttpLua() : ScriptTest(&RegisterNetScriptClasses) {
     GameHttpTool::Reset();
     E().MutableSettings().Set("game_http_base_url", server_.Url());
     E().MutableSettings().Set("game_http_key", kKey);
     server_.Route("/login", Reply{.body = "welcome"});
     server_.Route("/echo", Reply{.body = "ok"});
-    RegisterNetScriptClasses();
-    lua_ = std::make_unique<engine::lua::Machine>();
-    lua_->SetGlobal<std::string>("HOST", server_.Url());
-    lua_->SetGlobal<std::string>("KEY", kKey);
+    M().SetGlobal<std::string>("HOST", server_.Url());
+    M().SetGlobal<std::string>("KEY", kKey);
   }
   ~HttpLua() override {
-    lua_.reset();
+    Stop();
     GameHttpTool::Reset();
     HttpSender::DefaultTimeout = 10;
   }
 
-  void Run(const std::string& code) {
-    auto r = lua_->DoString(code);
-    ASSERT_TRUE(r.Ok()) << r.error->message << "\n" << r.error->traceback;
-  }
-  std::string Fails(const std::string& code) {
-    auto r = lua_->DoString(code);
-    EXPECT_FALSE(r.Ok()) << "the chunk succeeded: " << code;
-    return r.Ok() ? std::string() : r.error->message;
-  }
-  // A Lua expression's value; nothing when it is nil.
-  template <class T>
-  std::optional<T> Eval(const std::string& expr) {
-    Run("__result = " + expr);
-    return lua_->GetGlobal<T>("__result");
-  }
   ::testing::AssertionResult StepUntilLua(const std::string& condition, double seconds = 10) {
-    return testsupport::StepUntil(E(), [&] { return Eval<bool>(condition).value_or(false); }, seconds);
+    return testsupport::StepUntil(E(), [&] { return Maybe<bool>(condition).value_or(false); }, seconds);
   }
   RecordedRequest OnlyRequest() {
     auto requests = server_.Requests();
@@ -70,8 +53,6 @@ class HttpLua : public testsupport::EngineTest {
   }
 
   testsupport::LoopbackServer server_;
-  testsupport::LogCapture log_;
-  std::unique_ptr<engine::lua::Machine> lua_;
 };
 
 TEST_F(HttpLua, SignedPostWithADictionaryBuiltInLua) {
@@ -104,7 +85,7 @@ TEST_F(HttpLua, SignedPostWithADictionaryBuiltInLua) {
   EXPECT_TRUE(got.Chunked());
   EXPECT_EQ(got.body, "b=3&a=x y&on=True&cmd=login&sig=" + sig);
   // The host holds the very dictionary the script holds.
-  auto shared = lua_->GetGlobal<std::shared_ptr<ParamDictionary>>("dict");
+  auto shared = M().GetGlobal<std::shared_ptr<ParamDictionary>>("dict");
   ASSERT_TRUE(shared && *shared);
   ASSERT_NE((*shared)->Find("sig"), nullptr);
   EXPECT_EQ(ParamText(*(*shared)->Find("sig")), sig);
@@ -166,7 +147,7 @@ TEST_F(HttpLua, DefaultTimeoutSetFromLuaAppliesToLaterPostsOnly) {
   // handle: a global of the chunk; timeout: the seconds it runs with
   const std::pair<const char*, int> handles[] = {{"before", 10}, {"later", 1}, {"own", 7}, {"game", 1}};
   for (auto [name, timeout] : handles) {
-    auto h = lua_->GetGlobal<std::shared_ptr<HttpHandle>>(name);
+    auto h = M().GetGlobal<std::shared_ptr<HttpHandle>>(name);
     ASSERT_TRUE(h && *h) << name;
     EXPECT_EQ((*h)->Timeout(), timeout) << name;
     EXPECT_EQ((*h)->Request()->Timeout(), timeout) << name;
@@ -175,8 +156,8 @@ TEST_F(HttpLua, DefaultTimeoutSetFromLuaAppliesToLaterPostsOnly) {
   ASSERT_TRUE(StepUntilLua("results.later ~= nil and results.game ~= nil"));
   EXPECT_EQ(Eval<int>("results.later"), 1);
   EXPECT_EQ(Eval<int>("results.game"), 1);
-  EXPECT_FALSE(Eval<int>("results.before").has_value());
-  EXPECT_FALSE(Eval<int>("results.own").has_value());
+  EXPECT_FALSE(Maybe<int>("results.before").has_value());
+  EXPECT_FALSE(Maybe<int>("results.own").has_value());
   late.Open();
   ASSERT_TRUE(StepUntilLua("results.before ~= nil and results.own ~= nil"));
   EXPECT_EQ(Eval<int>("results.before"), 0);
@@ -201,8 +182,8 @@ TEST_F(HttpLua, TheThreeStatusesReachTheLuaCallback) {
       {server_.Url(), "missing", 1, "", false},
   };
   for (const Row& row : rows) {
-    lua_->SetGlobal<std::string>("host", row.host);
-    lua_->SetGlobal<std::string>("cmd", row.cmd);
+    M().SetGlobal<std::string>("host", row.host);
+    M().SetGlobal<std::string>("cmd", row.cmd);
     Run(R"lua(
       GameHttpTool.Init(host, KEY)
       calls, st, ct = 0, nil, nil
@@ -226,7 +207,7 @@ TEST_F(HttpLua, LuaCallbackThatFailsIsLoggedAndTheHandleStillLeaves) {
   const std::string hosts[] = {server_.Url(), ""};
   for (const std::string& host : hosts) {
     log_.Clear();
-    lua_->SetGlobal<std::string>("host", host);
+    M().SetGlobal<std::string>("host", host);
     Run(R"lua(
       GameHttpTool.Init(host, KEY)
       reached = nil

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 #include "engine/lua/Machine.h"
 #include "net/SocketScriptClasses.h"
 #include "net/buffers/StreamBufferPool.h"
@@ -14,22 +14,14 @@ namespace {
 
 using CustomDataStruct::StreamBufferPool;
 
-class LuaBuffersTest : public testsupport::EngineTest {
+class LuaBuffersTest : public testsupport::ScriptTest {
  protected:
-  void SetUp() override {
-    RegisterNetSocketScriptClasses();
-    StreamBufferPool::Clear();
-    lua_ = std::make_unique<engine::lua::Machine>();
-  }
+  LuaBuffersTest() : ScriptTest(&RegisterNetSocketScriptClasses) {}
+  void SetUp() override { StreamBufferPool::Clear(); }
   void TearDown() override {
-    lua_.reset();
+    Stop();
     StreamBufferPool::Clear();
   }
-  void Run(const std::string& code) {
-    auto r = lua_->DoString(code);
-    ASSERT_TRUE(r.Ok()) << r.error->message << "\n" << r.error->traceback;
-  }
-  std::unique_ptr<engine::lua::Machine> lua_;
 };
 
 TEST_F(LuaBuffersTest, AFrameIsWrittenWithTheNamedWritesAndItsArrayGoesBackToThePool) {

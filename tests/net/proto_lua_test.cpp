@@ -11,32 +11,27 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/Machine.h"
 #include "net/SocketScriptClasses.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 
 using namespace prototest;
 using CustomDataStruct::StreamBufferPool;
 
 namespace {
 
-class ProtoLuaTest : public testsupport::EngineTest {
+class ProtoLuaTest : public testsupport::ScriptTest {
  protected:
+  ProtoLuaTest() : ScriptTest(&RegisterNetSocketScriptClasses) {}
   void SetUp() override {
-    RegisterNetSocketScriptClasses();
     ProtoBufSerializer::Instance().Dispose();
     ProtoBufSerializer::Instance().Init();
     StreamBufferPool::Clear();
-    lua_ = std::make_unique<engine::lua::Machine>();
   }
   void TearDown() override {
-    lua_.reset();
+    Stop();
     StreamBufferPool::Clear();
   }
-  void Run(const std::string& code) {
-    auto r = lua_->DoString(code);
-    ASSERT_TRUE(r.Ok()) << r.error->message << "\n" << r.error->traceback;
-  }
   std::string GlobalString(const char* name) {
-    lua_State* L = lua_->State();
+    lua_State* L = M().State();
     lua_getglobal(L, name);
     size_t n = 0;
     const char* s = lua_tolstring(L, -1, &n);
@@ -44,7 +39,6 @@ class ProtoLuaTest : public testsupport::EngineTest {
     lua_pop(L, 1);
     return out;
   }
-  std::unique_ptr<engine::lua::Machine> lua_;
 };
 
 // A received payload: a pooled array holding a frame of two slots of three commands.
@@ -68,7 +62,7 @@ CustomDataStruct::Bytes ReceivedFrame() {
 }
 
 TEST_F(ProtoLuaTest, AReceivedFrameIsReadAndRecycledInOneCall) {
-  lua_->SetGlobal("payload", ReceivedFrame());
+  M().SetGlobal("payload", ReceivedFrame());
   Run(R"(
     local frame = ProtoBufSerializer.Deserialize(payload, battle.ntf_battle_frame_data, payload.Length)
     assert(frame.time == 7 and frame.server_curr_frame == 300 and frame.is_check_frame == 1)

@@ -11,10 +11,9 @@ namespace testsupport {
 std::string MakeBundle(const BundleEntries& entries) {
   engine::BundleWriter writer;
   for (const auto& [name, bytes] : entries) EXPECT_TRUE(writer.Add(name, bytes)) << name;
-  std::string error;
-  auto bytes = writer.Finish(error);
-  EXPECT_TRUE(bytes) << error;
-  return bytes.value_or(std::string{});
+  engine::Result<std::string> bytes = writer.Finish();
+  EXPECT_TRUE(bytes) << bytes.Error();
+  return std::move(bytes).ValueOr(std::string{});
 }
 
 std::filesystem::path WriteBundle(const std::filesystem::path& file, const BundleEntries& entries) {

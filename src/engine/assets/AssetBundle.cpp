@@ -28,12 +28,12 @@ struct AssetBundle::Archive {
 };
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& file) {
-  auto bytes = std::make_shared<std::string>();
-  if (!ReadWholeFile(file, *bytes)) {
+  Result<std::string> bytes = ReadWholeFile(file);
+  if (!bytes) {
     Log::Errorf("asset bundle {} cannot be read", file.string());
     return nullptr;
   }
-  return LoadFromMemory(std::move(bytes), file.filename().string());
+  return LoadFromMemory(std::make_shared<const std::string>(*std::move(bytes)), file.filename().string());
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::shared_ptr<const std::string> bytes, std::string name) {
@@ -203,14 +203,15 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view assetName) {
     const std::string& path = names_[*index];
     AssetBytes bytes;
     if (!ReadEntryBytes(*index, bytes)) return nullptr;
-    std::string error;
     decoding_.push_back(*index);
-    asset = DecodeAsset(path, std::move(bytes), [this](std::string_view p) { return LoadAsset(p); }, error);
+    Result<std::shared_ptr<Object>> decoded =
+        DecodeAsset(path, std::move(bytes), [this](std::string_view p) { return LoadAsset(p); });
     decoding_.pop_back();
-    if (!asset) {
-      Log::Errorf("asset {} of bundle {} cannot be used: {}", path, Name(), error);
+    if (!decoded) {
+      Log::Errorf("asset {} of bundle {} cannot be used: {}", path, Name(), decoded.Error());
       return nullptr;
     }
+    asset = *std::move(decoded);
     loaded_[*index] = asset;
   }
   return asset;

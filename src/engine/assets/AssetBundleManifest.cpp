@@ -197,20 +197,17 @@ class ManifestReader final : public json::json_sax_t {
 
 }  // namespace
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(std::string path, std::string_view text, std::string& error) {
+Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Parse(std::string path, std::string_view text) {
   ManifestReader reader;
   const bool read = json::sax_parse(text.begin(), text.end(), &reader);
   if (!read) {
-    error = reader.error.empty() ? "not a JSON object" : reader.error;
-    return nullptr;
+    return Status::Fail(reader.error.empty() ? "not a JSON object" : reader.error);
   }
   if (!reader.sawTop) {
-    error = "not a JSON object";
-    return nullptr;
+    return Status::Fail("not a JSON object");
   }
   if (!reader.sawBundles || !reader.bundlesIsArray) {
-    error = "\"bundles\" must be an array";
-    return nullptr;
+    return Status::Fail("\"bundles\" must be an array");
   }
   auto manifest = std::make_shared<AssetBundleManifest>(std::move(reader.entries), std::move(path));
   // A name given twice: its index points at its first entry, not this one.
@@ -218,8 +215,7 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(std::string path
     for (size_t i = 0; i < manifest->entries_.size(); ++i) {
       const std::string& name = manifest->entries_[i].name;
       if (manifest->index_.at(name) != i) {
-        error = fmt::format("bundle \"{}\" is listed twice", name);
-        return nullptr;
+        return Status::Fail(fmt::format("bundle \"{}\" is listed twice", name));
       }
     }
   }

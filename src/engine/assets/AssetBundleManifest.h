@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Result.h"
 #include "engine/crypto/Hash128.h"
 
 namespace engine {
@@ -39,8 +40,8 @@ class AssetBundleManifest final : public Asset {
   explicit AssetBundleManifest(std::vector<Entry> entries, std::string path = std::string(kAssetName));
   std::string_view TypeName() const override { return "AssetBundleManifest"; }
 
-  // Null with `error` set for a malformed document.
-  static std::shared_ptr<AssetBundleManifest> Parse(std::string path, std::string_view json, std::string& error);
+  // A failure for a malformed document.
+  static Result<std::shared_ptr<AssetBundleManifest>> Parse(std::string path, std::string_view json);
   // The JSON form of these entries, in their order; the same entries give the same bytes.
   static std::string Serialize(const std::vector<Entry>& entries);
 

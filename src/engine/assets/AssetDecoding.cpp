@@ -17,13 +17,10 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
-bool ParseJson(std::string_view bytes, json& out, std::string& error) {
-  out = json::parse(bytes, nullptr, false);
-  if (out.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
-  return true;
+Result<json> ParseJson(std::string_view bytes) {
+  json doc = json::parse(bytes, nullptr, false);
+  if (doc.is_discarded()) return Status::Fail("not valid JSON");
+  return doc;
 }
 
 // Three or four numbers; a missing fourth is 1 (opaque, or a point).
@@ -44,41 +41,34 @@ bool ReadFour(const json& v, float (&c)[4]) {
 //     "vectors": { "_Offset": [0, 1, 0, 0] }, "textures": { "_MainTex": "Body.png" } }
 //
 // Textures are named relative to the material's folder and come from the same bundle.
-std::shared_ptr<Material> DecodeMaterial(const std::string& path, const json& doc, const SpriteAtlas::Resolver& resolve,
-                                         std::string& error) {
+Result<std::shared_ptr<Material>> DecodeMaterial(const std::string& path, const json& doc, const SpriteAtlas::Resolver& resolve) {
   if (!doc.is_object()) {
-    error = "a material must be a JSON object";
-    return nullptr;
+    return Status::Fail("a material must be a JSON object");
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     static const char* known[] = {"shader", "renderQueue", "keywords", "floats", "colors", "vectors", "textures"};
     if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
-      error = fmt::format("unknown key \"{}\"", it.key());
-      return nullptr;
+      return Status::Fail(fmt::format("unknown key \"{}\"", it.key()));
     }
   }
   auto shader = doc.find("shader");
   if (shader == doc.end() || !shader->is_string()) {
-    error = "\"shader\" must name the material's shader";
-    return nullptr;
+    return Status::Fail("\"shader\" must name the material's shader");
   }
   auto m = std::make_shared<Material>(shader->get<std::string>(), AssetNameOfPath(path));
   if (auto q = doc.find("renderQueue"); q != doc.end()) {
     if (!q->is_number_integer()) {
-      error = "\"renderQueue\" must be a whole number";
-      return nullptr;
+      return Status::Fail("\"renderQueue\" must be a whole number");
     }
     m->SetRenderQueue(q->get<int>());
   }
   if (auto k = doc.find("keywords"); k != doc.end()) {
     if (!k->is_array()) {
-      error = "\"keywords\" must be a list of names";
-      return nullptr;
+      return Status::Fail("\"keywords\" must be a list of names");
     }
     for (const json& name : *k) {
       if (!name.is_string()) {
-        error = "\"keywords\" must be a list of names";
-        return nullptr;
+        return Status::Fail("\"keywords\" must be a list of names");
       }
       m->EnableKeyword(name.get<std::string>());
     }
@@ -88,8 +78,7 @@ std::shared_ptr<Material> DecodeMaterial(const std::string& path, const json& do
     auto s = doc.find(section);
     if (s == doc.end()) continue;
     if (!s->is_object()) {
-      error = fmt::format("\"{}\" must be an object", section);
-      return nullptr;
+      return Status::Fail(fmt::format("\"{}\" must be an object", section));
     }
     for (auto it = s->begin(); it != s->end(); ++it) {
       const std::string kind = section;
@@ -105,13 +94,12 @@ std::shared_ptr<Material> DecodeMaterial(const std::string& path, const json& do
         const std::string texturePath = folder + v.get<std::string>();
         auto texture = std::dynamic_pointer_cast<Texture>(resolve ? resolve(texturePath) : nullptr);
         if (!texture) {
-          error = fmt::format("texture \"{}\": {} is not a loadable texture of the same bundle", it.key(), texturePath);
-          return nullptr;
+          return Status::Fail(
+              fmt::format("texture \"{}\": {} is not a loadable texture of the same bundle", it.key(), texturePath));
         }
         m->SetTexture(it.key(), std::move(texture));
       } else {
-        error = fmt::format("\"{}\": property \"{}\" has the wrong type", section, it.key());
-        return nullptr;
+        return Status::Fail(fmt::format("\"{}\": property \"{}\" has the wrong type", section, it.key()));
       }
     }
   }
@@ -119,32 +107,27 @@ std::shared_ptr<Material> DecodeMaterial(const std::string& path, const json& do
 }
 }  // namespace
 
-std::shared_ptr<Object> DecodeAsset(const std::string& path, AssetBytes stored, const SpriteAtlas::Resolver& resolve,
-                                    std::string& error) {
+Result<std::shared_ptr<Object>> DecodeAsset(const std::string& path, AssetBytes stored, const SpriteAtlas::Resolver& resolve) {
   const std::string_view bytes = stored.data;
-  if (path == AssetBundleManifest::kAssetName) return AssetBundleManifest::Parse(path, bytes, error);
-  json doc;
+  if (path == AssetBundleManifest::kAssetName) return AssetBundleManifest::Parse(path, bytes);
+  Result<json> doc;
   switch (AssetKindForPath(path)) {
     case AssetKind::Template:
-      if (!ParseJson(bytes, doc, error)) return nullptr;
-      error = ObjectTemplate::Validate(doc);
-      if (!error.empty()) return nullptr;
-      return std::make_shared<ObjectTemplate>(path, std::move(doc));
+      if (!(doc = ParseJson(bytes))) return doc.ToStatus();
+      if (Status valid = ObjectTemplate::Validate(*doc); !valid) return valid;
+      return std::make_shared<ObjectTemplate>(path, *std::move(doc));
     case AssetKind::Material:
-      if (!ParseJson(bytes, doc, error)) return nullptr;
-      return DecodeMaterial(path, doc, resolve, error);
+      if (!(doc = ParseJson(bytes))) return doc.ToStatus();
+      return DecodeMaterial(path, *doc, resolve);
     case AssetKind::AnimatorController:
-      if (!ParseJson(bytes, doc, error)) return nullptr;
-      if (!doc.is_object()) {
-        error = "an animator controller must be a JSON object";
-        return nullptr;
-      }
-      return std::make_shared<AnimatorController>(path, std::move(doc));
+      if (!(doc = ParseJson(bytes))) return doc.ToStatus();
+      if (!doc->is_object()) return Status::Fail("an animator controller must be a JSON object");
+      return std::make_shared<AnimatorController>(path, *std::move(doc));
     case AssetKind::Texture:
-      return Texture2D::FromPng(path, bytes, error);
+      return Texture2D::FromPng(path, bytes);
     case AssetKind::SpriteAtlas:
-      if (!ParseJson(bytes, doc, error)) return nullptr;
-      return SpriteAtlas::FromJson(path, doc, resolve, error);
+      if (!(doc = ParseJson(bytes))) return doc.ToStatus();
+      return SpriteAtlas::FromJson(path, *doc, resolve);
     case AssetKind::Any:
     case AssetKind::Text:
     case AssetKind::Manifest:

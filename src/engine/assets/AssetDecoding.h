@@ -6,11 +6,11 @@
 
 #include "engine/assets/AssetBytes.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
-// Null with `error` set when the bytes do not decode as that kind.
-std::shared_ptr<Object> DecodeAsset(const std::string& path, AssetBytes bytes, const SpriteAtlas::Resolver& resolve,
-                                   std::string& error);
+// A failure when the bytes do not decode as that kind.
+Result<std::shared_ptr<Object>> DecodeAsset(const std::string& path, AssetBytes bytes, const SpriteAtlas::Resolver& resolve);
 
 }  // namespace engine

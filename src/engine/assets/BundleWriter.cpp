@@ -39,17 +39,13 @@ bool BundleWriter::Add(std::string name, std::string bytes) {
 
 bool BundleWriter::Has(std::string_view name) const { return folded_.count(ToLowerAscii(name)) != 0; }
 
-std::optional<std::string> BundleWriter::Finish(std::string& error) const {
-  if (entries_.empty()) {
-    error = "a bundle needs at least one entry";
-    return std::nullopt;
-  }
+Result<std::string> BundleWriter::Finish() const {
+  if (entries_.empty()) return Status::Fail("a bundle needs at least one entry");
   zip_error_t zerr;
   zip_error_init(&zerr);
-  auto fail = [&](std::string why) -> std::optional<std::string> {
-    error = std::move(why);
+  auto fail = [&](std::string why) -> Result<std::string> {
     zip_error_fini(&zerr);
-    return std::nullopt;
+    return Status::Fail(std::move(why));
   };
   zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerr);
   if (!target) return fail(zip_error_strerror(&zerr));

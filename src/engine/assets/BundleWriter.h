@@ -5,9 +5,10 @@
 // least a tenth of it, otherwise stored as it is (images, encrypted scripts, packed data).
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -19,8 +20,8 @@ class BundleWriter {
   bool Has(std::string_view name) const;
   size_t Count() const { return entries_.size(); }
 
-  // The archive's bytes; nothing with `error` set when the archive library fails.
-  std::optional<std::string> Finish(std::string& error) const;
+  // The archive's bytes; a failure when it has no entry or the archive library fails.
+  Result<std::string> Finish() const;
 
  private:
   std::map<std::string, std::string> entries_;  // by name

@@ -134,7 +134,10 @@ void Activate(GameObject& go, const json& node) {
 
 }  // namespace
 
-std::string ObjectTemplate::Validate(const json& tree) { return ValidateNode(tree, "template"); }
+Status ObjectTemplate::Validate(const json& tree) {
+  std::string why = ValidateNode(tree, "template");
+  return why.empty() ? Status() : Status::Fail(std::move(why));
+}
 
 GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
   if (objectTemplate.IsDestroying()) {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -29,8 +30,8 @@ class ObjectTemplate final : public Asset {
   ObjectTemplate(std::string path, nlohmann::json tree) : Asset(std::move(path)), tree_(std::move(tree)) {}
   std::string_view TypeName() const override { return "GameObject"; }
 
-  // Checks the shape described above; empty when it holds, else the reason.
-  static std::string Validate(const nlohmann::json& tree);
+  // Checks the shape described above; a failure saying where it does not hold.
+  static Status Validate(const nlohmann::json& tree);
 
   const nlohmann::json& Tree() const { return tree_; }
 

@@ -11,35 +11,29 @@ SpriteAtlas::SpriteAtlas(std::string path, std::string tag, std::shared_ptr<Text
   if (tag_.empty()) tag_ = Name();
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(std::string path, const json& doc, const Resolver& resolve,
-                                                   std::string& error) {
+Result<std::shared_ptr<SpriteAtlas>> SpriteAtlas::FromJson(std::string path, const json& doc, const Resolver& resolve) {
   if (!doc.is_object()) {
-    error = "a sprite atlas must be a JSON object";
-    return nullptr;
+    return Status::Fail("a sprite atlas must be a JSON object");
   }
   auto tex = doc.find("texture");
   if (tex == doc.end() || !tex->is_string()) {
-    error = "\"texture\" must name the atlas's texture";
-    return nullptr;
+    return Status::Fail("\"texture\" must name the atlas's texture");
   }
   if (auto t = doc.find("tag"); t != doc.end() && !t->is_string()) {
-    error = "\"tag\" must be a string";
-    return nullptr;
+    return Status::Fail("\"tag\" must be a string");
   }
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
   std::string texturePath = folder + tex->get<std::string>();
   auto texture = std::dynamic_pointer_cast<Texture2D>(resolve ? resolve(texturePath) : nullptr);
   if (!texture) {
-    error = fmt::format("its texture {} is not a loadable texture of the same bundle", texturePath);
-    return nullptr;
+    return Status::Fail(fmt::format("its texture {} is not a loadable texture of the same bundle", texturePath));
   }
   auto atlas = std::make_shared<SpriteAtlas>(std::move(path), doc.value("tag", std::string{}), std::move(texture));
   auto sprites = doc.find("sprites");
   if (sprites == doc.end()) return atlas;
   if (!sprites->is_array()) {
-    error = "\"sprites\" must be an array";
-    return nullptr;
+    return Status::Fail("\"sprites\" must be an array");
   }
   for (const json& s : *sprites) {
     const json* name = s.is_object() && s.contains("name") ? &s["name"] : nullptr;
@@ -47,22 +41,19 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(std::string path, const json&
     bool rectOk = rect && rect->is_array() && rect->size() == 4;
     for (size_t i = 0; rectOk && i < 4; ++i) rectOk = (*rect)[i].is_number_integer();
     if (!name || !name->is_string() || !rectOk) {
-      error = "every sprite needs a \"name\" and a \"rect\" of four whole numbers";
-      return nullptr;
+      return Status::Fail("every sprite needs a \"name\" and a \"rect\" of four whole numbers");
     }
     Vector2 pivot{0.5f, 0.5f};
     if (auto p = s.find("pivot"); p != s.end()) {
       if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number()) {
-        error = fmt::format("sprite \"{}\": \"pivot\" must be two numbers", name->get<std::string>());
-        return nullptr;
+        return Status::Fail(fmt::format("sprite \"{}\": \"pivot\" must be two numbers", name->get<std::string>()));
       }
       pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
     }
     SpriteRect r{(*rect)[0].get<int>(), (*rect)[1].get<int>(), (*rect)[2].get<int>(), (*rect)[3].get<int>()};
     if (!atlas->AddSprite(name->get<std::string>(), r, pivot)) {
-      error = fmt::format("sprite \"{}\" repeats a name or leaves its {}x{} texture", name->get<std::string>(),
-                          atlas->texture_->Width(), atlas->texture_->Height());
-      return nullptr;
+      return Status::Fail(fmt::format("sprite \"{}\" repeats a name or leaves its {}x{} texture", name->get<std::string>(),
+                          atlas->texture_->Width(), atlas->texture_->Height()));
     }
   }
   return atlas;

@@ -19,6 +19,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/Result.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -45,10 +46,9 @@ class SpriteAtlas final : public Asset {
   SpriteAtlas(std::string path, std::string tag, std::shared_ptr<Texture2D> texture);
   std::string_view TypeName() const override { return "SpriteAtlas"; }
 
-  // Decodes the JSON form; null with `error` set when it does not have that shape or
-  // its texture is missing.
-  static std::shared_ptr<SpriteAtlas> FromJson(std::string path, const nlohmann::json& doc, const Resolver& resolve,
-                                               std::string& error);
+  // Decodes the JSON form; a failure when it does not have that shape or its texture is
+  // missing.
+  static Result<std::shared_ptr<SpriteAtlas>> FromJson(std::string path, const nlohmann::json& doc, const Resolver& resolve);
 
   const std::string& Tag() const { return tag_; }
   const std::shared_ptr<Texture2D>& Texture() const { return texture_; }

@@ -13,25 +13,26 @@ Texture2D::Texture2D(int width, int height, std::string name)
     : Texture(std::move(name), width < 0 ? 0 : width, height < 0 ? 0 : height),
       pixels_(size_t(Width()) * size_t(Height())) {}
 
-std::shared_ptr<Texture2D> Texture2D::FromPng(const std::string& path, std::string_view png, std::string& error) {
+Result<std::shared_ptr<Texture2D>> Texture2D::FromPng(const std::string& path, std::string_view png) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-    error = fmt::format("not a readable PNG file ({})", image.message);
+    Status failed = Status::Fail(fmt::format("not a readable PNG file ({})", image.message));
     png_image_free(&image);
-    return nullptr;
+    return failed;
   }
   if (image.width == 0 || image.height == 0 || image.width > kMaxTextureSide || image.height > kMaxTextureSide) {
-    error = fmt::format("a {}x{} image is outside the supported sizes (1 to {} a side)", image.width, image.height, kMaxTextureSide);
+    Status failed = Status::Fail(fmt::format("a {}x{} image is outside the supported sizes (1 to {} a side)", image.width,
+                                             image.height, kMaxTextureSide));
     png_image_free(&image);
-    return nullptr;
+    return failed;
   }
   image.format = PNG_FORMAT_RGBA;
   auto texture = std::make_shared<Texture2D>(int(image.width), int(image.height), AssetNameOfPath(path));
   if (!png_image_finish_read(&image, nullptr, texture->pixels_.data(), 0, nullptr)) {
-    error = fmt::format("damaged PNG file ({})", image.message);
+    Status failed = Status::Fail(fmt::format("damaged PNG file ({})", image.message));
     png_image_free(&image);
-    return nullptr;
+    return failed;
   }
   return texture;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -29,8 +30,8 @@ class Texture2D final : public Texture {
   Texture2D(int width, int height, std::string name = {});
   std::string_view TypeName() const override { return "Texture2D"; }
 
-  // Decodes a PNG file stored under `path`; null with `error` set when it cannot be used.
-  static std::shared_ptr<Texture2D> FromPng(const std::string& path, std::string_view png, std::string& error);
+  // Decodes a PNG file stored under `path`; a failure when it cannot be used.
+  static Result<std::shared_ptr<Texture2D>> FromPng(const std::string& path, std::string_view png);
   // The pixels as a PNG file; nothing once destroyed.
   std::optional<std::string> EncodePng() const;
 

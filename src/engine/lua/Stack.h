@@ -31,6 +31,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Result.h"
 #include "engine/lua/Box.h"
 #include "engine/lua/ByteValues.h"
 #include "engine/reflect/Registry.h"
@@ -621,6 +622,43 @@ struct Stack<std::optional<T>> {
   static int Score(lua_State* L, int idx) { return lua_type(L, idx) <= LUA_TNIL ? 2 : Stack<T>::Score(L, idx); }
   static TypeDesc Describe() {
     TypeDesc d = Stack<T>::Describe();
+    d.nullable = true;
+    return d;
+  }
+};
+
+// A status is nil when it succeeded and its reason when not (a hotfix replacing a host
+// operation that returns one answers so); true and false are taken too.
+template <>
+struct Stack<Status> {
+  static void Push(lua_State* L, const Status& s) {
+    if (s) {
+      lua_pushnil(L);
+    } else {
+      Stack<std::string>::Push(L, s.Error());
+    }
+  }
+  static bool Get(lua_State* L, int idx, Status& out, Failure& f) {
+    const int t = lua_type(L, idx);
+    if (t <= LUA_TNIL || (t == LUA_TBOOLEAN && lua_toboolean(L, idx))) {
+      out = Status();
+      return true;
+    }
+    if (t == LUA_TBOOLEAN) {
+      out = Status::Fail("failed");
+      return true;
+    }
+    std::string why;
+    if (!Stack<std::string>::Get(L, idx, why, f)) return false;
+    out = Status::Fail(std::move(why));
+    return true;
+  }
+  static int Score(lua_State* L, int idx) {
+    const int t = lua_type(L, idx);
+    return t <= LUA_TNIL || t == LUA_TBOOLEAN ? 2 : Stack<std::string>::Score(L, idx);
+  }
+  static TypeDesc Describe() {
+    TypeDesc d = Stack<std::string>::Describe();
     d.nullable = true;
     return d;
   }

@@ -175,9 +175,10 @@ void WriterLoop(Service& s) {
                                 fmt::format("crash reporting: {} handled reports dropped, more came than the disk took", dropped));
     }
     std::filesystem::path file = folder / (p.stem + ".txt");
-    std::string why = WriteFileAtomically(file, p.text);
-    if (!why.empty()) {
-      engine::Log::WriteConsole(LogType::Warning, fmt::format("crash report {} could not be written: {}", file.string(), why));
+    Status written = WriteFileAtomically(file, p.text);
+    if (!written) {
+      engine::Log::WriteConsole(LogType::Warning,
+                                fmt::format("crash report {} could not be written: {}", file.string(), written.Error()));
     } else {
       if (!p.echo.empty()) engine::Log::WriteConsole(LogType::Error, p.echo);
       Prune(folder, keep);
@@ -286,10 +287,10 @@ void OnTerminate() {
       folder = s.folder;
     }
     std::filesystem::path file = folder / (stem + ".txt");
-    std::string why = WriteFileAtomically(file, text);
+    Status written = WriteFileAtomically(file, text);
     // Straight to stderr, whatever the console echo says: the process is about to die.
     fmt::print(stderr, "uncaught exception {}: {}; crash report {}{}\n", type, what, file.string(),
-               why.empty() ? "" : " could not be written: " + why);
+               written ? "" : " could not be written: " + written.Error());
     std::fflush(stderr);
   }
   // The abort below must not write a second, signal report.

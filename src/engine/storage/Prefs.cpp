@@ -13,15 +13,15 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
 void Prefs::Load() {
   if (file_.empty()) return;
-  std::string text;
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
-  if (!ReadWholeFile(file_, text)) {
+  Result<std::string> text = ReadWholeFile(file_);
+  if (!text) {
     Log::Warningf("stored preferences {}: cannot be read; starting empty", file_.string());
     return;
   }
   try {
-    json doc = json::parse(text);
+    json doc = json::parse(*text);
     const json& values = doc.at("values");
     for (const auto& [key, entry] : values.items()) {
       const std::string& type = entry.at("type").get_ref<const std::string&>();
@@ -111,9 +111,9 @@ bool Prefs::Save() {
   json doc = {{"format", 1}, {"values", std::move(values)}};
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  std::string why = WriteFileAtomically(file_, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
-  if (!why.empty()) {
-    Log::Errorf("stored preferences {}: save failed: {}", file_.string(), why);
+  Status saved = WriteFileAtomically(file_, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+  if (!saved) {
+    Log::Errorf("stored preferences {}: save failed: {}", file_.string(), saved.Error());
     return false;
   }
   dirty_ = false;

@@ -41,14 +41,13 @@ std::string_view TypeOf(const json& v) {
 }  // namespace
 
 Settings Settings::Load(const std::filesystem::path& file) {
-  std::string text;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     throw SettingsError(fmt::format("settings file {}: not found", file.string()));
   }
-  if (!ReadWholeFile(file, text)) {
-    throw SettingsError(fmt::format("settings file {}: cannot be read", file.string()));
-  }
+  Result<std::string> read = ReadWholeFile(file);
+  if (!read) throw SettingsError(fmt::format("settings file {}: cannot be read", file.string()));
+  const std::string& text = *read;
   json doc;
   try {
     doc = json::parse(text, nullptr, true, /*ignore_comments=*/true);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <future>
+#include <optional>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -12,6 +15,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/ConfinedPath.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -51,19 +55,16 @@ struct WebRequest::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string body;                // the request body, kept while it is sent
-  std::FILE* file = nullptr;       // download file under its temporary name
-  std::filesystem::path partFile;
+  std::optional<AtomicFile> file;  // the download file, until it is committed
+  std::future<Status> flush;       // the download file's flush to the disk, on a worker
   std::string writeFailure;
   uint64_t cap = 0;                // the most body bytes taken
   std::string reason;              // reason phrase of the last status line
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (file) std::fclose(file);
-    if (!partFile.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(partFile, ec);
-    }
+    // A flush under way ends first; the file, never renamed, then goes with its writer.
+    if (flush.valid()) flush.wait();
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
   }
@@ -99,8 +100,8 @@ struct WebRequest::Transfer {
       return 0;
     }
     if (t.file) {
-      if (std::fwrite(data, 1, n, t.file) != n) {
-        t.writeFailure = fmt::format("cannot write {}: {}", r.downloadFile_.string(), std::strerror(errno));
+      if (Status s = t.file->Write(std::string_view(data, n)); !s) {
+        t.writeFailure = fmt::format("cannot write {}: {}", r.downloadFile_.string(), s.Error());
         return 0;
       }
     } else {
@@ -187,8 +188,8 @@ bool WebRequest::IsHttpUrl(std::string_view url) {
 // Local files are the package's and the data folder's: a file:// URL reads only inside
 // them and a download file lands only in the data folder, whoever asks (scripts make
 // requests too).
-bool WebRequest::LocalFilesAllowed(std::string& whyNot) const {
-  HOTFIX(LocalFilesAllowed, whyNot);
+Status WebRequest::LocalFilesAllowed() const {
+  HOTFIX(LocalFilesAllowed);
   Engine* engine = Engine::TryCurrent();
   FileRoots roots;
   if (engine) roots = {.writable = {engine->GetSettings().PersistentDir()}, .readable = {engine->GetSettings().PackageDir()}};
@@ -201,15 +202,13 @@ bool WebRequest::LocalFilesAllowed(std::string& whyNot) const {
     std::string path = decoded ? std::string(decoded, size_t(length)) : std::string();
     curl_free(decoded);
     if (!path.starts_with('/') || path.find('\0') != std::string::npos || ConfinePath(roots, path, false).empty()) {
-      whyNot = fmt::format("{}: outside the package and data folders", path.empty() ? url_ : path);
-      return false;
+      return Status::Fail(fmt::format("{}: outside the package and data folders", path.empty() ? url_ : path));
     }
   }
   if (!downloadFile_.empty() && ConfinePath(roots, std::filesystem::absolute(downloadFile_), true).empty()) {
-    whyNot = fmt::format("the download file {} lies outside the data folder", downloadFile_.string());
-    return false;
+    return Status::Fail(fmt::format("the download file {} lies outside the data folder", downloadFile_.string()));
   }
-  return true;
+  return {};
 }
 
 bool WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
@@ -245,30 +244,23 @@ bool WebRequest::Send() {
     return false;
   }
   WebRequestSystem& system = engine->System<WebRequestSystem>();
-  std::string why;
-  if (Prepare(why)) {
+  if (Status prepared = Prepare(); prepared) {
     system.Add(*this);
   } else {
     ReleaseTransfer();
-    system.FailNextFrame(*this, std::move(why));
+    system.FailNextFrame(*this, prepared.Error());
   }
   return true;
 }
 
-bool WebRequest::Prepare(std::string& whyNot) {
-  HOTFIX(Prepare, whyNot);
-  if (!HasScheme(url_)) {
-    whyNot = "not a URL: a relative location names no server";
-    return false;
-  }
-  if (!LocalFilesAllowed(whyNot)) return false;
+Status WebRequest::Prepare() {
+  HOTFIX(Prepare);
+  if (!HasScheme(url_)) return Status::Fail("not a URL: a relative location names no server");
+  if (Status allowed = LocalFilesAllowed(); !allowed) return allowed;
   transfer_ = std::make_unique<Transfer>();
   Transfer& t = *transfer_;
   t.easy = curl_easy_init();
-  if (!t.easy) {
-    whyNot = "cannot create a transfer";
-    return false;
-  }
+  if (!t.easy) return Status::Fail("cannot create a transfer");
   CURL* h = t.easy;
   curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(h, CURLOPT_PRIVATE, this);
@@ -334,21 +326,14 @@ bool WebRequest::Prepare(std::string& whyNot) {
   if (!downloadFile_.empty()) {
     std::error_code ec;
     if (downloadFile_.has_parent_path()) std::filesystem::create_directories(downloadFile_.parent_path(), ec);
-    if (ec) {
-      whyNot = fmt::format("cannot create the folder of {}: {}", downloadFile_.string(), ec.message());
-      return false;
-    }
-    // A name of its own per request, so two downloads to one target do not mix.
-    t.partFile = downloadFile_;
-    t.partFile += fmt::format(".{}.part", static_cast<const void*>(this));
-    t.file = std::fopen(t.partFile.c_str(), "wb");
-    if (!t.file) {
-      whyNot = fmt::format("cannot write {}: {}", downloadFile_.string(), std::strerror(errno));
-      t.partFile.clear();
-      return false;
-    }
+    if (ec) return Status::Fail(fmt::format("cannot create the folder of {}: {}", downloadFile_.string(), ec.message()));
+    // Through the atomic writer: a failed download never leaves half a file, and two
+    // downloads to one target do not mix.
+    Result<AtomicFile> file = AtomicFile::Open(downloadFile_);
+    if (!file) return Status::Fail(fmt::format("cannot write {}: {}", downloadFile_.string(), file.Error()));
+    t.file.emplace(*std::move(file));
   }
-  return true;
+  return {};
 }
 
 void* WebRequest::EasyHandle() const { return transfer_ ? transfer_->easy : nullptr; }
@@ -369,20 +354,31 @@ void WebRequest::Finish(int resultCode) {
   } else if (status >= 400) {
     error_ = t.reason.empty() ? fmt::format("HTTP error {}", status) : fmt::format("HTTP error {} {}", status, t.reason);
   }
-  if (t.file) {
-    bool closed = std::fclose(t.file) == 0;
-    t.file = nullptr;
-    if (!closed && error_.empty()) error_ = fmt::format("cannot write {}: {}", downloadFile_.string(), std::strerror(errno));
-    if (error_.empty()) {
-      std::error_code ec;
-      std::filesystem::rename(t.partFile, downloadFile_, ec);
-      if (ec) {
-        error_ = fmt::format("cannot write {}: {}", downloadFile_.string(), ec.message());
-      } else {
-        t.partFile.clear();
-      }
-    }
+  if (t.file && error_.empty()) {
+    assert(system_ && "only the system finishes a transfer");
+    // Flushing the file to the disk takes a while: it runs on a worker, and the request
+    // completes in the frame the system finds it flushed (FinishDownloadFile). Until
+    // then an abort leaves the target as it was.
+    t.flush = std::async(std::launch::async, [file = &*t.file] { return file->Flush(); });
+    system_->flushing_.emplace(serial_, this);
+    return;
   }
+  t.file.reset();  // a failed download leaves the target as it was
+  Complete();
+}
+
+bool WebRequest::DownloadFileFlushed() const {
+  return transfer_ && transfer_->flush.valid() &&
+         transfer_->flush.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void WebRequest::FinishDownloadFile() {
+  HOTFIX(FinishDownloadFile);
+  Transfer& t = *transfer_;
+  Status s = t.flush.get();
+  if (s) s = t.file->Commit();
+  t.file.reset();
+  if (!s) error_ = fmt::format("cannot write {}: {}", downloadFile_.string(), s.Error());
   Complete();
 }
 

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/hotfix/Hotfix.h"
 
 namespace engine {
@@ -112,9 +113,10 @@ class WebRequest {
     HOTFIX(ChunkedTransfer);
     return chunked_;
   }
-  // Writes the response body to `file` instead of memory. It arrives in a temporary file
-  // beside the target and replaces the target only when the request succeeded, so a
-  // failed download never leaves half a file. Missing folders are created.
+  // Writes the response body to `file` instead of memory, through the atomic writer
+  // (engine/storage/AtomicFile.h): it replaces the target only when the request succeeded,
+  // so a failed download never leaves half a file, and it is on the disk when the request
+  // completes (the flush runs on a worker, not in the frame). Missing folders are created.
   void SetDownloadFile(std::filesystem::path file) { downloadFile_ = std::move(file); }
   const std::filesystem::path& DownloadFile() const { return downloadFile_; }
   // Called once on the main thread when the request completes; not after Abort.
@@ -200,14 +202,20 @@ class WebRequest {
 
   // For WebRequestSystem, on the main thread.
   void* EasyHandle() const;
+  // Completes the request, or starts the flush of its download file (the system then
+  // holds it among the requests whose file is being flushed).
   void Finish(int resultCode);
   void Detach(std::string_view reason);
   void ReleaseTransfer();
 
-  bool Prepare(std::string& whyNot);
+  Status Prepare();
   // A file:// URL inside the package or data folder, a download file inside the data
-  // folder; false with the reason otherwise.
-  bool LocalFilesAllowed(std::string& whyNot) const;
+  // folder; a failure saying which otherwise.
+  Status LocalFilesAllowed() const;
+  // A finished download whose file is flushed on a worker: once DownloadFileFlushed,
+  // the system calls FinishDownloadFile, which puts the file in place and completes.
+  bool DownloadFileFlushed() const;
+  void FinishDownloadFile();
   void FailSetup(std::string why);
   // Marks the request done and runs the callback; the request may be gone afterwards.
   void Complete();

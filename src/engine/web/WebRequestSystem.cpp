@@ -24,6 +24,8 @@ WebRequestSystem::WebRequestSystem(Engine&) {
 WebRequestSystem::~WebRequestSystem() {
   auto active = std::move(active_);
   active_.clear();
+  for (auto& [serial, request] : flushing_) active.emplace(serial, request);
+  flushing_.clear();
   failures_.clear();
   for (auto& [serial, request] : active) {
     if (request->joined_) {
@@ -56,6 +58,7 @@ void WebRequestSystem::FailNextFrame(WebRequest& request, std::string why) {
 
 void WebRequestSystem::Remove(WebRequest& request) {
   active_.erase(request.serial_);
+  flushing_.erase(request.serial_);
   if (request.joined_) {
     curl_multi_remove_handle(Multi(multi_), request.EasyHandle());
     request.joined_ = false;
@@ -63,6 +66,19 @@ void WebRequestSystem::Remove(WebRequest& request) {
 }
 
 void WebRequestSystem::OnFrameStart() {
+  if (!flushing_.empty()) {
+    // Collected first, as below: callbacks may start, abort or destroy other requests.
+    std::vector<uint64_t> serials;
+    for (const auto& [serial, request] : flushing_) serials.push_back(serial);
+    for (uint64_t serial : serials) {
+      auto it = flushing_.find(serial);
+      if (it == flushing_.end()) continue;
+      WebRequest* request = it->second;
+      if (!request->DownloadFileFlushed()) continue;
+      flushing_.erase(it);
+      request->FinishDownloadFile();
+    }
+  }
   if (active_.empty()) return;
 
   if (!failures_.empty()) {
@@ -105,6 +121,7 @@ void WebRequestSystem::OnFrameStart() {
     active_.erase(it);
     curl_multi_remove_handle(Multi(multi_), request->EasyHandle());
     request->joined_ = false;
+    // A download to a file completes in a later frame, once the file is flushed.
     request->Finish(int(d.result));
   }
 }

@@ -2,8 +2,9 @@
 // The engine's web requests: one transfer multiplexer (a libcurl multi handle) that
 // every sent WebRequest joins. Once per frame, at frame start on the main thread, it
 // advances all transfers without blocking and completes the finished ones, calling
-// their callbacks. Obtained with Engine::System<WebRequestSystem>(); requests still in
-// flight when the engine goes become done with an error, without callbacks.
+// their callbacks (a download to a file completes once its file is on the disk).
+// Obtained with Engine::System<WebRequestSystem>(); requests still in flight when the
+// engine goes become done with an error, without callbacks.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +28,7 @@ class WebRequestSystem final : public EngineSystem {
   void OnFrameStart() override;
 
   // Requests sent and not yet completed.
-  size_t InFlight() const { return active_.size(); }
+  size_t InFlight() const { return active_.size() + flushing_.size(); }
 
  private:
   friend class WebRequest;
@@ -42,6 +43,9 @@ class WebRequestSystem final : public EngineSystem {
 
   void* multi_ = nullptr;
   std::unordered_map<uint64_t, WebRequest*> active_;
+  // Finished downloads whose file a worker is flushing to the disk; they complete once
+  // it is flushed.
+  std::unordered_map<uint64_t, WebRequest*> flushing_;
   struct Failure {
     uint64_t serial;
     std::string why;

@@ -133,9 +133,9 @@ class RecordingEventAnalytics : public EventAnalyticsService {
   }
 
   void Load() {
-    std::string text;
-    if (!stateFile_.empty() && engine::ReadWholeFile(stateFile_, text)) {
-      Json doc = Json::parse(text, nullptr, false);
+    engine::Result<std::string> text = stateFile_.empty() ? engine::Status::Fail("no file") : engine::ReadWholeFile(stateFile_);
+    if (text) {
+      Json doc = Json::parse(*text, nullptr, false);
       if (doc.is_object()) state_ = std::move(doc);
       else engine::Log::Warningf("event analytics: {} is damaged; starting afresh", stateFile_.string());
     }
@@ -151,8 +151,8 @@ class RecordingEventAnalytics : public EventAnalyticsService {
     if (stateFile_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(stateFile_.parent_path(), ec);
-    std::string err = engine::WriteFileAtomically(stateFile_, state_.dump(2));
-    if (!err.empty()) engine::Log::Warningf("event analytics: cannot save {}: {}", stateFile_.string(), err);
+    engine::Status saved = engine::WriteFileAtomically(stateFile_, state_.dump(2));
+    if (!saved) engine::Log::Warningf("event analytics: cannot save {}: {}", stateFile_.string(), saved.Error());
   }
 
   ServiceJournal journal_;

@@ -175,7 +175,7 @@ TEST_F(Hotfix, ClosingTheMachineEmptiesItsSlots) {
   Turret& t = AddTurret();
   Run(R"lua(hotfix.set("Turret", "Fire", function() return -1 end))lua");
   EXPECT_EQ(t.Fire(1), -1);
-  lua_.reset();
+  Stop();
   EXPECT_EQ(t.Fire(1), 1);
 }
 

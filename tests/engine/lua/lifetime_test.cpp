@@ -46,7 +46,7 @@ TEST_F(Lifetime, FunctionsStillHeldAtCloseBecomeInert) {
   )lua");
   auto answer = M().Global<int()>("Answer");
   EXPECT_EQ(answer(), 42);
-  lua_.reset();  // the host still holds both functions
+  Stop();  // the host still holds both functions
   auto r = answer.TryCall();
   ASSERT_FALSE(r.Ok());
   EXPECT_EQ(r.error->message, "the Lua machine that owned this function was closed");
@@ -56,7 +56,7 @@ TEST_F(Lifetime, FunctionsStillHeldAtCloseBecomeInert) {
 
 TEST_F(Lifetime, ListenersOfAClosedMachineStaySilent) {
   Run("t.onFire:Add(function(n) error('never') end)");
-  lua_.reset();
+  Stop();
   log_.Clear();
   turret_.Fire(1);
   EXPECT_TRUE(log_.Messages(engine::LogType::Error).empty());
@@ -73,7 +73,7 @@ TEST_F(Lifetime, TheTickReleasesHostObjectsTheScriptsDropped) {
   EXPECT_EQ(M().PendingReleases(), 1u);
   M().Tick();
   EXPECT_EQ(Inventory::live, before + 1);
-  lua_.reset();
+  Stop();
   EXPECT_EQ(Inventory::live, before);
 }
 
