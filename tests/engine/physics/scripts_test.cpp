@@ -95,7 +95,8 @@ TEST_F(PhysicsScripts, TemplatesDeclareColliders) {
     "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 6], "center": [0, 1, 2], "isTrigger": true}},
                    {"type": "CapsuleCollider", "fields": {"radius": 0.25, "height": 3, "direction": 2, "enabled": false}},
                    {"type": "CharacterController", "fields": {"radius": 0.4, "stepOffset": 0.1, "slopeLimit": 30}}]})"));
-  ASSERT_EQ(engine::ObjectTemplate::Validate(t.Tree()), "");
+  engine::Status valid = engine::ObjectTemplate::Validate(t.Tree());
+  ASSERT_TRUE(valid) << valid.Error();
   GameObject* trap = engine::Instantiate(t);
   ASSERT_TRUE(trap);
   auto* box = trap->GetComponent<BoxCollider>();
