@@ -2100,6 +2100,12 @@ function Engine.AudioMixer:GetFloat(parameter) end
 ---@return boolean
 function Engine.AudioMixer:ClearFloat(parameter) end
 
+---A box along the object's axes, exact at its faces, edges and corners.
+---@class Engine.BoxCollider : Engine.Collider
+---@field size Engine.Vector3
+---@field center Engine.Vector3 in the object's own space
+Engine.BoxCollider = {}
+
 ---A clickable button.
 ---@class Engine.Button : Engine.Component
 ---@field onClick Engine.Event raised by a press of an interactable, active button
@@ -2166,6 +2172,52 @@ Engine.CanvasGroup = {}
 ---@field matchWidthOrHeight number 0 follows the width, 1 the height; clamped to 0..1
 ---@field scaleFactor number
 Engine.CanvasScaler = {}
+
+---A capsule along the object's x, y or z axis; its radius scales with the larger of the two other scales.
+---@class Engine.CapsuleCollider : Engine.Collider
+---@field radius number
+---@field height number end to end, the caps counted
+---@field direction integer 0 x, 1 y (default), 2 z
+---@field center Engine.Vector3 in the object's own space
+Engine.CapsuleCollider = {}
+
+---An upright capsule that moves by collide-and-slide: never into or through what blocks it (colliders that are not triggers, on layers that meet its own).
+---@class Engine.CharacterController : Engine.Collider
+---@field isGrounded boolean whether the last Move met ground it can stand on
+---@field collisionFlags Engine.CollisionFlags of the last Move
+---@field radius number
+---@field height number
+---@field center Engine.Vector3
+---@field skinWidth number
+---@field stepOffset number
+---@field slopeLimit number degrees
+Engine.CharacterController = {}
+
+---moves by motion as far as it can; the collision flags
+---@param motion Engine.Vector3
+---@return Engine.CollisionFlags
+function Engine.CharacterController:Move(motion) end
+
+---A shape on a scene object, on its object's layer, following its transform and scale. Queries hit it and triggers meet it while it is enabled and its object active.
+---@class Engine.Collider : Engine.Component
+---@field isTrigger boolean meets other colliders for trigger calls and blocks no character controller
+Engine.Collider = {}
+
+---Colliders for the overlap queries, kept and reused: Engine.ColliderBuffer(n), buffer[i] from 0 (nil once destroyed), buffer.Length.
+---@class Engine.ColliderBuffer
+---@field Length integer
+---@field [integer] Engine.Collider?
+---@overload fun(length: integer): Engine.ColliderBuffer
+Engine.ColliderBuffer = {}
+
+---What a character controller's move met, as bits.
+---@enum Engine.CollisionFlags
+Engine.CollisionFlags = {
+  None = 0,
+  Sides = 1,
+  Above = 2,
+  Below = 4,
+}
 
 ---An RGBA colour of floats, each normally 0..1. A copy.
 ---@class Engine.Color
@@ -2551,6 +2603,124 @@ Engine.ParticleSystemScalingMode = {
   Shape = 2,
 }
 
+---Collision queries. First-hit casts answer hit, RaycastHit and skip colliders the shape starts in; the NonAlloc forms fill a RaycastHitBuffer nearest first (colliders the shape starts in first, at distance 0, point zero, normal against the cast) and answer the count. A ray never hits what it starts in. Triggers are hit unless queryTriggerInteraction says Ignore (or UseGlobal while queriesHitTriggers is false).
+---@class Engine.Physics
+---@field autoSyncTransforms boolean true: queries see every move made before them; false: the poses of the last SyncTransforms or fixed step
+---@field queriesHitTriggers boolean
+---@field AllLayers integer
+Engine.Physics = {}
+
+---@param origin Engine.Vector3
+---@param direction Engine.Vector3
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.Raycast(origin, direction, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param origin Engine.Vector3
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.RaycastNonAlloc(origin, direction, results, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param origin Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.SphereCast(origin, radius, direction, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param origin Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.SphereCastNonAlloc(origin, radius, direction, results, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param point1 Engine.Vector3
+---@param point2 Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.CapsuleCast(point1, point2, radius, direction, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param point1 Engine.Vector3
+---@param point2 Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.CapsuleCastNonAlloc(point1, point2, radius, direction, results, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param center Engine.Vector3
+---@param halfExtents Engine.Vector3
+---@param direction Engine.Vector3
+---@param orientation Engine.Quaternion?
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.BoxCast(center, halfExtents, direction, orientation, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param center Engine.Vector3
+---@param halfExtents Engine.Vector3
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param orientation Engine.Quaternion?
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.BoxCastNonAlloc(center, halfExtents, direction, results, orientation, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param position Engine.Vector3
+---@param radius number
+---@param results Engine.ColliderBuffer
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.OverlapSphereNonAlloc(position, radius, results, layerMask, queryTriggerInteraction) end
+
+---@param center Engine.Vector3
+---@param halfExtents Engine.Vector3
+---@param results Engine.ColliderBuffer
+---@param orientation Engine.Quaternion?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.OverlapBoxNonAlloc(center, halfExtents, results, orientation, layerMask, queryTriggerInteraction) end
+
+function Engine.Physics.SyncTransforms() end
+
+---@param layer1 integer
+---@param layer2 integer
+---@param ignore boolean?
+function Engine.Physics.IgnoreLayerCollision(layer1, layer2, ignore) end
+
+---@param layer1 integer
+---@param layer2 integer
+---@return boolean
+function Engine.Physics.GetIgnoreLayerCollision(layer1, layer2) end
+
 ---The stored preferences: integers, floats and strings by key, kept in the persistent folder. A getter answers its default (0, 0.0 or an empty string when not given) for an absent key or one of another type.
 ---@class Engine.Prefs
 Engine.Prefs = {}
@@ -2662,12 +2832,36 @@ function Engine.Quaternion.Inverse(rotation) end
 ---@return number
 function Engine.Quaternion.Dot(a, b) end
 
+---Whether a query hits trigger colliders.
+---@enum Engine.QueryTriggerInteraction
+Engine.QueryTriggerInteraction = {
+  UseGlobal = 0,
+  Ignore = 1,
+  Collide = 2,
+}
+
 ---An interface image showing a section of a texture.
 ---@class Engine.RawImage : Engine.Component
 ---@field texture Engine.Texture?
 ---@field uvRect Engine.Rect the texture section, normalised to the texture
 ---@field color Engine.Color
 Engine.RawImage = {}
+
+---One collider a query hit. A copy.
+---@class Engine.RaycastHit
+---@field point Engine.Vector3 on the collider's surface; zero for a collider the shape started in
+---@field normal Engine.Vector3 the surface's normal there, towards the query
+---@field distance number along the query's direction; 0 for a collider the shape started in
+---@field collider Engine.Collider?
+---@field transform Engine.Transform? the hit collider's transform
+Engine.RaycastHit = {}
+
+---Hit records for the all-hits queries, kept and reused: Engine.RaycastHitBuffer(n), buffer[i] from 0, buffer.Length. A query overwrites the records it reports and answers their count.
+---@class Engine.RaycastHitBuffer
+---@field Length integer
+---@field [integer] Engine.RaycastHit
+---@overload fun(length: integer): Engine.RaycastHitBuffer
+Engine.RaycastHitBuffer = {}
 
 ---An axis-aligned rectangle by its minimum corner and size. A copy.
 ---@class Engine.Rect
@@ -2773,6 +2967,12 @@ Engine.Space = {
   World = 0,
   Self = 1,
 }
+
+---A sphere; scaled by the largest of its transform's scales.
+---@class Engine.SphereCollider : Engine.Collider
+---@field radius number
+---@field center Engine.Vector3 in the object's own space
+Engine.SphereCollider = {}
 
 ---Named sprites of one texture, found by the atlas's tag.
 ---@class Engine.SpriteAtlas : Engine.Object
@@ -2941,6 +3141,13 @@ function Engine.Transform:InverseTransformDirection(direction) end
 ---@param vector Engine.Vector3
 ---@return Engine.Vector3
 function Engine.Transform:TransformVector(vector) end
+
+---Trigger calls of its object as events with the other collider: onEnter on the first fixed step a pair meets, onStay on each later one, onExit on the first after it parted.
+---@class Engine.TriggerEvents : Engine.Component
+---@field onEnter Engine.Event
+---@field onStay Engine.Event
+---@field onExit Engine.Event
+Engine.TriggerEvents = {}
 
 ---A 2-vector of floats (screen and canvas points). A copy: changing a field changes this value only.
 ---@class Engine.Vector2

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Screen.h"
+#include "engine/physics/ScriptClasses.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -70,6 +71,9 @@ void RegisterEngineScriptClasses() {
   Register<SystemInfo>();
   Register<AndroidJavaObject>();
   Register<AndroidJavaClass>();
+
+  // Physics.
+  physics::RegisterScriptClasses();
 }
 
 }  // namespace engine
