@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScriptClasses.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
@@ -58,6 +59,7 @@ void RegisterEngineScriptClasses() {
     e.Value("Shape", ParticleSystemScalingMode::Shape);
   });
   Register<ParticleSystem>();
+  RegisterRenderScriptClasses();
 
   // Sound, the network, the screen and the device.
   Register<AudioMixer>();
