@@ -27,11 +27,11 @@
 #include "engine/core/Ref.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/math/Color.h"
-#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
+class Material;
 class Renderer;
 
 // The points of a camera's frame, in the order they come.

@@ -9,6 +9,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/CommandBuffer.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
