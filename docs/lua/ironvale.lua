@@ -3007,8 +3007,8 @@ Engine.RenderTextureFormat = {
 
 ---Draws its object with materials, shared until it asks for its own instance.
 ---@class Engine.Renderer : Engine.Component
----@field sharedMaterial Engine.Material? the first slot's material, shared
----@field sharedMaterials Engine.List a copy of the slots' materials
+---@field sharedMaterial Engine.Material? the first slot's material, shared; templates declare it as a .mat file holds one, or by a shader's name
+---@field sharedMaterials Engine.List a copy of the slots' materials; templates declare them as sharedMaterial
 ---@field material Engine.Material? this renderer's own instance of its first material, made on first use; set: that material as it is, not copied
 ---@field materials Engine.List own instances of every slot; set: those materials, not copied
 ---@field sortingOrder integer

@@ -66,8 +66,10 @@ ParticleSystemRenderer::ParticleSystemRenderer() { HOTFIX_CTOR(); }
 
 void Renderer::Bind(reflect::ClassBuilder<Renderer>& c) {
   c.Namespace("Engine").Base<Component>().Doc("Draws its object with materials, shared until it asks for its own instance.");
-  c.Property("sharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial).Doc("the first slot's material, shared");
-  c.Property("sharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials).Doc("a copy of the slots' materials");
+  c.Property("sharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial)
+      .Doc("the first slot's material, shared; templates declare it as a .mat file holds one, or by a shader's name");
+  c.Property("sharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials)
+      .Doc("a copy of the slots' materials; templates declare them as sharedMaterial");
   c.Property("material", &Renderer::GetMaterial, &Renderer::SetMaterial)
       .Doc("this renderer's own instance of its first material, made on first use; set: that material as it is, not copied");
   c.Property("materials", &Renderer::GetMaterials, &Renderer::SetMaterials).Doc("own instances of every slot; set: those materials, not copied");
