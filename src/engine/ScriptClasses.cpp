@@ -46,6 +46,7 @@ void RegisterEngineScriptClasses() {
     e.Value("Skybox", CameraClearFlags::Skybox).Value("SolidColor", CameraClearFlags::SolidColor);
     e.Value("Depth", CameraClearFlags::Depth).Value("Nothing", CameraClearFlags::Nothing);
   });
+  RegisterRenderScriptClasses();
   Register<Camera>();
   Register<Graphics>();
   Register<Texture>();
@@ -59,7 +60,6 @@ void RegisterEngineScriptClasses() {
     e.Value("Shape", ParticleSystemScalingMode::Shape);
   });
   Register<ParticleSystem>();
-  RegisterRenderScriptClasses();
 
   // Sound, the network, the screen and the device.
   Register<AudioMixer>();
