@@ -1,7 +1,7 @@
 #pragma once
 // A shader as the engine knows it: its name (what materials and scripts look it up by),
 // the properties it reads with their kinds and defaults, its number of passes and its
-// render queue. The GLES 3 renderer keys its programs by these names; a material reads a
+// render queue. The renderer keys its shader programs by these names; a material reads a
 // property it does not set from the shader's default.
 //
 // Shaders live in the current engine's shader library (ShaderLibrary). Find answers the
@@ -9,8 +9,9 @@
 // does not have (an asset made for another build) still has a shader of that name, one
 // that is not supported: it declares nothing and draws nothing.
 //
-// Global values (SetGlobalFloat and the rest) are seen by every material for the names
-// it does not set itself; they belong to the current engine too.
+// Global values (SetGlobalFloat and the rest) are what the renderer gives a shader for a
+// name its material does not set (a material's own reads see only the material and its
+// shader's defaults); they belong to the current engine too.
 
 #include <memory>
 #include <string>

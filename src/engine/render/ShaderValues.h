@@ -1,7 +1,7 @@
 #pragma once
 // Named values that shaders read: floats, four-component vectors (colours too) and
-// textures. A material keeps its own; the shader library keeps the global ones that
-// every material sees for names it does not set. The renderer walks them as uniforms.
+// textures. A material keeps its own; the shader library keeps the global ones, which the
+// renderer gives for names a material does not set. The renderer walks them as uniforms.
 
 #include <cstdint>
 #include <map>
