@@ -2106,6 +2106,13 @@ function Engine.AudioMixer:ClearFloat(parameter) end
 ---@field center Engine.Vector3 in the object's own space
 Engine.BoxCollider = {}
 
+---Render targets named by role.
+---@enum Engine.BuiltinRenderTextureType
+Engine.BuiltinRenderTextureType = {
+  CameraTarget = 0,
+  CurrentActive = 1,
+}
+
 ---A clickable button.
 ---@class Engine.Button : Engine.Component
 ---@field onClick Engine.Event raised by a press of an interactable, active button
@@ -2138,7 +2145,28 @@ Engine.Callable = {}
 ---@field fieldOfView number degrees
 ---@field nearClipPlane number
 ---@field farClipPlane number
+---@field commandBufferCount integer at every event together
 Engine.Camera = {}
+
+---runs the buffer at the event, after the buffers added there before
+---@param evt Engine.CameraEvent
+---@param buffer Engine.CommandBuffer?
+function Engine.Camera:AddCommandBuffer(evt, buffer) end
+
+---every attachment of it at the event
+---@param evt Engine.CameraEvent
+---@param buffer Engine.CommandBuffer?
+function Engine.Camera:RemoveCommandBuffer(evt, buffer) end
+
+---@param evt Engine.CameraEvent
+function Engine.Camera:RemoveCommandBuffers(evt) end
+
+function Engine.Camera:RemoveAllCommandBuffers() end
+
+---in the order they run
+---@param evt Engine.CameraEvent
+---@return Engine.List
+function Engine.Camera:GetCommandBuffers(evt) end
 
 ---What a camera clears of its viewport before drawing.
 ---@enum Engine.CameraClearFlags
@@ -2147,6 +2175,22 @@ Engine.CameraClearFlags = {
   SolidColor = 1,
   Depth = 2,
   Nothing = 3,
+}
+
+---The points of a camera's frame where command buffers run, in this order.
+---@enum Engine.CameraEvent
+Engine.CameraEvent = {
+  BeforeDepthTexture = 0,
+  AfterDepthTexture = 1,
+  BeforeForwardOpaque = 2,
+  AfterForwardOpaque = 3,
+  BeforeSkybox = 4,
+  AfterSkybox = 5,
+  BeforeForwardAlpha = 6,
+  AfterForwardAlpha = 7,
+  BeforeImageEffects = 8,
+  AfterImageEffects = 9,
+  AfterEverything = 10,
 }
 
 ---The root of an interface tree; its size is the screen's over its scale factor.
@@ -2254,6 +2298,59 @@ function Engine.Color.Lerp(a, b, t) end
 ---@return Engine.Color
 function Engine.Color.LerpUnclamped(a, b, t) end
 
+---Drawing commands recorded once and run by cameras at their events.
+---@class Engine.CommandBuffer
+---@field name string
+---@field sizeInCommands integer
+---@overload fun(): Engine.CommandBuffer
+Engine.CommandBuffer = {}
+
+---removes every command
+function Engine.CommandBuffer:Clear() end
+
+---@param source Engine.Texture?
+---@param dest Engine.Texture?
+---@param mat Engine.Material?
+---@param pass integer?
+---@overload fun(self: Engine.CommandBuffer, source: Engine.Texture?, dest: Engine.BuiltinRenderTextureType, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.Texture?, dest: Engine.RenderTargetIdentifier, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.BuiltinRenderTextureType, dest: Engine.Texture?, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.BuiltinRenderTextureType, dest: Engine.BuiltinRenderTextureType, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.BuiltinRenderTextureType, dest: Engine.RenderTargetIdentifier, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.RenderTargetIdentifier, dest: Engine.Texture?, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.RenderTargetIdentifier, dest: Engine.BuiltinRenderTextureType, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.RenderTargetIdentifier, dest: Engine.RenderTargetIdentifier, mat: Engine.Material?, pass: integer?)
+function Engine.CommandBuffer:Blit(source, dest, mat, pass) end
+
+---@param rt Engine.Texture?
+---@overload fun(self: Engine.CommandBuffer, rt: Engine.BuiltinRenderTextureType)
+---@overload fun(self: Engine.CommandBuffer, rt: Engine.RenderTargetIdentifier)
+function Engine.CommandBuffer:SetRenderTarget(rt) end
+
+---@param clearDepth boolean
+---@param clearColor boolean
+---@param backgroundColor Engine.Color
+function Engine.CommandBuffer:ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
+
+---@param renderer Engine.Renderer?
+---@param material Engine.Material?
+---@param submeshIndex integer?
+---@param shaderPass integer?
+function Engine.CommandBuffer:DrawRenderer(renderer, material, submeshIndex, shaderPass) end
+
+---@param name string
+---@param value number
+function Engine.CommandBuffer:SetGlobalFloat(name, value) end
+
+---@param name string
+---@param value Engine.Color
+function Engine.CommandBuffer:SetGlobalColor(name, value) end
+
+---@param name string
+---@param value Engine.Texture?
+---@overload fun(self: Engine.CommandBuffer, name: string, value: Engine.BuiltinRenderTextureType)
+function Engine.CommandBuffer:SetGlobalTexture(name, value) end
+
 ---Behaviour attached to a scene object.
 ---@class Engine.Component : Engine.Object
 ---@field gameObject Engine.GameObject
@@ -2304,6 +2401,14 @@ function Engine.Component:IsInvoking(method) end
 ---A listener list: obj.onX:Add(fn), obj.onX:Remove(fn) (by identity), obj.onX.Count.
 ---@class Engine.Event
 Engine.Event = {}
+
+---How a texture is sampled between its pixels.
+---@enum Engine.FilterMode
+Engine.FilterMode = {
+  Point = 0,
+  Bilinear = 1,
+  Trilinear = 2,
+}
 
 ---A scene object: a name, tag, layer, active flags, its transform and its components.
 ---@class Engine.GameObject : Engine.Object
@@ -2472,6 +2577,32 @@ Engine.KeyCode = {
   RightControl = 49,
 }
 
+---A line through the points its owner sets.
+---@class Engine.LineRenderer : Engine.StripRenderer
+---@field positionCount integer at most MaxPositions (more is logged and clamped); new points are (0, 0, 0)
+---@field useWorldSpace boolean points in world space (else in the object's)
+---@field loop boolean joins the last point to the first
+---@field MaxPositions integer
+Engine.LineRenderer = {}
+
+---from 0; logged and (0, 0, 0) out of range
+---@param index integer
+---@return Engine.Vector3
+function Engine.LineRenderer:GetPosition(index) end
+
+---from 0; logged and ignored out of range
+---@param index integer
+---@param position Engine.Vector3
+function Engine.LineRenderer:SetPosition(index, position) end
+
+---a copy of every point
+---@return Engine.List
+function Engine.LineRenderer:GetPositions() end
+
+---every point; the count becomes the list's
+---@param positions Engine.List
+function Engine.LineRenderer:SetPositions(positions) end
+
 ---A host list: list.Count, list[i] from 0, list:Add(v), Insert(i, v), Remove(v), RemoveAt(i), Clear(), Contains(v), IndexOf(v), ToTable(); pairs(list) gives index and element.
 ---@class Engine.List
 Engine.List = {}
@@ -2480,22 +2611,30 @@ Engine.List = {}
 ---@class Engine.Map
 Engine.Map = {}
 
----A shader by name, a render queue and named shader properties; an asset the host owns.
+---A shader, a render queue and named shader properties; an asset the host owns.
 ---@class Engine.Material : Engine.Object
+---@field shader Engine.Shader? never nil; not supported when the engine has no shader of its name
 ---@field shaderName string
+---@field passCount integer
 ---@field renderQueue integer
+---@field color Engine.Color "_Color"
+---@field mainTexture Engine.Texture? "_MainTex"
 ---@field DefaultRenderQueue integer
+---@overload fun(shader: Engine.Shader): Engine.Material
+---@overload fun(source: Engine.Material): Engine.Material
 Engine.Material = {}
 
+---set on the material or declared by its shader
 ---@param name string
 ---@return boolean
 function Engine.Material:HasProperty(name) end
 
+---logged and ignored when the shader declares another kind
 ---@param name string
 ---@param value number
 function Engine.Material:SetFloat(name, value) end
 
----0 when absent or not a float
+---the material's value, else the shader's default, else 0
 ---@param name string
 ---@return number
 function Engine.Material:GetFloat(name) end
@@ -2512,7 +2651,7 @@ function Engine.Material:GetInt(name) end
 ---@param value Engine.Color
 function Engine.Material:SetColor(name, value) end
 
----clear (0, 0, 0, 0) when absent
+---the material's value, else the shader's default, else clear (0, 0, 0, 0)
 ---@param name string
 ---@return Engine.Color
 function Engine.Material:GetColor(name) end
@@ -2526,14 +2665,36 @@ function Engine.Material:SetVector(name, value) end
 ---@return Engine.Vector4
 function Engine.Material:GetVector(name) end
 
+---a texture of the dimension the shader declares, or nil
 ---@param name string
 ---@param value Engine.Texture?
 function Engine.Material:SetTexture(name, value) end
 
----nil when absent
+---nil when not set
 ---@param name string
 ---@return Engine.Texture?
 function Engine.Material:GetTexture(name) end
+
+---the texture's offset, the zw of "<name>_ST"
+---@param name string
+---@param value Engine.Vector2
+function Engine.Material:SetTextureOffset(name, value) end
+
+---@param name string
+---@return Engine.Vector2
+function Engine.Material:GetTextureOffset(name) end
+
+---the texture's tiling, the xy of "<name>_ST"
+---@param name string
+---@param value Engine.Vector2
+function Engine.Material:SetTextureScale(name, value) end
+
+---@param name string
+---@return Engine.Vector2
+function Engine.Material:GetTextureScale(name) end
+
+---@param source Engine.Material
+function Engine.Material:CopyPropertiesFromMaterial(source) end
 
 ---@param keyword string
 function Engine.Material:EnableKeyword(keyword) end
@@ -2545,7 +2706,24 @@ function Engine.Material:DisableKeyword(keyword) end
 ---@return boolean
 function Engine.Material:IsKeywordEnabled(keyword) end
 
----The renderer of a mesh.
+---The shape a mesh renderer draws; the primitives are the engine's own.
+---@class Engine.Mesh : Engine.Object
+---@field primitive Engine.PrimitiveType? the kind of a primitive mesh, else nil
+---@field size Engine.Vector3 the extent of its bounding box, centred on the origin
+Engine.Mesh = {}
+
+---the engine's shared mesh of a primitive kind
+---@param type Engine.PrimitiveType
+---@return Engine.Mesh?
+function Engine.Mesh.GetPrimitive(type) end
+
+---The mesh that the mesh renderer on the same object draws.
+---@class Engine.MeshFilter : Engine.Component
+---@field sharedMesh Engine.Mesh? templates name a primitive: "sharedMesh": "Cube"
+---@field mesh Engine.Mesh? the same mesh: meshes are not copied per filter
+Engine.MeshFilter = {}
+
+---Draws the mesh of the MeshFilter on its object.
 ---@class Engine.MeshRenderer : Engine.Renderer
 Engine.MeshRenderer = {}
 
@@ -2576,20 +2754,48 @@ function Engine.Object.DontDestroyOnLoad(obj) end
 ---@return boolean
 function Engine.Object.IsNull(obj) end
 
----A particle effect.
+---A particle effect: emits, moves and ages its particles after the frame's updates.
 ---@class Engine.ParticleSystem : Engine.Component
 ---@field scalingMode Engine.ParticleSystemScalingMode how the transform's scale reaches the particles
----@field playOnAwake boolean
+---@field playOnAwake boolean plays whenever it is enabled
+---@field duration number seconds of one loop
+---@field loop boolean
+---@field startLifetime number seconds a particle lives
+---@field startSpeed number
+---@field startSize number
+---@field startColor Engine.Color
+---@field maxParticles integer alive at once; at most MaxParticles (more is logged and clamped)
+---@field useUnscaledTime boolean
+---@field randomSeed integer restarts the system's generator
+---@field emission Engine.ParticleSystem.EmissionModule? the emission settings: emission.enabled, emission.rateOverTime
 ---@field isPlaying boolean
+---@field isEmitting boolean
+---@field isStopped boolean not playing and without particles
 ---@field particleCount integer
+---@field time number seconds played within the current loop
+---@field MaxParticles integer
 Engine.ParticleSystem = {}
 
-function Engine.ParticleSystem:Play() end
+---the scale that reaches the particles' speed and size
+---@return Engine.Vector3
+function Engine.ParticleSystem:EffectiveScale() end
 
-function Engine.ParticleSystem:Stop() end
+---starts emitting (again from time 0 unless it is playing); the systems below too unless withChildren is false
+---@param withChildren boolean?
+function Engine.ParticleSystem:Play(withChildren) end
+
+---stops emitting; the particles alive live out their time unless stopBehavior is StopEmittingAndClear
+---@param withChildren boolean?
+---@param stopBehavior Engine.ParticleSystemStopBehavior?
+function Engine.ParticleSystem:Stop(withChildren, stopBehavior) end
 
 ---removes the particles alive
-function Engine.ParticleSystem:Clear() end
+---@param withChildren boolean?
+function Engine.ParticleSystem:Clear(withChildren) end
+
+---makes count particles at once (up to maxParticles)
+---@param count integer
+function Engine.ParticleSystem:Emit(count) end
 
 ---The renderer of a particle system's particles.
 ---@class Engine.ParticleSystemRenderer : Engine.Renderer
@@ -2601,6 +2807,13 @@ Engine.ParticleSystemScalingMode = {
   Hierarchy = 0,
   Local = 1,
   Shape = 2,
+}
+
+---What Stop does with the particles alive.
+---@enum Engine.ParticleSystemStopBehavior
+Engine.ParticleSystemStopBehavior = {
+  StopEmittingAndClear = 0,
+  StopEmitting = 1,
 }
 
 ---Collision queries. First-hit casts answer hit, RaycastHit and skip colliders the shape starts in; the NonAlloc forms fill a RaycastHitBuffer nearest first (colliders the shape starts in first, at distance 0, point zero, normal against the cast) and answer the count. A ray never hits what it starts in. Triggers are hit unless queryTriggerInteraction says Ignore (or UseGlobal while queriesHitTriggers is false).
@@ -2765,6 +2978,17 @@ function Engine.Prefs.DeleteAll() end
 ---@return boolean
 function Engine.Prefs.Save() end
 
+---The engine's own meshes.
+---@enum Engine.PrimitiveType
+Engine.PrimitiveType = {
+  Sphere = 0,
+  Capsule = 1,
+  Cylinder = 2,
+  Cube = 3,
+  Plane = 4,
+  Quad = 5,
+}
+
 ---A rotation. Euler angles are (x, y, z) in degrees, applied z, then x, then y; a positive angle about world up turns +z towards +x. A copy.
 ---@class Engine.Quaternion
 ---@field x number
@@ -2923,12 +3147,64 @@ Engine.RenderMode = {
   WorldSpace = 2,
 }
 
+---A render target: a texture, or a built-in target when texture is nil.
+---@class Engine.RenderTargetIdentifier
+---@field builtin Engine.BuiltinRenderTextureType
+---@field texture Engine.Texture?
+---@overload fun(type: Engine.BuiltinRenderTextureType): Engine.RenderTargetIdentifier
+---@overload fun(texture: Engine.Texture?): Engine.RenderTargetIdentifier
+Engine.RenderTargetIdentifier = {}
+
+---An image that cameras, command buffers and video players draw into; temporaries come from a pool.
+---@class Engine.RenderTexture : Engine.Texture
+---@field depth integer bits of its depth buffer, 0 for none
+---@field format Engine.RenderTextureFormat Default reads as ARGB32, DefaultHDR as ARGBHalf
+---@field temporariesInUse integer temporaries handed out and not given back: a leak check
+---@overload fun(width: integer, height: integer, depth: integer?, format: Engine.RenderTextureFormat?): Engine.RenderTexture
+Engine.RenderTexture = {}
+
+---@return boolean
+function Engine.RenderTexture:IsCreated() end
+
+---makes the renderer's image now (it is made at first use anyway)
+---@return boolean
+function Engine.RenderTexture:Create() end
+
+---drops the renderer's image; it is made again at the next use
+function Engine.RenderTexture:Release() end
+
+---a free pooled target of this size, depth and format, else a new one; give it back with ReleaseTemporary
+---@param width integer
+---@param height integer
+---@param depth integer?
+---@param format Engine.RenderTextureFormat?
+---@return Engine.RenderTexture?
+function Engine.RenderTexture.GetTemporary(width, height, depth, format) end
+
+---gives a temporary back to the pool; nil does nothing, anything else is logged
+---@param texture Engine.RenderTexture?
+function Engine.RenderTexture.ReleaseTemporary(texture) end
+
+---The colour format of a render texture.
+---@enum Engine.RenderTextureFormat
+Engine.RenderTextureFormat = {
+  ARGB32 = 0,
+  Depth = 1,
+  ARGBHalf = 2,
+  RGB565 = 3,
+  ARGBFloat = 4,
+  R8 = 5,
+  RHalf = 6,
+  Default = 7,
+  DefaultHDR = 8,
+}
+
 ---Draws its object with materials, shared until it asks for its own instance.
 ---@class Engine.Renderer : Engine.Component
----@field sharedMaterial Engine.Material? the first slot's material, shared
----@field sharedMaterials Engine.List a copy of the slots' materials
----@field material Engine.Material? this renderer's own instance of its first material, made on first use
----@field materials Engine.List own instances of every slot
+---@field sharedMaterial Engine.Material? the first slot's material, shared; templates declare it as a .mat file holds one, or by a shader's name
+---@field sharedMaterials Engine.List a copy of the slots' materials; templates declare them as sharedMaterial
+---@field material Engine.Material? this renderer's own instance of its first material, made on first use; set: that material as it is, not copied
+---@field materials Engine.List own instances of every slot; set: those materials, not copied
 ---@field sortingOrder integer
 Engine.Renderer = {}
 
@@ -2947,6 +3223,84 @@ Engine.Screen = {}
 ---@param width integer
 ---@param height integer
 function Engine.Screen.SetResolution(width, height) end
+
+---A shader by name: the properties it reads with their defaults, its passes and queue.
+---@class Engine.Shader : Engine.Object
+---@field isSupported boolean false for a name the engine has no shader of
+---@field passCount integer
+---@field renderQueue integer
+Engine.Shader = {}
+
+---the shader of this name, or nil
+---@param name string
+---@return Engine.Shader?
+function Engine.Shader.Find(name) end
+
+---@return integer
+function Engine.Shader:GetPropertyCount() end
+
+----1 when it has none of that name
+---@param name string
+---@return integer
+function Engine.Shader:FindPropertyIndex(name) end
+
+---@param index integer
+---@return string
+function Engine.Shader:GetPropertyName(index) end
+
+---@param index integer
+---@return Engine.ShaderPropertyType
+function Engine.Shader:GetPropertyType(index) end
+
+---seen by every material that does not set it
+---@param name string
+---@param value number
+function Engine.Shader.SetGlobalFloat(name, value) end
+
+---@param name string
+---@return number
+function Engine.Shader.GetGlobalFloat(name) end
+
+---@param name string
+---@param value Engine.Color
+function Engine.Shader.SetGlobalColor(name, value) end
+
+---@param name string
+---@return Engine.Color
+function Engine.Shader.GetGlobalColor(name) end
+
+---@param name string
+---@param value Engine.Vector4
+function Engine.Shader.SetGlobalVector(name, value) end
+
+---@param name string
+---@return Engine.Vector4
+function Engine.Shader.GetGlobalVector(name) end
+
+---@param name string
+---@param value Engine.Texture?
+function Engine.Shader.SetGlobalTexture(name, value) end
+
+---@param name string
+---@return Engine.Texture?
+function Engine.Shader.GetGlobalTexture(name) end
+
+---The kind of a shader property.
+---@enum Engine.ShaderPropertyType
+Engine.ShaderPropertyType = {
+  Color = 0,
+  Vector = 1,
+  Float = 2,
+  Range = 3,
+  Texture = 4,
+}
+
+---Draws a mesh that bends with a skeleton of bones.
+---@class Engine.SkinnedMeshRenderer : Engine.Renderer
+---@field sharedMesh Engine.Mesh? templates name a primitive: "sharedMesh": "Capsule"
+---@field rootBone Engine.Transform?
+---@field bones Engine.List a copy; destroyed bones read as nil
+Engine.SkinnedMeshRenderer = {}
 
 ---A slider between a minimum and a maximum.
 ---@class Engine.Slider : Engine.Component
@@ -2979,6 +3333,24 @@ Engine.SphereCollider = {}
 ---@field tag string
 ---@field spriteCount integer
 Engine.SpriteAtlas = {}
+
+---A strip through points whose width and colour run from their start values to their end values.
+---@class Engine.StripRenderer : Engine.Renderer
+---@field startWidth number at the first point; not below 0
+---@field endWidth number at the last point; not below 0
+---@field widthMultiplier number
+---@field startColor Engine.Color
+---@field endColor Engine.Color
+Engine.StripRenderer = {}
+
+---the width at fraction t (0..1) along the strip
+---@param t number
+---@return number
+function Engine.StripRenderer:WidthAt(t) end
+
+---@param t number
+---@return Engine.Color
+function Engine.StripRenderer:ColorAt(t) end
 
 ---What the device and its graphics hardware report.
 ---@class Engine.SystemInfo
@@ -3020,7 +3392,68 @@ Engine.TextAsset = {}
 ---@class Engine.Texture : Engine.Object
 ---@field width integer
 ---@field height integer
+---@field filterMode Engine.FilterMode
+---@field wrapMode Engine.TextureWrapMode
+---@field MaxSide integer
+---@field MaxPixels integer
 Engine.Texture = {}
+
+---An image with its pixels (RGBA, 8 bits a channel, rows from the bottom); changed pixels reach the renderer at Apply.
+---@class Engine.Texture2D : Engine.Texture
+---@overload fun(width: integer, height: integer): Engine.Texture2D
+Engine.Texture2D = {}
+
+---y from the bottom; clear (0, 0, 0, 0) outside the texture
+---@param x integer
+---@param y integer
+---@return Engine.Color
+function Engine.Texture2D:GetPixel(x, y) end
+
+---channels clamped to 0..1; nothing outside the texture
+---@param x integer
+---@param y integer
+---@param color Engine.Color
+function Engine.Texture2D:SetPixel(x, y, color) end
+
+---every pixel, rows from the bottom
+---@return Engine.List
+function Engine.Texture2D:GetPixels() end
+
+---one colour per pixel, rows from the bottom; an error for another count
+---@param colors Engine.List
+function Engine.Texture2D:SetPixels(colors) end
+
+---hands the changed pixels to the renderer
+function Engine.Texture2D:Apply() end
+
+---A volume of RGBA texels for colour lookup tables; texel (x, y, z) at index x + y * width + z * width * height.
+---@class Engine.Texture3D : Engine.Texture
+---@field depth integer
+---@field MaxSide integer
+---@overload fun(width: integer, height: integer, depth: integer): Engine.Texture3D
+Engine.Texture3D = {}
+
+---clear (0, 0, 0, 0) outside the volume
+---@param x integer
+---@param y integer
+---@param z integer
+---@return Engine.Color
+function Engine.Texture3D:GetPixel(x, y, z) end
+
+---one colour per texel in index order; an error for another count
+---@param colors Engine.List
+function Engine.Texture3D:SetPixels(colors) end
+
+---hands the changed texels to the renderer
+function Engine.Texture3D:Apply() end
+
+---What a texture shows outside 0..1.
+---@enum Engine.TextureWrapMode
+Engine.TextureWrapMode = {
+  Repeat = 0,
+  Clamp = 1,
+  Mirror = 2,
+}
 
 ---The engine's clocks, in seconds: scaled game time unless named unscaled.
 ---@class Engine.Time
@@ -3054,6 +3487,27 @@ Engine.TouchPhase = {
   Ended = 3,
   Canceled = 4,
 }
+
+---A trail of the positions its object passed, each kept `time` game seconds.
+---@class Engine.TrailRenderer : Engine.StripRenderer
+---@field time number game seconds a point lives
+---@field minVertexDistance number how far the object moves before a new point is recorded
+---@field emitting boolean records new points (old ones still expire)
+---@field positionCount integer
+---@field MaxPoints integer
+Engine.TrailRenderer = {}
+
+---0 the oldest; (0, 0, 0) out of range
+---@param index integer
+---@return Engine.Vector3
+function Engine.TrailRenderer:GetPosition(index) end
+
+---every point, oldest first
+---@return Engine.List
+function Engine.TrailRenderer:GetPositions() end
+
+---removes every point
+function Engine.TrailRenderer:Clear() end
 
 ---Position, rotation and scale of a scene object, and its parent and children.
 ---@class Engine.Transform : Engine.Component
@@ -3328,6 +3782,56 @@ function Engine.Vector4.Dot(a, b) end
 ---@return Engine.Vector4
 function Engine.Vector4.Lerp(a, b, t) end
 
+---Prepares a video and plays it into a render texture. The desktop stand-in decodes nothing: it prepares after the setting video.prepare_seconds and plays a video of video.length_seconds at video.frame_rate.
+---@class Engine.VideoPlayer : Engine.Component
+---@field url string the source; a new one stops the player
+---@field source Engine.VideoSource
+---@field renderMode Engine.VideoRenderMode
+---@field targetTexture Engine.RenderTexture? drawn into in RenderTexture mode
+---@field isLooping boolean
+---@field playOnAwake boolean
+---@field isPrepared boolean
+---@field isPlaying boolean
+---@field isPaused boolean
+---@field time number seconds into the video
+---@field frame integer the frame shown, -1 before the first
+---@field frameRate number 0 until prepared
+---@field frameCount integer 0 until prepared
+---@field length number seconds; 0 until prepared
+---@field prepareCompleted Engine.Event (player) once the source is prepared
+---@field started Engine.Event (player) when it starts playing
+---@field loopPointReached Engine.Event (player) at the end of the video
+---@field errorReceived Engine.Event (player, message)
+Engine.VideoPlayer = {}
+
+---prepareCompleted once it is prepared; errorReceived without a url
+function Engine.VideoPlayer:Prepare() end
+
+---prepares first when needed
+function Engine.VideoPlayer:Play() end
+
+function Engine.VideoPlayer:Pause() end
+
+---back to the start; the preparation is dropped
+function Engine.VideoPlayer:Stop() end
+
+---Where a video player draws.
+---@enum Engine.VideoRenderMode
+Engine.VideoRenderMode = {
+  CameraFarPlane = 0,
+  CameraNearPlane = 1,
+  RenderTexture = 2,
+  MaterialOverride = 3,
+  APIOnly = 4,
+}
+
+---Where a video player's video comes from.
+---@enum Engine.VideoSource
+Engine.VideoSource = {
+  VideoClip = 0,
+  Url = 1,
+}
+
 ---One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). Keep a reference until it is done: a request that scripts drop is aborted.
 ---@class Engine.WebRequest
 ---@field timeout integer whole-request limit in seconds; 0: none
@@ -3413,6 +3917,12 @@ Engine.Image.FillMethod = {
   Radial180 = 3,
   Radial360 = 4,
 }
+
+---The emission settings of a particle system: ps.emission.enabled = false.
+---@class Engine.ParticleSystem.EmissionModule
+---@field enabled boolean off: no new particles, the living stay
+---@field rateOverTime number particles a second
+Engine.ParticleSystem.EmissionModule = {}
 
 ---built-in type descriptor
 ---@class Engine.Types.Boolean

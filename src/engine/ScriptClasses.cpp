@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScriptClasses.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
@@ -46,6 +47,7 @@ void RegisterEngineScriptClasses() {
     e.Value("Skybox", CameraClearFlags::Skybox).Value("SolidColor", CameraClearFlags::SolidColor);
     e.Value("Depth", CameraClearFlags::Depth).Value("Nothing", CameraClearFlags::Nothing);
   });
+  RegisterRenderScriptClasses();
   Register<Camera>();
   Register<Graphics>();
   Register<Texture>();

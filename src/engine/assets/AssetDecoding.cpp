@@ -33,6 +33,7 @@ bool ReadFour(const json& v, float (&c)[4]) {
   }
   return true;
 }
+}  // namespace
 
 // A material (engine::Material) from its JSON form:
 //
@@ -105,7 +106,6 @@ Result<std::shared_ptr<Material>> DecodeMaterial(const std::string& path, const 
   }
   return m;
 }
-}  // namespace
 
 Result<std::shared_ptr<Object>> DecodeAsset(const std::string& path, AssetBytes stored, const SpriteAtlas::Resolver& resolve) {
   const std::string_view bytes = stored.data;
