@@ -11,6 +11,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -70,6 +71,8 @@ void RegisterEngineScriptClasses() {
   Register<SystemInfo>();
   Register<AndroidJavaObject>();
   Register<AndroidJavaClass>();
+
+  RegisterTweenScriptClasses();
 }
 
 }  // namespace engine
