@@ -153,6 +153,29 @@ TEST_F(TweenTest, EveryKindEndsOnItsValueOnTimeAndTheyCompleteInTheOrderMade) {
   EXPECT_EQ(calls_.size(), std::size(cases));
 }
 
+// Makes a tween from its Update in one chosen frame, as the battle components do.
+class Mover : public Component {
+ public:
+  int64_t frame = 0;
+  std::function<void()> make;
+  void Update() override {
+    if (Time::FrameCount() == frame) make();
+  }
+};
+
+TEST_F(TweenTest, ATweenMadeDuringAFrameFirstMovesInTheNext) {
+  Transform& node = Node("node");
+  Mover& mover = node.GetGameObject().AddComponent<Mover>();
+  mover.frame = 5;
+  mover.make = [&] { Tween::Move(node, {1, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete(Note("moved")); };
+  Step(5);
+  EXPECT_EQ(node.Position(), Vector3(0, 0, 0));  // made at game time 5/60: no time has passed for it
+  Step();
+  ExpectNear(node.Position(), {1 / 30.0f, 0, 0});
+  Step(29);
+  EXPECT_EQ(calls_, Strings{"moved@35"});  // at game time 35/60 = 5/60 + 0.5
+}
+
 TEST_F(TweenTest, BetweenItsEndsATweenFollowsItsEaseFromWhereItStarted) {
   Transform& a = Node("a");
   Transform& b = Node("b");
@@ -384,15 +407,24 @@ TEST_F(TweenTest, CallbacksMayKillCompleteAndMakeTweensWhileTweensComplete) {
   EXPECT_EQ(calls_.size(), 4u);
 }
 
-TEST_F(TweenTest, ASetterThatFailsStopsItsTweenWithoutItsCallback) {
+TEST_F(TweenTest, ASetterThatFailsOrKillsItsTweenStopsItWithoutItsCallback) {
   int calls = 0;
   Tween::Value(0.0f, 1.0f, 0.5f, [&](float) {
     if (++calls == 3) throw std::runtime_error("no such label");
-  }).OnComplete(Note("done"));
+  }).OnComplete(Note("third"));
+  Tween::Value(0.0f, 1.0f, 0.5f, [&](float v) {
+    if (v == 1) throw std::runtime_error("the last write broke");
+  }).OnComplete(Note("last"));
+  Tweener self;
+  self = Tween::Value(0.0f, 1.0f, 0.5f, [&](float v) {
+    if (v == 1) self.Kill();
+  }).OnComplete(Note("killed"));
   Step(40);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(calls_, Strings{});
   EXPECT_TRUE(log_.Contains("Tween setter failed: no such label"));
+  EXPECT_TRUE(log_.Contains("Tween setter failed: the last write broke"));
+  EXPECT_EQ(Tweens().RunningCount(), 0u);
 }
 
 TEST_F(TweenTest, ASequenceRunsItsStepsInOrderEachStartingWhereTheLastEnded) {

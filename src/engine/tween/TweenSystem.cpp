@@ -158,6 +158,7 @@ void TweenSystem::KillTree(uint32_t index) {
   if (r.state == State::Free) return;
   r.state = State::Dead;
   r.generation = 0;
+  reclaim_ = true;
   for (Step& step : r.steps) {
     if (step.kind == Step::Kind::Tween) KillTree(step.child);
   }
@@ -177,6 +178,8 @@ void TweenSystem::Free(uint32_t index) {
 }
 
 void TweenSystem::Reclaim() {
+  if (!reclaim_) return;
+  reclaim_ = false;
   size_t kept = 0;
   for (size_t i = 0; i < running_.size(); ++i) {
     const uint32_t index = running_[i];
@@ -247,7 +250,7 @@ bool TweenSystem::AdvanceTween(uint32_t index, double time) {
     const double cycles = local / d;
     const double cycle = std::floor(cycles);
     float p = float(cycles - cycle);
-    if (yoyo && std::fmod(cycle, 2.0) != 0) p = 1 - p;
+    if (yoyo && (int64_t(cycle) & 1)) p = 1 - p;
     WriteAt(index, target, EaseValue(r.ease, p));
   }
   if (!Running(index, generation)) return true;
@@ -311,6 +314,7 @@ void TweenSystem::Finish(uint32_t index) {
   Record& r = At(index);
   r.state = r.owner == kNone ? State::Dead : State::Done;
   r.generation = 0;
+  reclaim_ = true;
   std::function<void()> callback = std::move(r.onComplete);
   r.onComplete = nullptr;
   Call(callback, "on-complete callback");
@@ -336,7 +340,7 @@ bool TweenSystem::CompleteNow(uint32_t index) {
     if (r.loops >= 0) {
       back = std::max(r.loops, 1) % 2 == 0;
     } else if (r.duration > 0) {
-      back = std::fmod(std::floor(r.position / r.duration), 2.0) != 0;  // the end of the current loop
+      back = int64_t(std::floor(r.position / r.duration)) & 1;  // the end of the current loop
     }
   }
   Write(index, target, back ? r.from : r.to);
@@ -414,18 +418,21 @@ void TweenSystem::ReadStart(Record& r, Object* target) {
 }
 
 void TweenSystem::WriteAt(uint32_t index, Object* target, float e) {
-  Record& r = At(index);
+  const Record& r = At(index);
   if (e <= 0) return Write(index, target, r.from);
   if (e >= 1) return Write(index, target, r.to);
+  Vector4 v;
   if (r.kind == TweenKind::Rotate || r.kind == TweenKind::LookAt) {
-    return Write(index, target, FromQuat(math::Slerp(ToQuat(r.from), ToQuat(r.to), e)));
+    v = FromQuat(math::Slerp(ToQuat(r.from), ToQuat(r.to), e));
+  } else {
+    v = r.from + (r.to - r.from) * e;
   }
-  Write(index, target, r.from + (r.to - r.from) * e);
+  Write(index, target, v);
 }
 
-void TweenSystem::Write(uint32_t index, Object* target, Vector4 v) {
+void TweenSystem::Write(uint32_t index, Object* target, const Vector4& value) {
   Record& r = At(index);
-  if (r.snapping && Snaps(r.kind)) v = glm::round(v);
+  const Vector4 v = r.snapping && Snaps(r.kind) ? glm::round(value) : value;
   bool ok = true;
   switch (r.kind) {
     case TweenKind::Move:
@@ -496,6 +503,7 @@ Tweener TweenSystem::AddStep(Tweener sequence, Step step, Tweener child, bool jo
       return sequence;
     }
     c->owner = seqIndex;
+    reclaim_ = true;  // it leaves the run list
     c->started = false;  // it starts at its turn
     c->elapsed = 0;
     step.child = childIndex;

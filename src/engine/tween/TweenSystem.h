@@ -140,7 +140,7 @@ class TweenSystem final : public EngineSystem {
   void ReadStart(Record& r, Object* target);
   // Writes the value at eased progress `e` (or exactly `to` / `from` at the ends).
   void WriteAt(uint32_t index, Object* target, float e);
-  void Write(uint32_t index, Object* target, ::engine::Vector4 v);
+  void Write(uint32_t index, Object* target, const ::engine::Vector4& v);
   // The time a record takes in a sequence.
   double Length(const Record& r) const;
   bool Involves(const Record& r, ObjectId object) const;
@@ -152,6 +152,7 @@ class TweenSystem final : public EngineSystem {
   std::vector<uint32_t> free_;
   uint32_t used_ = 0;              // records ever handed out
   std::vector<uint32_t> running_;  // top-level records in the order they were made
+  bool reclaim_ = false;           // something ended or joined a sequence since the last Reclaim
 };
 
 }  // namespace engine
