@@ -6,6 +6,8 @@
 //   BM_TweenMixed        10,000 tweens of every kind: moves, rotations, turns, scales,
 //                        fills, anchored positions, colours, values through host setters,
 //                        and sequences of two moves
+//   BM_TurnTweensMadeEveryFrame  1,000 LookAt tweens of 0.5 s made every frame (30,000
+//                        running), as chasing monsters make them; per_tween is per monster
 //   BM_TweenLuaValue     1,000 endless Value tweens whose setters are Lua functions
 //
 // "per_tween" is the phase's time divided by its tweens; "allocs_per_frame" counts every
@@ -16,6 +18,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -145,6 +148,29 @@ void BM_TweenMixed(benchmark::State& state) {
   if (tweens.RunningCount() != size_t(kCount - kCount / 10)) state.SkipWithError("tweens ended");
 }
 BENCHMARK(BM_TweenMixed);
+
+// Chasing monsters start a new turn tween every frame and never cancel the running
+// ones: 1,000 of them make 1,000 LookAt tweens of 0.5 s a frame, 30,000 running.
+void BM_TurnTweensMadeEveryFrame(benchmark::State& state) {
+  constexpr int kMonsters = 1000;
+  auto e = MakeEngine();
+  TweenSystem& tweens = e->System<TweenSystem>();
+  std::vector<Transform*> monsters;
+  for (int i = 0; i < kMonsters; ++i) monsters.push_back(&GameObject::Create("m").GetTransform());
+  Frames frames;
+  float angle = 0;
+  auto step = [&] {
+    angle += 0.05f;
+    const Vector3 target(std::cos(angle) * 10, 0, std::sin(angle) * 10);
+    for (Transform* m : monsters) Tween::LookAt(*m, target, 0.5f);
+    tweens.Advance(frames.Next());
+  };
+  CountAllocations(state, step);
+  for (auto _ : state) step();
+  PerTween(state, kMonsters);
+  state.counters["running"] = double(tweens.RunningCount());
+}
+BENCHMARK(BM_TurnTweensMadeEveryFrame);
 
 void BM_TweenLuaValue(benchmark::State& state) {
   constexpr int kLua = 1000;

@@ -3040,12 +3040,12 @@ function Engine.Tween.Value(from, to, duration, setter) end
 ---@return Engine.Tweener
 function Engine.Tween.Sequence() end
 
----stops every tween on the object or linked to it (and every sequence holding one) without callbacks; how many
+---stops every tween on the object, linked to it or on a component of it (and every sequence holding one) without callbacks; how many
 ---@param target Engine.Object?
 ---@return integer
 function Engine.Tween.Kill(target) end
 
----completes every tween on the object or linked to it at once: end values, then callbacks; how many
+---completes every tween on the object, linked to it or on a component of it at once: end values, then callbacks; how many
 ---@param target Engine.Object?
 ---@return integer
 function Engine.Tween.Complete(target) end

@@ -50,6 +50,7 @@ TEST_F(TweenScripts, EveryKindIsMadeFromScriptsWithChainedSettings) {
       T.Color(label, Engine.Color(0, 0, 1, 1), 0.5):SetEase(Engine.Ease.InOutQuad):OnComplete(note("Color")),
       T.Value(0, 100, 0.5, function(v) values.n = v end):OnComplete(note("Number")),
       T.Value(Engine.Vector2(0, 0), Engine.Vector2(1, 2), 0.5, function(v) values.v2 = v end):OnComplete(note("V2")),
+      T.Value(5, 9, 0.25, function(v) values.yoyo = v end):SetLoops(2, Engine.LoopType.Yoyo):OnComplete(note("Yoyo")),
       T.Value(Engine.Vector3(0, 0, 0), Engine.Vector3(1, 2, 3), 0.5, function(v) values.v3 = v end)
         :SetDelay(0.25):SetUnscaled(true):OnComplete(note("V3")),
     }
@@ -58,7 +59,7 @@ TEST_F(TweenScripts, EveryKindIsMadeFromScriptsWithChainedSettings) {
   )lua");
   Step(30);
   EXPECT_EQ(Calls(), "Move@30 LocalMove@30 Rotate@30 RotateEuler@30 LookAt@30 Scale@30 Fill@30 AnchorPos@30 "
-                     "Color@30 Number@30 V2@30");
+                     "Color@30 Number@30 V2@30 Yoyo@30");
   Step(15);
   EXPECT_EQ(Eval<std::string>("calls[#calls]"), "V3@45");
   Run(R"lua(
@@ -71,6 +72,7 @@ TEST_F(TweenScripts, EveryKindIsMadeFromScriptsWithChainedSettings) {
     assert(rect.anchoredPosition == Engine.Vector2(10, -8), tostring(rect.anchoredPosition))
     assert(label.color == Engine.Color(0, 0, 1, 1))
     assert(values.n == 100 and values.v2 == Engine.Vector2(1, 2) and values.v3 == Engine.Vector3(1, 2, 3))
+    assert(values.yoyo == 5, "back where it began")
   )lua");
 }
 
@@ -82,9 +84,12 @@ TEST_F(TweenScripts, KillAndCompleteReachTweensByTweenAndByTarget) {
     Engine.Tween.Fill(trail, 0.5, 0.5):SetDelay(0.2):OnComplete(note("trail"))
     count = Engine.Tween.Value(0, 10, 1, function(v) shown = math.floor(v) end):OnComplete(note("count"))
     gone = Engine.GameObject("gone")
+    unit = Engine.GameObject("unit")
+    Engine.Tween.Move(unit.transform, Engine.Vector3(1, 0, 0), 1):SetLink(hp):OnComplete(note("unit"))
   )lua");
   Step(6);
   Run(R"lua(
+    assert(Engine.Tween.Kill(unit) == 1, "its transform's tween")
     assert(Engine.Tween.Complete(hp) == 1 and hp.fillAmount == 0.5)
     assert(Engine.Tween.Kill(trail) == 1 and trail.fillAmount == 1)
     assert(count:Complete() and shown == 10 and not count:IsActive())

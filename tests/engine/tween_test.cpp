@@ -183,11 +183,20 @@ TEST_F(TweenTest, BetweenItsEndsATweenFollowsItsEaseFromWhereItStarted) {
   Tween::Move(a, {60, 0, 0}, 1.0f).SetEase(Ease::Linear);
   Tween::Move(b, {60, 0, 0}, 1.0f);  // the default ease
   Tween::Rotate(r, math::Euler(0, 90, 0), 1.0f).SetEase(Ease::InSine);
+  Transform& shortWay = Node("shortWay");
+  Tween::Rotate(shortWay, Vector3(0, 340, 0), 1.0f).SetEase(Ease::Linear);  // 20 degrees back, not 340 on
+  Transform& across = Node("across");
+  across.SetRotation(math::Euler(0, 170, 0));
+  Tween::LookAt(across, {-1, 0, -5.67128f}, 1.0f).SetEase(Ease::Linear);  // towards 190: on through 180
   a.SetPosition({0, 6, 0});  // before the first step: the tween starts from here
   Step(15);
   ExpectNear(a.Position(), {15, 4.5f, 0});
   ExpectNear(b.Position(), {60 * 0.4375f, 0, 0});
   EXPECT_NEAR(math::EulerAngles(r.Rotation()).y, 90 * (1 - std::cos(math::kPi / 8)), 0.01f);
+  EXPECT_NEAR(math::EulerAngles(shortWay.Rotation()).y, 355, 0.01f);
+  EXPECT_NEAR(math::EulerAngles(across.Rotation()).y, 175, 0.01f);
+  Step(45);
+  EXPECT_NEAR(math::EulerAngles(across.Rotation()).y, 190, 0.01f);
 }
 
 TEST_F(TweenTest, ADelayWaitsAndTheStartValueIsReadWhenItEnds) {
@@ -319,7 +328,11 @@ TEST_F(TweenTest, KillAndCompleteByTargetReachEveryTweenOnItAndTheSequencesHoldi
   Tweener seq = Tween::Sequence();
   seq.Append(Tween::Fill(hp, 0.1f, 0.2f)).AppendCallback(Note("step")).OnComplete(Note("seq"));
   Tween::Value(0.0f, 9.0f, 1.0f, [&](float v) { counted = v; }).SetLink(&owner).OnComplete(Note("count"));
+  GameObject& unit = GameObject::Create("unit");
+  Tween::Move(unit.GetTransform(), {1, 0, 0}, 1.0f).OnComplete(Note("unit moved"));
+  Tween::Fill(unit.AddComponent<Image>(), 0.0f, 1.0f).OnComplete(Note("unit filled"));
   Step(6);
+  EXPECT_EQ(Tween::Kill(&unit), 2);  // a scene object: the tweens of its components
   EXPECT_EQ(Tween::Complete(&hp), 3);
   EXPECT_EQ(calls_, (Strings{"fill@6", "color@6", "step@6", "seq@6"}));
   EXPECT_EQ(hp.GetColor(), engine::Color::Red());

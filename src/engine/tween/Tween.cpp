@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -12,34 +13,42 @@ namespace engine {
 
 namespace {
 
-TweenSystem& Tweens() { return *TweenSystem::OfCurrentEngine(true); }
+// The current engine's system; without an engine no tween is made (a stale handle).
+TweenSystem* Tweens() {
+  TweenSystem* s = TweenSystem::OfCurrentEngine(true);
+  if (!s) Log::Error("Tween: no engine runs, so no tween is made");
+  return s;
+}
 
 }  // namespace
 
 // Tween reaches the system's internals as its friend; these make one record each.
 Tweener Tween::Move(Transform& target, Vector3 to, float duration) {
   HOTFIX_STATIC(Move, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::Move, &target, duration);
-  s.At(i).to = Vector4(to, 0);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::Move, &target, duration);
+  s->At(i).to = Vector4(to, 0);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::LocalMove(Transform& target, Vector3 to, float duration) {
   HOTFIX_STATIC(LocalMove, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::LocalMove, &target, duration);
-  s.At(i).to = Vector4(to, 0);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::LocalMove, &target, duration);
+  s->At(i).to = Vector4(to, 0);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Rotate(Transform& target, Quaternion to, float duration) {
   HOTFIX_STATIC(Rotate, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::Rotate, &target, duration);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::Rotate, &target, duration);
   const Quaternion q = glm::normalize(to);
-  s.At(i).to = Vector4(q.x, q.y, q.z, q.w);
-  return s.HandleOf(i);
+  s->At(i).to = Vector4(q.x, q.y, q.z, q.w);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Rotate(Transform& target, Vector3 eulerAngles, float duration) {
@@ -49,19 +58,21 @@ Tweener Tween::Rotate(Transform& target, Vector3 eulerAngles, float duration) {
 
 Tweener Tween::LookAt(Transform& target, Vector3 point, float duration, Vector3 up) {
   HOTFIX_STATIC(LookAt, target, point, duration, up);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::LookAt, &target, duration);
-  s.At(i).to = Vector4(point, 0);
-  s.At(i).lookUp = up;
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::LookAt, &target, duration);
+  s->At(i).to = Vector4(point, 0);
+  s->At(i).lookUp = up;
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Scale(Transform& target, Vector3 to, float duration) {
   HOTFIX_STATIC(Scale, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::Scale, &target, duration);
-  s.At(i).to = Vector4(to, 0);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::Scale, &target, duration);
+  s->At(i).to = Vector4(to, 0);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Scale(Transform& target, float to, float duration) {
@@ -71,70 +82,78 @@ Tweener Tween::Scale(Transform& target, float to, float duration) {
 
 Tweener Tween::Fill(Image& target, float to, float duration) {
   HOTFIX_STATIC(Fill, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::Fill, &target, duration);
-  s.At(i).to = Vector4(to, 0, 0, 0);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::Fill, &target, duration);
+  s->At(i).to = Vector4(to, 0, 0, 0);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::AnchorPos(RectTransform& target, Vector2 to, float duration) {
   HOTFIX_STATIC(AnchorPos, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::AnchorPos, &target, duration);
-  s.At(i).to = Vector4(to, 0, 0);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::AnchorPos, &target, duration);
+  s->At(i).to = Vector4(to, 0, 0);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Color(Image& target, ::engine::Color to, float duration) {
   HOTFIX_STATIC(Color, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::ImageColor, &target, duration);
-  s.At(i).to = to.ToVector4();
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::ImageColor, &target, duration);
+  s->At(i).to = to.ToVector4();
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Color(Text& target, ::engine::Color to, float duration) {
   HOTFIX_STATIC(Color, target, to, duration);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::TextColor, &target, duration);
-  s.At(i).to = to.ToVector4();
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::TextColor, &target, duration);
+  s->At(i).to = to.ToVector4();
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Value(float from, float to, float duration, std::function<void(float)> setter) {
   HOTFIX_STATIC(Value, from, to, duration, setter);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::Float, nullptr, duration);
-  s.At(i).from = Vector4(from, 0, 0, 0);
-  s.At(i).to = Vector4(to, 0, 0, 0);
-  s.At(i).setter = std::move(setter);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::Float, nullptr, duration);
+  s->At(i).from = Vector4(from, 0, 0, 0);
+  s->At(i).to = Vector4(to, 0, 0, 0);
+  s->At(i).setter = std::move(setter);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Value(Vector2 from, Vector2 to, float duration, std::function<void(Vector2)> setter) {
   HOTFIX_STATIC(Value, from, to, duration, setter);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::Vec2, nullptr, duration);
-  s.At(i).from = Vector4(from, 0, 0);
-  s.At(i).to = Vector4(to, 0, 0);
-  s.At(i).setter = std::move(setter);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::Vec2, nullptr, duration);
+  s->At(i).from = Vector4(from, 0, 0);
+  s->At(i).to = Vector4(to, 0, 0);
+  s->At(i).setter = std::move(setter);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Value(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> setter) {
   HOTFIX_STATIC(Value, from, to, duration, setter);
-  TweenSystem& s = Tweens();
-  uint32_t i = s.Make(TweenKind::Vec3, nullptr, duration);
-  s.At(i).from = Vector4(from, 0);
-  s.At(i).to = Vector4(to, 0);
-  s.At(i).setter = std::move(setter);
-  return s.HandleOf(i);
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  uint32_t i = s->Make(TweenKind::Vec3, nullptr, duration);
+  s->At(i).from = Vector4(from, 0);
+  s->At(i).to = Vector4(to, 0);
+  s->At(i).setter = std::move(setter);
+  return s->HandleOf(i);
 }
 
 Tweener Tween::Sequence() {
   HOTFIX_STATIC(Sequence);
-  TweenSystem& s = Tweens();
-  return s.HandleOf(s.Make(TweenKind::Sequence, nullptr, 0));
+  TweenSystem* s = Tweens();
+  if (!s) return {};
+  return s->HandleOf(s->Make(TweenKind::Sequence, nullptr, 0));
 }
 
 int Tween::Kill(Object* target) {
@@ -196,11 +215,12 @@ void Tween::Bind(reflect::ClassBuilder<Tween>& c) {
   // A destroyed target is no error here: its tweens stopped with it, and the answer is 0.
   c.Static("Kill", [](Ref<Object> target) { return Tween::Kill(target.Get()); })
       .Params({"target"})
-      .Doc("stops every tween on the object or linked to it (and every sequence holding one) without callbacks; "
-           "how many");
+      .Doc("stops every tween on the object, linked to it or on a component of it (and every sequence holding "
+           "one) without callbacks; how many");
   c.Static("Complete", [](Ref<Object> target) { return Tween::Complete(target.Get()); })
       .Params({"target"})
-      .Doc("completes every tween on the object or linked to it at once: end values, then callbacks; how many");
+      .Doc("completes every tween on the object, linked to it or on a component of it at once: end values, then "
+           "callbacks; how many");
 }
 
 void RegisterTweenScriptClasses() {

@@ -39,8 +39,8 @@
 // - Kill and Complete. Kill stops a tween where it is, without its callback; Complete
 //   writes its end value and calls its callback at once (an endless loop ends at the end
 //   of its current loop). Tween::Kill(object) and Tween::Complete(object) do that to
-//   every tween running on the object or linked to it (SetLink), and to every sequence
-//   holding one, and answer how many they stopped.
+//   every tween running on the object or linked to it (SetLink), on a component of it
+//   when it is a scene object, and to every sequence holding one, and answer how many.
 // - Destroyed targets. A tween whose target or link is destroyed, or is being destroyed,
 //   stops at its next step or Complete without writing anything or calling anything.
 // - Callbacks and setters run on the main thread, in the tween phase or inside the
@@ -61,6 +61,8 @@
 //   order, callbacks included, then calls its own callback.
 // - Cost. Tweens live in the pool of the engine's TweenSystem: running tweens allocate
 //   nothing per frame after warm-up; making one may allocate (its callbacks).
+// - Main thread only, like the rest of the engine. Without an engine no tween is made:
+//   the functions log an error and answer a stale handle.
 
 #include <functional>
 
@@ -100,7 +102,8 @@ class Tween {
   // An empty sequence, to be filled with Append, Join, AppendCallback and AppendInterval.
   static Tweener Sequence();
 
-  // Kills or completes every tween running on `target` or linked to it; how many.
+  // Kills or completes every tween running on `target`, linked to it, or on a component
+  // of it when it is a scene object; how many.
   static int Kill(Object* target);
   static int Complete(Object* target);
 };

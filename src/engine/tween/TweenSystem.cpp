@@ -31,7 +31,7 @@ uint32_t NextGeneration() {
 Vector4 FromQuat(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion ToQuat(Vector4 v) { return Quaternion(v.w, v.x, v.y, v.z); }
 
-bool Gone(ObjectId id, bool isComponent, Object** resolved) {
+inline bool Gone(ObjectId id, bool isComponent, Object** resolved) {
   Object* o = Object::Resolve(id);
   if (!o || o->IsDestroying()) return true;
   // A scene object whose destruction was requested marks only itself until the end of
@@ -243,15 +243,15 @@ bool TweenSystem::AdvanceTween(uint32_t index, double time) {
   bool ended = false;
   if (r.loops >= 0 && local >= d * loops - kEpsilon) {
     ended = true;
-    Write(index, target, yoyo && loops % 2 == 0 ? r.from : r.to);
+    Write(r, index, target, yoyo && loops % 2 == 0 ? r.from : r.to);
   } else if (d <= 0) {
-    Write(index, target, r.to);  // an endless loop of no length holds its end
+    Write(r, index, target, r.to);  // an endless loop of no length holds its end
   } else {
     const double cycles = local / d;
     const double cycle = std::floor(cycles);
     float p = float(cycles - cycle);
     if (yoyo && (int64_t(cycle) & 1)) p = 1 - p;
-    WriteAt(index, target, EaseValue(r.ease, p));
+    WriteAt(r, index, target, EaseValue(r.ease, p));
   }
   if (!Running(index, generation)) return true;
   if (ended) {
@@ -343,7 +343,7 @@ bool TweenSystem::CompleteNow(uint32_t index) {
       back = int64_t(std::floor(r.position / r.duration)) & 1;  // the end of the current loop
     }
   }
-  Write(index, target, back ? r.from : r.to);
+  Write(r, index, target, back ? r.from : r.to);
   if (!Running(index, generation)) return false;
   Finish(index);
   return true;
@@ -376,7 +376,26 @@ bool TweenSystem::CompleteSequence(uint32_t index) {
 
 // ---- values ----
 
+namespace {
+
+// Prepares the spherical interpolation of a rotation tween, so that each step costs two
+// sines: the short way round, and the angle between the ends.
+void PrepareTurn(Vector4 from, Vector4 to, float& angle, float& invSinAngle, float& toSign) {
+  float d = glm::dot(from, to);
+  toSign = d < 0 ? -1.0f : 1.0f;
+  d = std::min(std::abs(d), 1.0f);
+  angle = std::acos(d);
+  invSinAngle = angle > 1e-3f ? 1 / std::sin(angle) : 0;
+}
+
+}  // namespace
+
 void TweenSystem::ReadStart(Record& r, Object* target) {
+  ReadStartValue(r, target);
+  if (r.kind == TweenKind::Rotate || r.kind == TweenKind::LookAt) PrepareTurn(r.from, r.to, r.angle, r.invSinAngle, r.toSign);
+}
+
+void TweenSystem::ReadStartValue(Record& r, Object* target) {
   switch (r.kind) {
     case TweenKind::Move:
       r.from = Vector4(static_cast<Transform*>(target)->Position(), 0);
@@ -417,21 +436,23 @@ void TweenSystem::ReadStart(Record& r, Object* target) {
   }
 }
 
-void TweenSystem::WriteAt(uint32_t index, Object* target, float e) {
-  const Record& r = At(index);
-  if (e <= 0) return Write(index, target, r.from);
-  if (e >= 1) return Write(index, target, r.to);
+void TweenSystem::WriteAt(Record& r, uint32_t index, Object* target, float e) {
+  if (e <= 0) return Write(r, index, target, r.from);
+  if (e >= 1) return Write(r, index, target, r.to);
   Vector4 v;
   if (r.kind == TweenKind::Rotate || r.kind == TweenKind::LookAt) {
-    v = FromQuat(math::Slerp(ToQuat(r.from), ToQuat(r.to), e));
+    if (r.invSinAngle > 0) {
+      v = r.from * (std::sin((1 - e) * r.angle) * r.invSinAngle) + r.to * (r.toSign * std::sin(e * r.angle) * r.invSinAngle);
+    } else {
+      v = glm::normalize(r.from + (r.to * r.toSign - r.from) * e);  // ends this close: a straight line will do
+    }
   } else {
     v = r.from + (r.to - r.from) * e;
   }
-  Write(index, target, v);
+  Write(r, index, target, v);
 }
 
-void TweenSystem::Write(uint32_t index, Object* target, const Vector4& value) {
-  Record& r = At(index);
+void TweenSystem::Write(Record& r, uint32_t index, Object* target, const Vector4& value) {
   const Vector4 v = r.snapping && Snaps(r.kind) ? glm::round(value) : value;
   bool ok = true;
   switch (r.kind) {
@@ -473,7 +494,7 @@ void TweenSystem::Write(uint32_t index, Object* target, const Vector4& value) {
       break;
   }
   // A setter that fails would fail every frame: its tween stops here.
-  if (!ok && At(index).state == State::Playing) KillTree(TopOf(index));
+  if (!ok && r.state == State::Playing) KillTree(TopOf(index));
 }
 
 // ---- sequences ----
@@ -518,10 +539,15 @@ Tweener TweenSystem::AddStep(Tweener sequence, Step step, Tweener child, bool jo
 
 // ---- by target ----
 
-bool TweenSystem::Involves(const Record& r, ObjectId object) const {
+bool TweenSystem::Involves(const Record& r, ObjectId object, const GameObject* owner) const {
   if (r.target == object || r.link == object) return true;
+  auto componentOf = [owner](ObjectId id, bool isComponent) {
+    Object* o = isComponent ? Object::Resolve(id) : nullptr;
+    return o && &static_cast<Component*>(o)->GetGameObject() == owner;
+  };
+  if (owner && (componentOf(r.target, r.targetIsComponent) || componentOf(r.link, r.linkIsComponent))) return true;
   for (const Step& step : r.steps) {
-    if (step.kind == Step::Kind::Tween && !step.done && Involves(At(step.child), object)) return true;
+    if (step.kind == Step::Kind::Tween && !step.done && Involves(At(step.child), object, owner)) return true;
   }
   return false;
 }
@@ -529,13 +555,14 @@ bool TweenSystem::Involves(const Record& r, ObjectId object) const {
 int TweenSystem::ForTarget(Object* target, bool complete) {
   if (!target) return 0;
   const ObjectId id = target->Id();
+  const GameObject* owner = dynamic_cast<const GameObject*>(target);
   int count = 0;
   // Tweens made by the callbacks of completed ones are not taken along.
   const size_t n = running_.size();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t index = running_[i];
     const Record& r = At(index);
-    if (r.state != State::Playing || r.owner != kNone || !Involves(r, id)) continue;
+    if (r.state != State::Playing || r.owner != kNone || !Involves(r, id, owner)) continue;
     ++count;
     if (complete) {
       CompleteNow(index);

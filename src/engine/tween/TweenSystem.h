@@ -22,6 +22,7 @@
 namespace engine {
 
 class Engine;
+class GameObject;
 
 // What a tween writes to (Float, Vec2 and Vec3 go through a setter).
 enum class TweenKind : uint8_t {
@@ -87,6 +88,9 @@ class TweenSystem final : public EngineSystem {
     int64_t bornFrame = 0;
     float delay = 0;
     float duration = 0;
+    // Rotations: the angle between the end rotations on the near side, 1 / its sine and
+    // the sign that brings `to` there, found once when the tween starts.
+    float angle = 0, invSinAngle = 0, toSign = 1;
     double elapsed = 0;   // own time since it was made (top level only)
     double position = 0;  // time into its loops at its last step
     ObjectId target;
@@ -138,12 +142,15 @@ class TweenSystem final : public EngineSystem {
   // False when the target or link is gone or going; `target` is the resolved target.
   bool TargetsAlive(const Record& r, Object*& target) const;
   void ReadStart(Record& r, Object* target);
+  void ReadStartValue(Record& r, Object* target);
   // Writes the value at eased progress `e` (or exactly `to` / `from` at the ends).
-  void WriteAt(uint32_t index, Object* target, float e);
-  void Write(uint32_t index, Object* target, const ::engine::Vector4& v);
+  void WriteAt(Record& r, uint32_t index, Object* target, float e);
+  void Write(Record& r, uint32_t index, Object* target, const ::engine::Vector4& v);
   // The time a record takes in a sequence.
   double Length(const Record& r) const;
-  bool Involves(const Record& r, ObjectId object) const;
+  // The record or a step still to run has `object` as its target or link, or a
+  // component of `owner` (a scene object given to Kill or Complete).
+  bool Involves(const Record& r, ObjectId object, const GameObject* owner) const;
   int ForTarget(Object* target, bool complete);
   Tweener AddStep(Tweener sequence, Step step, Tweener child, bool join);
 
