@@ -53,14 +53,16 @@
 // - Sequences. Tween::Sequence() makes an empty sequence; Append places a tween (or a
 //   sequence) after everything added so far, Join alongside the step added last,
 //   AppendCallback a callback at the point reached so far, AppendInterval a wait. A step's
-//   place is fixed when it is added, from its delay, duration and loops then. A tween given
+//   place is fixed when it is added, from its delay, duration and loops then (nothing
+//   placed after an endless tween ever runs). A tween given
 //   to a sequence belongs to it: it starts at its turn (after its own delay), runs on
 //   the sequence's time, calls its own callback when it ends, and Kill or Complete on it
 //   act on the whole sequence. Within one frame a sequence runs its steps in the order
 //   they were added. Sequences play once; completing one finishes its remaining steps in
 //   order, callbacks included, then calls its own callback.
 // - Cost. Tweens live in the pool of the engine's TweenSystem: running tweens allocate
-//   nothing per frame after warm-up; making one may allocate (its callbacks).
+//   nothing per frame after warm-up, and neither does making one once the pool has
+//   grown, unless its callbacks do (a Lua function held by the host does, once).
 // - Main thread only, like the rest of the engine. Without an engine no tween is made:
 //   the functions log an error and answer a stale handle.
 
