@@ -2398,6 +2398,18 @@ function Engine.Component:CancelInvoke(method) end
 ---@return boolean
 function Engine.Component:IsInvoking(method) end
 
+---The shape of a tween's progress; tweens ease OutQuad unless told otherwise.
+---@enum Engine.Ease
+Engine.Ease = {
+  Linear = 0,
+  InSine = 1,
+  OutSine = 2,
+  InOutSine = 3,
+  InQuad = 4,
+  OutQuad = 5,
+  InOutQuad = 6,
+}
+
 ---A listener list: obj.onX:Add(fn), obj.onX:Remove(fn) (by identity), obj.onX.Count.
 ---@class Engine.Event
 Engine.Event = {}
@@ -2606,6 +2618,13 @@ function Engine.LineRenderer:SetPositions(positions) end
 ---A host list: list.Count, list[i] from 0, list:Add(v), Insert(i, v), Remove(v), RemoveAt(i), Clear(), Contains(v), IndexOf(v), ToTable(); pairs(list) gives index and element.
 ---@class Engine.List
 Engine.List = {}
+
+---How a looping tween repeats: from the start, or back and forth.
+---@enum Engine.LoopType
+Engine.LoopType = {
+  Restart = 0,
+  Yoyo = 1,
+}
 
 ---A host map: map[key], map[key] = v (nil removes), map.Count, ContainsKey(k), Remove(k), Clear(), Get(k), Set(k, v); pairs(map) in the map's own order.
 ---@class Engine.Map
@@ -3602,6 +3621,168 @@ function Engine.Transform:TransformVector(vector) end
 ---@field onStay Engine.Event
 ---@field onExit Engine.Event
 Engine.TriggerEvents = {}
+
+---Makes tweens: values that change over a duration by themselves, one step a frame after Update. Each function answers the tween (Engine.Tweener) so that settings chain: Engine.Tween.Move(t, to, 0.5):SetEase(Engine.Ease.InSine):OnComplete(fn). A tween reads its start value when it starts (after its delay), runs on game time unless SetUnscaled(true), eases out-quad unless told otherwise, and ends on exactly its end value; then its OnComplete function runs once. A tween whose target is destroyed stops silently and calls nothing. Errors in callbacks are logged; a setter that errors stops its tween.
+---@class Engine.Tween
+Engine.Tween = {}
+
+---the world position
+---@param transform Engine.Transform
+---@param to Engine.Vector3
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.Move(transform, to, duration) end
+
+---the local position
+---@param transform Engine.Transform
+---@param to Engine.Vector3
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.LocalMove(transform, to, duration) end
+
+---the world rotation, along the shorter way; `to` a rotation or Euler angles (Vector3)
+---@param transform Engine.Transform
+---@param to Engine.Quaternion
+---@param duration number
+---@return Engine.Tweener
+---@overload fun(transform: Engine.Transform, eulerAngles: Engine.Vector3, duration: number): Engine.Tweener
+function Engine.Tween.Rotate(transform, to, duration) end
+
+---turns until the forward axis points at the world point, seen from where the transform is when the tween starts; up is world up unless given
+---@param transform Engine.Transform
+---@param point Engine.Vector3
+---@param duration number
+---@param up Engine.Vector3
+---@return Engine.Tweener
+---@overload fun(transform: Engine.Transform, point: Engine.Vector3, duration: number): Engine.Tweener
+function Engine.Tween.LookAt(transform, point, duration, up) end
+
+---the local scale; a number scales all three axes
+---@param transform Engine.Transform
+---@param to Engine.Vector3
+---@param duration number
+---@return Engine.Tweener
+---@overload fun(transform: Engine.Transform, to: number, duration: number): Engine.Tweener
+function Engine.Tween.Scale(transform, to, duration) end
+
+---an image's fill amount
+---@param image Engine.Image
+---@param to number
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.Fill(image, to, duration) end
+
+---a rectangle's anchored position
+---@param rect Engine.RectTransform
+---@param to Engine.Vector2
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.AnchorPos(rect, to, duration) end
+
+---the colour of an image or a text label
+---@param image Engine.Image
+---@param to Engine.Color
+---@param duration number
+---@return Engine.Tweener
+---@overload fun(text: Engine.Text, to: Engine.Color, duration: number): Engine.Tweener
+function Engine.Tween.Color(image, to, duration) end
+
+---calls setter(value) every step with a number, Vector2 or Vector3 between from and to, the last time with exactly to
+---@param from number
+---@param to number
+---@param duration number
+---@param setter (fun(a1: number))?
+---@return Engine.Tweener
+---@overload fun(from: Engine.Vector2, to: Engine.Vector2, duration: number, setter: (fun(a1: Engine.Vector2))?): Engine.Tweener
+---@overload fun(from: Engine.Vector3, to: Engine.Vector3, duration: number, setter: (fun(a1: Engine.Vector3))?): Engine.Tweener
+function Engine.Tween.Value(from, to, duration, setter) end
+
+---an empty sequence: fill it with Append, Join, AppendCallback and AppendInterval
+---@return Engine.Tweener
+function Engine.Tween.Sequence() end
+
+---stops every tween on the object, linked to it or on a component of it (and every sequence holding one) without callbacks; how many
+---@param target Engine.Object?
+---@return integer
+function Engine.Tween.Kill(target) end
+
+---completes every tween on the object, linked to it or on a component of it at once: end values, then callbacks; how many
+---@param target Engine.Object?
+---@return integer
+function Engine.Tween.Complete(target) end
+
+---A running tween or sequence, as the functions of Engine.Tween make it: a small value that names the tween (t1 == t2 when both name one). Settings answer the tween itself so that they chain. Once the tween ended or was killed, its value changes nothing: settings do nothing, Kill and Complete answer false.
+---@class Engine.Tweener
+Engine.Tweener = {}
+
+---a wait before it starts; only before it starts
+---@param seconds number
+---@return Engine.Tweener
+function Engine.Tweener:SetDelay(seconds) end
+
+---an Engine.Ease
+---@param ease Engine.Ease
+---@return Engine.Tweener
+function Engine.Tweener:SetEase(ease) end
+
+---true: runs on real time, also while the time scale is 0
+---@param unscaled boolean
+---@return Engine.Tweener
+function Engine.Tweener:SetUnscaled(unscaled) end
+
+---true: positions, scales, anchored positions and values are rounded to whole units
+---@param snapping boolean
+---@return Engine.Tweener
+function Engine.Tweener:SetSnapping(snapping) end
+
+---plays loops times (negative: without end), Engine.LoopType.Restart or Yoyo; not for sequences
+---@param loops integer
+---@param loopType Engine.LoopType
+---@return Engine.Tweener
+---@overload fun(self: Engine.Tweener, loops: integer): Engine.Tweener
+function Engine.Tweener:SetLoops(loops, loopType) end
+
+---ties the tween to an object: Engine.Tween.Kill(object) reaches it, and it stops when the object is destroyed
+---@param object Engine.Object?
+---@return Engine.Tweener
+function Engine.Tweener:SetLink(object) end
+
+---called once when the tween completes; replaces an earlier one
+---@param callback (fun())?
+---@return Engine.Tweener
+function Engine.Tweener:OnComplete(callback) end
+
+---stops it where it is, without its callback; false when it was not running
+---@return boolean
+function Engine.Tweener:Kill() end
+
+---writes its end value and calls its callback at once; false when it was not running
+---@return boolean
+function Engine.Tweener:Complete() end
+
+---true while it runs (waiting counts)
+---@return boolean
+function Engine.Tweener:IsActive() end
+
+---sequences: the tween (or sequence) runs after every step added so far
+---@param tween Engine.Tweener
+---@return Engine.Tweener
+function Engine.Tweener:Append(tween) end
+
+---sequences: the tween runs alongside the step added last
+---@param tween Engine.Tweener
+---@return Engine.Tweener
+function Engine.Tweener:Join(tween) end
+
+---sequences: called when the sequence reaches this point
+---@param callback (fun())?
+---@return Engine.Tweener
+function Engine.Tweener:AppendCallback(callback) end
+
+---sequences: a wait
+---@param seconds number
+---@return Engine.Tweener
+function Engine.Tweener:AppendInterval(seconds) end
 
 ---A 2-vector of floats (screen and canvas points). A copy: changing a field changes this value only.
 ---@class Engine.Vector2

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScriptClasses.h"
 #include "engine/render/Texture.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -76,6 +77,9 @@ void RegisterEngineScriptClasses() {
 
   // Physics.
   physics::RegisterScriptClasses();
+
+  // Tweens.
+  RegisterTweenScriptClasses();
 }
 
 }  // namespace engine
