@@ -117,6 +117,12 @@ TEST_F(AnimatorControllerTest, AMalformedControllerFailsWithThePlaceAndTheRule) 
     ASSERT_FALSE(c) << r.json;
     EXPECT_NE(c.Error().find(r.message), std::string::npos) << "got: " << c.Error() << "\nfor: " << r.json;
   }
+  // A field value nested a hundred thousand levels deep is refused rather than walked.
+  const std::string deep = R"({"layers": [{"states": [{"name": "A", "behaviours": [{"type": "X", "fields": {"f": )" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}}]}]}]}";
+  auto c = AnimatorController::FromJson("Deep.controller", nlohmann::json::parse(deep));
+  ASSERT_FALSE(c);
+  EXPECT_NE(c.Error().find("behaviours[0]: \"fields\" nest deeper than 32 levels"), std::string::npos) << c.Error();
 }
 
 TEST_F(AnimatorControllerTest, ABundleRefusesAMalformedControllerAndLoadsTheRest) {

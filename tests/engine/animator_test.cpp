@@ -121,13 +121,15 @@ class AnimatorTest : public testsupport::EngineTest {
 // Columns: the state's length, its speed, its multiplier parameter's value (0: no
 // parameter), the animator's speed, the frame time, and when the state ends (seconds
 // after it was entered). The state leaves at its exit time 1 for a looping state "Next"
-// of 1 s, which must get exactly the rest of the frame.
+// of 1 s, which must get exactly the rest of the frame. Thirty frames of 1/60 s add up
+// to a hair less than 0.5 s.
 TEST_F(AnimatorTest, AStateLastsItsLengthOverItsSpeedsAndTheRestOfTheFrameGoesOn) {
   struct Row {
     double length, speed, multiplier, animatorSpeed, frame, seconds;
   } rows[] = {
       {1.2, 1, 2, 1, 1.0 / 60, 0.6}, {1.2, 1, 2, 1, 0.25, 0.6}, {1.2, 1, 0, 1, 0.25, 1.2},
       {1.2, 2, 0.5, 1, 0.1, 1.2},    {1.2, 1, 2, 0.5, 0.1, 1.2}, {0.5, 4, 0, 1, 0.05, 0.125},
+      {0.5, 1, 0, 1, 1.0 / 60, 0.5},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(fmt::format("length {} speed {} multiplier {} animator {} frame {}", r.length, r.speed, r.multiplier,

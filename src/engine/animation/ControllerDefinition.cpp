@@ -296,6 +296,7 @@ Why ReadState(const json& j, const AnimatorControllerDef& c, const json& states,
     if (Why w = Text(b, "type", true, def.type, here); !w.empty()) return w;
     if (auto f = b.find("fields"); f != b.end()) {
       if (!f->is_object()) return here + "\"fields\" must be an object";
+      if (NestsTooDeep(*f)) return fmt::format("{}\"fields\" nest deeper than {} levels", here, kMaxValueDepth);
       for (auto it = f->begin(); it != f->end(); ++it) def.fields.emplace_back(it.key(), JsonToValue(it.value()));
     }
     s.behaviours.push_back(std::move(def));

@@ -22,7 +22,12 @@ bool IsVector3(const json& v) {
   return true;
 }
 
-std::string ValidateNode(const json& node, const std::string& where) {
+// Real object trees are a few dozen levels deep; a template is outside input, and one
+// nested a hundred thousand levels would exhaust the stack of every walk over it.
+constexpr int kMaxObjectDepth = 256;
+
+std::string ValidateNode(const json& node, const std::string& where, int depth) {
+  if (depth > kMaxObjectDepth) return fmt::format("{}: objects nest deeper than {} levels", where, kMaxObjectDepth);
   if (!node.is_object()) return where + ": an object is expected";
   auto name = node.find("name");
   if (name == node.end() || !name->is_string()) return where + ": \"name\" must be a string";
@@ -43,12 +48,16 @@ std::string ValidateNode(const json& node, const std::string& where) {
     for (const json& c : *cs) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) return here + ": every component needs a \"type\" string";
       if (auto f = c.find("fields"); f != c.end() && !f->is_object()) return here + ": component \"fields\" must be an object";
+      if (auto f = c.find("fields"); f != c.end() && NestsTooDeep(*f)) {
+        return fmt::format("{}: the fields of component '{}' nest deeper than {} levels", here, c["type"].get<std::string>(),
+                           kMaxValueDepth);
+      }
     }
   }
   if (auto ch = node.find("children"); ch != node.end()) {
     if (!ch->is_array()) return here + ": \"children\" must be an array";
     for (const json& child : *ch) {
-      if (std::string why = ValidateNode(child, here); !why.empty()) return why;
+      if (std::string why = ValidateNode(child, here, depth + 1); !why.empty()) return why;
     }
   }
   return {};
@@ -177,7 +186,7 @@ Object* ObjectTemplate::Referenced(std::string_view name) const {
 }
 
 Status ObjectTemplate::Validate(const json& tree) {
-  std::string why = ValidateNode(tree, "template");
+  std::string why = ValidateNode(tree, "template", 0);
   return why.empty() ? Status() : Status::Fail(std::move(why));
 }
 
