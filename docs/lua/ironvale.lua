@@ -2032,6 +2032,92 @@ function Engine.AndroidJavaObject:GetStatic(field) end
 ---@param value any
 function Engine.AndroidJavaObject:SetStatic(field, value) end
 
+---Runs an animator controller: parameters by name, layers of states with transitions, state behaviours and animation events. Disabled, it holds where it is; without a controller it accepts every call and does nothing.
+---@class Engine.Animator : Engine.Component
+---@field controller Engine.AnimatorController? the controller asset; setting one starts it from its default states
+---@field speed number multiplies the frame time for the whole animator
+---@field layerCount integer
+Engine.Animator = {}
+
+---@param name string
+---@param value boolean
+function Engine.Animator:SetBool(name, value) end
+
+---@param name string
+---@param value number
+function Engine.Animator:SetFloat(name, value) end
+
+---@param name string
+---@param value integer
+function Engine.Animator:SetInteger(name, value) end
+
+---set until a transition that tests it is taken
+---@param name string
+function Engine.Animator:SetTrigger(name) end
+
+---@param name string
+function Engine.Animator:ResetTrigger(name) end
+
+---false for a name the controller lacks
+---@param name string
+---@return boolean
+function Engine.Animator:GetBool(name) end
+
+---0 for a name the controller lacks
+---@param name string
+---@return number
+function Engine.Animator:GetFloat(name) end
+
+---0 for a name the controller lacks
+---@param name string
+---@return integer
+function Engine.Animator:GetInteger(name) end
+
+---@param layerIndex integer
+---@return Engine.AnimatorStateInfo
+function Engine.Animator:GetCurrentAnimatorStateInfo(layerIndex) end
+
+---the destination of a running transition
+---@param layerIndex integer
+---@return Engine.AnimatorStateInfo
+function Engine.Animator:GetNextAnimatorStateInfo(layerIndex) end
+
+---@param layerIndex integer
+---@return boolean
+function Engine.Animator:IsInTransition(layerIndex) end
+
+---jumps to a state at the next update; layer -1 (the default): the first that has it
+---@param stateName string
+---@param layer integer?
+---@param normalizedTime number?
+---@return boolean
+function Engine.Animator:Play(stateName, layer, normalizedTime) end
+
+---@param name string
+---@return integer
+function Engine.Animator.StringToHash(name) end
+
+---An animator controller from a bundle: parameters, layers of states, transitions, events and state behaviours.
+---@class Engine.AnimatorController : Engine.Object
+---@field layerCount integer
+---@field parameterCount integer
+Engine.AnimatorController = {}
+
+---A state of an animator as it plays. A copy.
+---@class Engine.AnimatorStateInfo
+---@field shortNameHash integer Animator.StringToHash of the state's name
+---@field length number seconds one pass takes at the state's current speed and speed multiplier
+---@field speed number the state's own speed
+---@field speedMultiplier number its multiplier parameter's value; 1 without one
+---@field normalizedTime number passes played since the state was entered: 2.25 is a quarter into the third pass
+---@field loop boolean
+Engine.AnimatorStateInfo = {}
+
+---whether this is the state of that name
+---@param name string
+---@return boolean
+function Engine.AnimatorStateInfo:IsName(name) end
+
 ---The application: quitting, the frame rate asked for, focus and data folders.
 ---@class Engine.Application
 ---@field targetFrameRate integer
@@ -3352,6 +3438,15 @@ Engine.SphereCollider = {}
 ---@field tag string
 ---@field spriteCount integer
 Engine.SpriteAtlas = {}
+
+---A behaviour on a state of an animator controller, called when the state is entered, updated and left. Host classes derive from it; scripts register Lua classes with Register.
+---@class Engine.StateBehaviour
+Engine.StateBehaviour = {}
+
+---registers a Lua class of state behaviours (a table with OnStateEnter, OnStateUpdate and OnStateExit, each (self, animator, stateInfo, layerIndex), and default field values) under a name the controllers use; replaces a script class of that name
+---@param ... any
+---@return any
+function Engine.StateBehaviour.Register(...) end
 
 ---A strip through points whose width and colour run from their start values to their end values.
 ---@class Engine.StripRenderer : Engine.Renderer

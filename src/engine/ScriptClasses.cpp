@@ -1,5 +1,6 @@
 #include "engine/ScriptClasses.h"
 
+#include "engine/animation/AnimationScriptClasses.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Screen.h"
 #include "engine/physics/ScriptClasses.h"
@@ -62,6 +63,7 @@ void RegisterEngineScriptClasses() {
     e.Value("Shape", ParticleSystemScalingMode::Shape);
   });
   Register<ParticleSystem>();
+  RegisterAnimationScriptClasses();
 
   // Sound, the network, the screen and the device.
   Register<AudioMixer>();

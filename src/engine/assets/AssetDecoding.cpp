@@ -114,15 +114,13 @@ Result<std::shared_ptr<Object>> DecodeAsset(const std::string& path, AssetBytes 
   switch (AssetKindForPath(path)) {
     case AssetKind::Template:
       if (!(doc = ParseJson(bytes))) return doc.ToStatus();
-      if (Status valid = ObjectTemplate::Validate(*doc); !valid) return valid;
-      return std::make_shared<ObjectTemplate>(path, *std::move(doc));
+      return ObjectTemplate::FromJson(path, *std::move(doc), resolve);
     case AssetKind::Material:
       if (!(doc = ParseJson(bytes))) return doc.ToStatus();
       return DecodeMaterial(path, *doc, resolve);
     case AssetKind::AnimatorController:
       if (!(doc = ParseJson(bytes))) return doc.ToStatus();
-      if (!doc->is_object()) return Status::Fail("an animator controller must be a JSON object");
-      return std::make_shared<AnimatorController>(path, *std::move(doc));
+      return AnimatorController::FromJson(path, *std::move(doc));
     case AssetKind::Texture:
       return Texture2D::FromPng(path, bytes);
     case AssetKind::SpriteAtlas:
