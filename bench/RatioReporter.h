@@ -30,8 +30,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nRatios to the baseline in this run (above 1 = faster):\n");
     for (auto& [name, run] : runs_) {
       for (auto& [measured, baseline] : pairs_) {
+        // The measured name, then nothing, its arguments ("/...") or its aggregate ("_..."):
+        // "BM_SphereCastAll" is not a run of "BM_SphereCast".
         if (name.rfind(measured, 0) != 0) continue;
-        std::string other = baseline + name.substr(measured.size());
+        const std::string rest = name.substr(measured.size());
+        if (!rest.empty() && rest[0] != '/' && rest[0] != '_') continue;
+        std::string other = baseline + rest;
         auto it = runs_.find(other);
         if (it == runs_.end()) continue;
         PrintRatio(name, other, run, it->second);

@@ -2032,6 +2032,92 @@ function Engine.AndroidJavaObject:GetStatic(field) end
 ---@param value any
 function Engine.AndroidJavaObject:SetStatic(field, value) end
 
+---Runs an animator controller: parameters by name, layers of states with transitions, state behaviours and animation events. Disabled, it holds where it is; without a controller it accepts every call and does nothing.
+---@class Engine.Animator : Engine.Component
+---@field controller Engine.AnimatorController? the controller asset; setting one starts it from its default states
+---@field speed number multiplies the frame time for the whole animator
+---@field layerCount integer
+Engine.Animator = {}
+
+---@param name string
+---@param value boolean
+function Engine.Animator:SetBool(name, value) end
+
+---@param name string
+---@param value number
+function Engine.Animator:SetFloat(name, value) end
+
+---@param name string
+---@param value integer
+function Engine.Animator:SetInteger(name, value) end
+
+---set until a transition that tests it is taken
+---@param name string
+function Engine.Animator:SetTrigger(name) end
+
+---@param name string
+function Engine.Animator:ResetTrigger(name) end
+
+---false for a name the controller lacks
+---@param name string
+---@return boolean
+function Engine.Animator:GetBool(name) end
+
+---0 for a name the controller lacks
+---@param name string
+---@return number
+function Engine.Animator:GetFloat(name) end
+
+---0 for a name the controller lacks
+---@param name string
+---@return integer
+function Engine.Animator:GetInteger(name) end
+
+---@param layerIndex integer
+---@return Engine.AnimatorStateInfo
+function Engine.Animator:GetCurrentAnimatorStateInfo(layerIndex) end
+
+---the destination of a running transition
+---@param layerIndex integer
+---@return Engine.AnimatorStateInfo
+function Engine.Animator:GetNextAnimatorStateInfo(layerIndex) end
+
+---@param layerIndex integer
+---@return boolean
+function Engine.Animator:IsInTransition(layerIndex) end
+
+---jumps to a state at the next update; layer -1 (the default): the first that has it
+---@param stateName string
+---@param layer integer?
+---@param normalizedTime number?
+---@return boolean
+function Engine.Animator:Play(stateName, layer, normalizedTime) end
+
+---@param name string
+---@return integer
+function Engine.Animator.StringToHash(name) end
+
+---An animator controller from a bundle: parameters, layers of states, transitions, events and state behaviours.
+---@class Engine.AnimatorController : Engine.Object
+---@field layerCount integer
+---@field parameterCount integer
+Engine.AnimatorController = {}
+
+---A state of an animator as it plays. A copy.
+---@class Engine.AnimatorStateInfo
+---@field shortNameHash integer Animator.StringToHash of the state's name
+---@field length number seconds one pass takes at the state's current speed and speed multiplier
+---@field speed number the state's own speed
+---@field speedMultiplier number its multiplier parameter's value; 1 without one
+---@field normalizedTime number passes played since the state was entered: 2.25 is a quarter into the third pass
+---@field loop boolean
+Engine.AnimatorStateInfo = {}
+
+---whether this is the state of that name
+---@param name string
+---@return boolean
+function Engine.AnimatorStateInfo:IsName(name) end
+
 ---The application: quitting, the frame rate asked for, focus and data folders.
 ---@class Engine.Application
 ---@field targetFrameRate integer
@@ -2100,6 +2186,19 @@ function Engine.AudioMixer:GetFloat(parameter) end
 ---@return boolean
 function Engine.AudioMixer:ClearFloat(parameter) end
 
+---A box along the object's axes, exact at its faces, edges and corners.
+---@class Engine.BoxCollider : Engine.Collider
+---@field size Engine.Vector3
+---@field center Engine.Vector3 in the object's own space
+Engine.BoxCollider = {}
+
+---Render targets named by role.
+---@enum Engine.BuiltinRenderTextureType
+Engine.BuiltinRenderTextureType = {
+  CameraTarget = 0,
+  CurrentActive = 1,
+}
+
 ---A clickable button.
 ---@class Engine.Button : Engine.Component
 ---@field onClick Engine.Event raised by a press of an interactable, active button
@@ -2132,7 +2231,28 @@ Engine.Callable = {}
 ---@field fieldOfView number degrees
 ---@field nearClipPlane number
 ---@field farClipPlane number
+---@field commandBufferCount integer at every event together
 Engine.Camera = {}
+
+---runs the buffer at the event, after the buffers added there before
+---@param evt Engine.CameraEvent
+---@param buffer Engine.CommandBuffer?
+function Engine.Camera:AddCommandBuffer(evt, buffer) end
+
+---every attachment of it at the event
+---@param evt Engine.CameraEvent
+---@param buffer Engine.CommandBuffer?
+function Engine.Camera:RemoveCommandBuffer(evt, buffer) end
+
+---@param evt Engine.CameraEvent
+function Engine.Camera:RemoveCommandBuffers(evt) end
+
+function Engine.Camera:RemoveAllCommandBuffers() end
+
+---in the order they run
+---@param evt Engine.CameraEvent
+---@return Engine.List
+function Engine.Camera:GetCommandBuffers(evt) end
 
 ---What a camera clears of its viewport before drawing.
 ---@enum Engine.CameraClearFlags
@@ -2141,6 +2261,22 @@ Engine.CameraClearFlags = {
   SolidColor = 1,
   Depth = 2,
   Nothing = 3,
+}
+
+---The points of a camera's frame where command buffers run, in this order.
+---@enum Engine.CameraEvent
+Engine.CameraEvent = {
+  BeforeDepthTexture = 0,
+  AfterDepthTexture = 1,
+  BeforeForwardOpaque = 2,
+  AfterForwardOpaque = 3,
+  BeforeSkybox = 4,
+  AfterSkybox = 5,
+  BeforeForwardAlpha = 6,
+  AfterForwardAlpha = 7,
+  BeforeImageEffects = 8,
+  AfterImageEffects = 9,
+  AfterEverything = 10,
 }
 
 ---The root of an interface tree; its size is the screen's over its scale factor.
@@ -2166,6 +2302,52 @@ Engine.CanvasGroup = {}
 ---@field matchWidthOrHeight number 0 follows the width, 1 the height; clamped to 0..1
 ---@field scaleFactor number
 Engine.CanvasScaler = {}
+
+---A capsule along the object's x, y or z axis; its radius scales with the larger of the two other scales.
+---@class Engine.CapsuleCollider : Engine.Collider
+---@field radius number
+---@field height number end to end, the caps counted
+---@field direction integer 0 x, 1 y (default), 2 z
+---@field center Engine.Vector3 in the object's own space
+Engine.CapsuleCollider = {}
+
+---An upright capsule that moves by collide-and-slide: never into or through what blocks it (colliders that are not triggers, on layers that meet its own).
+---@class Engine.CharacterController : Engine.Collider
+---@field isGrounded boolean whether the last Move met ground it can stand on
+---@field collisionFlags Engine.CollisionFlags of the last Move
+---@field radius number
+---@field height number
+---@field center Engine.Vector3
+---@field skinWidth number
+---@field stepOffset number
+---@field slopeLimit number degrees
+Engine.CharacterController = {}
+
+---moves by motion as far as it can; the collision flags
+---@param motion Engine.Vector3
+---@return Engine.CollisionFlags
+function Engine.CharacterController:Move(motion) end
+
+---A shape on a scene object, on its object's layer, following its transform and scale. Queries hit it and triggers meet it while it is enabled and its object active.
+---@class Engine.Collider : Engine.Component
+---@field isTrigger boolean meets other colliders for trigger calls and blocks no character controller
+Engine.Collider = {}
+
+---Colliders for the overlap queries, kept and reused: Engine.ColliderBuffer(n), buffer[i] from 0 (nil once destroyed), buffer.Length.
+---@class Engine.ColliderBuffer
+---@field Length integer
+---@field [integer] Engine.Collider?
+---@overload fun(length: integer): Engine.ColliderBuffer
+Engine.ColliderBuffer = {}
+
+---What a character controller's move met, as bits.
+---@enum Engine.CollisionFlags
+Engine.CollisionFlags = {
+  None = 0,
+  Sides = 1,
+  Above = 2,
+  Below = 4,
+}
 
 ---An RGBA colour of floats, each normally 0..1. A copy.
 ---@class Engine.Color
@@ -2201,6 +2383,59 @@ function Engine.Color.Lerp(a, b, t) end
 ---@param t number
 ---@return Engine.Color
 function Engine.Color.LerpUnclamped(a, b, t) end
+
+---Drawing commands recorded once and run by cameras at their events.
+---@class Engine.CommandBuffer
+---@field name string
+---@field sizeInCommands integer
+---@overload fun(): Engine.CommandBuffer
+Engine.CommandBuffer = {}
+
+---removes every command
+function Engine.CommandBuffer:Clear() end
+
+---@param source Engine.Texture?
+---@param dest Engine.Texture?
+---@param mat Engine.Material?
+---@param pass integer?
+---@overload fun(self: Engine.CommandBuffer, source: Engine.Texture?, dest: Engine.BuiltinRenderTextureType, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.Texture?, dest: Engine.RenderTargetIdentifier, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.BuiltinRenderTextureType, dest: Engine.Texture?, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.BuiltinRenderTextureType, dest: Engine.BuiltinRenderTextureType, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.BuiltinRenderTextureType, dest: Engine.RenderTargetIdentifier, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.RenderTargetIdentifier, dest: Engine.Texture?, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.RenderTargetIdentifier, dest: Engine.BuiltinRenderTextureType, mat: Engine.Material?, pass: integer?)
+---@overload fun(self: Engine.CommandBuffer, source: Engine.RenderTargetIdentifier, dest: Engine.RenderTargetIdentifier, mat: Engine.Material?, pass: integer?)
+function Engine.CommandBuffer:Blit(source, dest, mat, pass) end
+
+---@param rt Engine.Texture?
+---@overload fun(self: Engine.CommandBuffer, rt: Engine.BuiltinRenderTextureType)
+---@overload fun(self: Engine.CommandBuffer, rt: Engine.RenderTargetIdentifier)
+function Engine.CommandBuffer:SetRenderTarget(rt) end
+
+---@param clearDepth boolean
+---@param clearColor boolean
+---@param backgroundColor Engine.Color
+function Engine.CommandBuffer:ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
+
+---@param renderer Engine.Renderer?
+---@param material Engine.Material?
+---@param submeshIndex integer?
+---@param shaderPass integer?
+function Engine.CommandBuffer:DrawRenderer(renderer, material, submeshIndex, shaderPass) end
+
+---@param name string
+---@param value number
+function Engine.CommandBuffer:SetGlobalFloat(name, value) end
+
+---@param name string
+---@param value Engine.Color
+function Engine.CommandBuffer:SetGlobalColor(name, value) end
+
+---@param name string
+---@param value Engine.Texture?
+---@overload fun(self: Engine.CommandBuffer, name: string, value: Engine.BuiltinRenderTextureType)
+function Engine.CommandBuffer:SetGlobalTexture(name, value) end
 
 ---Behaviour attached to a scene object.
 ---@class Engine.Component : Engine.Object
@@ -2249,9 +2484,29 @@ function Engine.Component:CancelInvoke(method) end
 ---@return boolean
 function Engine.Component:IsInvoking(method) end
 
+---The shape of a tween's progress; tweens ease OutQuad unless told otherwise.
+---@enum Engine.Ease
+Engine.Ease = {
+  Linear = 0,
+  InSine = 1,
+  OutSine = 2,
+  InOutSine = 3,
+  InQuad = 4,
+  OutQuad = 5,
+  InOutQuad = 6,
+}
+
 ---A listener list: obj.onX:Add(fn), obj.onX:Remove(fn) (by identity), obj.onX.Count.
 ---@class Engine.Event
 Engine.Event = {}
+
+---How a texture is sampled between its pixels.
+---@enum Engine.FilterMode
+Engine.FilterMode = {
+  Point = 0,
+  Bilinear = 1,
+  Trilinear = 2,
+}
 
 ---A scene object: a name, tag, layer, active flags, its transform and its components.
 ---@class Engine.GameObject : Engine.Object
@@ -2420,30 +2675,71 @@ Engine.KeyCode = {
   RightControl = 49,
 }
 
+---A line through the points its owner sets.
+---@class Engine.LineRenderer : Engine.StripRenderer
+---@field positionCount integer at most MaxPositions (more is logged and clamped); new points are (0, 0, 0)
+---@field useWorldSpace boolean points in world space (else in the object's)
+---@field loop boolean joins the last point to the first
+---@field MaxPositions integer
+Engine.LineRenderer = {}
+
+---from 0; logged and (0, 0, 0) out of range
+---@param index integer
+---@return Engine.Vector3
+function Engine.LineRenderer:GetPosition(index) end
+
+---from 0; logged and ignored out of range
+---@param index integer
+---@param position Engine.Vector3
+function Engine.LineRenderer:SetPosition(index, position) end
+
+---a copy of every point
+---@return Engine.List
+function Engine.LineRenderer:GetPositions() end
+
+---every point; the count becomes the list's
+---@param positions Engine.List
+function Engine.LineRenderer:SetPositions(positions) end
+
 ---A host list: list.Count, list[i] from 0, list:Add(v), Insert(i, v), Remove(v), RemoveAt(i), Clear(), Contains(v), IndexOf(v), ToTable(); pairs(list) gives index and element.
 ---@class Engine.List
 Engine.List = {}
+
+---How a looping tween repeats: from the start, or back and forth.
+---@enum Engine.LoopType
+Engine.LoopType = {
+  Restart = 0,
+  Yoyo = 1,
+}
 
 ---A host map: map[key], map[key] = v (nil removes), map.Count, ContainsKey(k), Remove(k), Clear(), Get(k), Set(k, v); pairs(map) in the map's own order.
 ---@class Engine.Map
 Engine.Map = {}
 
----A shader by name, a render queue and named shader properties; an asset the host owns.
+---A shader, a render queue and named shader properties; an asset the host owns.
 ---@class Engine.Material : Engine.Object
+---@field shader Engine.Shader? never nil; not supported when the engine has no shader of its name
 ---@field shaderName string
+---@field passCount integer
 ---@field renderQueue integer
+---@field color Engine.Color "_Color"
+---@field mainTexture Engine.Texture? "_MainTex"
 ---@field DefaultRenderQueue integer
+---@overload fun(shader: Engine.Shader): Engine.Material
+---@overload fun(source: Engine.Material): Engine.Material
 Engine.Material = {}
 
+---set on the material or declared by its shader
 ---@param name string
 ---@return boolean
 function Engine.Material:HasProperty(name) end
 
+---logged and ignored when the shader declares another kind
 ---@param name string
 ---@param value number
 function Engine.Material:SetFloat(name, value) end
 
----0 when absent or not a float
+---the material's value, else the shader's default, else 0
 ---@param name string
 ---@return number
 function Engine.Material:GetFloat(name) end
@@ -2460,7 +2756,7 @@ function Engine.Material:GetInt(name) end
 ---@param value Engine.Color
 function Engine.Material:SetColor(name, value) end
 
----clear (0, 0, 0, 0) when absent
+---the material's value, else the shader's default, else clear (0, 0, 0, 0)
 ---@param name string
 ---@return Engine.Color
 function Engine.Material:GetColor(name) end
@@ -2474,14 +2770,36 @@ function Engine.Material:SetVector(name, value) end
 ---@return Engine.Vector4
 function Engine.Material:GetVector(name) end
 
+---a texture of the dimension the shader declares, or nil
 ---@param name string
 ---@param value Engine.Texture?
 function Engine.Material:SetTexture(name, value) end
 
----nil when absent
+---nil when not set
 ---@param name string
 ---@return Engine.Texture?
 function Engine.Material:GetTexture(name) end
+
+---the texture's offset, the zw of "<name>_ST"
+---@param name string
+---@param value Engine.Vector2
+function Engine.Material:SetTextureOffset(name, value) end
+
+---@param name string
+---@return Engine.Vector2
+function Engine.Material:GetTextureOffset(name) end
+
+---the texture's tiling, the xy of "<name>_ST"
+---@param name string
+---@param value Engine.Vector2
+function Engine.Material:SetTextureScale(name, value) end
+
+---@param name string
+---@return Engine.Vector2
+function Engine.Material:GetTextureScale(name) end
+
+---@param source Engine.Material
+function Engine.Material:CopyPropertiesFromMaterial(source) end
 
 ---@param keyword string
 function Engine.Material:EnableKeyword(keyword) end
@@ -2493,7 +2811,24 @@ function Engine.Material:DisableKeyword(keyword) end
 ---@return boolean
 function Engine.Material:IsKeywordEnabled(keyword) end
 
----The renderer of a mesh.
+---The shape a mesh renderer draws; the primitives are the engine's own.
+---@class Engine.Mesh : Engine.Object
+---@field primitive Engine.PrimitiveType? the kind of a primitive mesh, else nil
+---@field size Engine.Vector3 the extent of its bounding box, centred on the origin
+Engine.Mesh = {}
+
+---the engine's shared mesh of a primitive kind
+---@param type Engine.PrimitiveType
+---@return Engine.Mesh?
+function Engine.Mesh.GetPrimitive(type) end
+
+---The mesh that the mesh renderer on the same object draws.
+---@class Engine.MeshFilter : Engine.Component
+---@field sharedMesh Engine.Mesh? templates name a primitive: "sharedMesh": "Cube"
+---@field mesh Engine.Mesh? the same mesh: meshes are not copied per filter
+Engine.MeshFilter = {}
+
+---Draws the mesh of the MeshFilter on its object.
 ---@class Engine.MeshRenderer : Engine.Renderer
 Engine.MeshRenderer = {}
 
@@ -2524,20 +2859,48 @@ function Engine.Object.DontDestroyOnLoad(obj) end
 ---@return boolean
 function Engine.Object.IsNull(obj) end
 
----A particle effect.
+---A particle effect: emits, moves and ages its particles after the frame's updates.
 ---@class Engine.ParticleSystem : Engine.Component
 ---@field scalingMode Engine.ParticleSystemScalingMode how the transform's scale reaches the particles
----@field playOnAwake boolean
+---@field playOnAwake boolean plays whenever it is enabled
+---@field duration number seconds of one loop
+---@field loop boolean
+---@field startLifetime number seconds a particle lives
+---@field startSpeed number
+---@field startSize number
+---@field startColor Engine.Color
+---@field maxParticles integer alive at once; at most MaxParticles (more is logged and clamped)
+---@field useUnscaledTime boolean
+---@field randomSeed integer restarts the system's generator
+---@field emission Engine.ParticleSystem.EmissionModule? the emission settings: emission.enabled, emission.rateOverTime
 ---@field isPlaying boolean
+---@field isEmitting boolean
+---@field isStopped boolean not playing and without particles
 ---@field particleCount integer
+---@field time number seconds played within the current loop
+---@field MaxParticles integer
 Engine.ParticleSystem = {}
 
-function Engine.ParticleSystem:Play() end
+---the scale that reaches the particles' speed and size
+---@return Engine.Vector3
+function Engine.ParticleSystem:EffectiveScale() end
 
-function Engine.ParticleSystem:Stop() end
+---starts emitting (again from time 0 unless it is playing); the systems below too unless withChildren is false
+---@param withChildren boolean?
+function Engine.ParticleSystem:Play(withChildren) end
+
+---stops emitting; the particles alive live out their time unless stopBehavior is StopEmittingAndClear
+---@param withChildren boolean?
+---@param stopBehavior Engine.ParticleSystemStopBehavior?
+function Engine.ParticleSystem:Stop(withChildren, stopBehavior) end
 
 ---removes the particles alive
-function Engine.ParticleSystem:Clear() end
+---@param withChildren boolean?
+function Engine.ParticleSystem:Clear(withChildren) end
+
+---makes count particles at once (up to maxParticles)
+---@param count integer
+function Engine.ParticleSystem:Emit(count) end
 
 ---The renderer of a particle system's particles.
 ---@class Engine.ParticleSystemRenderer : Engine.Renderer
@@ -2550,6 +2913,131 @@ Engine.ParticleSystemScalingMode = {
   Local = 1,
   Shape = 2,
 }
+
+---What Stop does with the particles alive.
+---@enum Engine.ParticleSystemStopBehavior
+Engine.ParticleSystemStopBehavior = {
+  StopEmittingAndClear = 0,
+  StopEmitting = 1,
+}
+
+---Collision queries. First-hit casts answer hit, RaycastHit and skip colliders the shape starts in; the NonAlloc forms fill a RaycastHitBuffer nearest first (colliders the shape starts in first, at distance 0, point zero, normal against the cast) and answer the count. A ray never hits what it starts in. Triggers are hit unless queryTriggerInteraction says Ignore (or UseGlobal while queriesHitTriggers is false).
+---@class Engine.Physics
+---@field autoSyncTransforms boolean true: queries see every move made before them; false: the poses of the last SyncTransforms or fixed step
+---@field queriesHitTriggers boolean
+---@field AllLayers integer
+Engine.Physics = {}
+
+---@param origin Engine.Vector3
+---@param direction Engine.Vector3
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.Raycast(origin, direction, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param origin Engine.Vector3
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.RaycastNonAlloc(origin, direction, results, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param origin Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.SphereCast(origin, radius, direction, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param origin Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.SphereCastNonAlloc(origin, radius, direction, results, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param point1 Engine.Vector3
+---@param point2 Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.CapsuleCast(point1, point2, radius, direction, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param point1 Engine.Vector3
+---@param point2 Engine.Vector3
+---@param radius number
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.CapsuleCastNonAlloc(point1, point2, radius, direction, results, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param center Engine.Vector3
+---@param halfExtents Engine.Vector3
+---@param direction Engine.Vector3
+---@param orientation Engine.Quaternion?
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return boolean
+---@return Engine.RaycastHit
+function Engine.Physics.BoxCast(center, halfExtents, direction, orientation, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param center Engine.Vector3
+---@param halfExtents Engine.Vector3
+---@param direction Engine.Vector3
+---@param results Engine.RaycastHitBuffer
+---@param orientation Engine.Quaternion?
+---@param maxDistance number?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.BoxCastNonAlloc(center, halfExtents, direction, results, orientation, maxDistance, layerMask, queryTriggerInteraction) end
+
+---@param position Engine.Vector3
+---@param radius number
+---@param results Engine.ColliderBuffer
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.OverlapSphereNonAlloc(position, radius, results, layerMask, queryTriggerInteraction) end
+
+---@param center Engine.Vector3
+---@param halfExtents Engine.Vector3
+---@param results Engine.ColliderBuffer
+---@param orientation Engine.Quaternion?
+---@param layerMask integer?
+---@param queryTriggerInteraction Engine.QueryTriggerInteraction?
+---@return integer
+function Engine.Physics.OverlapBoxNonAlloc(center, halfExtents, results, orientation, layerMask, queryTriggerInteraction) end
+
+function Engine.Physics.SyncTransforms() end
+
+---@param layer1 integer
+---@param layer2 integer
+---@param ignore boolean?
+function Engine.Physics.IgnoreLayerCollision(layer1, layer2, ignore) end
+
+---@param layer1 integer
+---@param layer2 integer
+---@return boolean
+function Engine.Physics.GetIgnoreLayerCollision(layer1, layer2) end
 
 ---The stored preferences: integers, floats and strings by key, kept in the persistent folder. A getter answers its default (0, 0.0 or an empty string when not given) for an absent key or one of another type.
 ---@class Engine.Prefs
@@ -2594,6 +3082,17 @@ function Engine.Prefs.DeleteAll() end
 ---writes the file now; false when it cannot be written
 ---@return boolean
 function Engine.Prefs.Save() end
+
+---The engine's own meshes.
+---@enum Engine.PrimitiveType
+Engine.PrimitiveType = {
+  Sphere = 0,
+  Capsule = 1,
+  Cylinder = 2,
+  Cube = 3,
+  Plane = 4,
+  Quad = 5,
+}
 
 ---A rotation. Euler angles are (x, y, z) in degrees, applied z, then x, then y; a positive angle about world up turns +z towards +x. A copy.
 ---@class Engine.Quaternion
@@ -2662,12 +3161,36 @@ function Engine.Quaternion.Inverse(rotation) end
 ---@return number
 function Engine.Quaternion.Dot(a, b) end
 
+---Whether a query hits trigger colliders.
+---@enum Engine.QueryTriggerInteraction
+Engine.QueryTriggerInteraction = {
+  UseGlobal = 0,
+  Ignore = 1,
+  Collide = 2,
+}
+
 ---An interface image showing a section of a texture.
 ---@class Engine.RawImage : Engine.Component
 ---@field texture Engine.Texture?
 ---@field uvRect Engine.Rect the texture section, normalised to the texture
 ---@field color Engine.Color
 Engine.RawImage = {}
+
+---One collider a query hit. A copy.
+---@class Engine.RaycastHit
+---@field point Engine.Vector3 on the collider's surface; zero for a collider the shape started in
+---@field normal Engine.Vector3 the surface's normal there, towards the query
+---@field distance number along the query's direction; 0 for a collider the shape started in
+---@field collider Engine.Collider?
+---@field transform Engine.Transform? the hit collider's transform
+Engine.RaycastHit = {}
+
+---Hit records for the all-hits queries, kept and reused: Engine.RaycastHitBuffer(n), buffer[i] from 0, buffer.Length. A query overwrites the records it reports and answers their count.
+---@class Engine.RaycastHitBuffer
+---@field Length integer
+---@field [integer] Engine.RaycastHit
+---@overload fun(length: integer): Engine.RaycastHitBuffer
+Engine.RaycastHitBuffer = {}
 
 ---An axis-aligned rectangle by its minimum corner and size. A copy.
 ---@class Engine.Rect
@@ -2729,12 +3252,64 @@ Engine.RenderMode = {
   WorldSpace = 2,
 }
 
+---A render target: a texture, or a built-in target when texture is nil.
+---@class Engine.RenderTargetIdentifier
+---@field builtin Engine.BuiltinRenderTextureType
+---@field texture Engine.Texture?
+---@overload fun(type: Engine.BuiltinRenderTextureType): Engine.RenderTargetIdentifier
+---@overload fun(texture: Engine.Texture?): Engine.RenderTargetIdentifier
+Engine.RenderTargetIdentifier = {}
+
+---An image that cameras, command buffers and video players draw into; temporaries come from a pool.
+---@class Engine.RenderTexture : Engine.Texture
+---@field depth integer bits of its depth buffer, 0 for none
+---@field format Engine.RenderTextureFormat Default reads as ARGB32, DefaultHDR as ARGBHalf
+---@field temporariesInUse integer temporaries handed out and not given back: a leak check
+---@overload fun(width: integer, height: integer, depth: integer?, format: Engine.RenderTextureFormat?): Engine.RenderTexture
+Engine.RenderTexture = {}
+
+---@return boolean
+function Engine.RenderTexture:IsCreated() end
+
+---makes the renderer's image now (it is made at first use anyway)
+---@return boolean
+function Engine.RenderTexture:Create() end
+
+---drops the renderer's image; it is made again at the next use
+function Engine.RenderTexture:Release() end
+
+---a free pooled target of this size, depth and format, else a new one; give it back with ReleaseTemporary
+---@param width integer
+---@param height integer
+---@param depth integer?
+---@param format Engine.RenderTextureFormat?
+---@return Engine.RenderTexture?
+function Engine.RenderTexture.GetTemporary(width, height, depth, format) end
+
+---gives a temporary back to the pool; nil does nothing, anything else is logged
+---@param texture Engine.RenderTexture?
+function Engine.RenderTexture.ReleaseTemporary(texture) end
+
+---The colour format of a render texture.
+---@enum Engine.RenderTextureFormat
+Engine.RenderTextureFormat = {
+  ARGB32 = 0,
+  Depth = 1,
+  ARGBHalf = 2,
+  RGB565 = 3,
+  ARGBFloat = 4,
+  R8 = 5,
+  RHalf = 6,
+  Default = 7,
+  DefaultHDR = 8,
+}
+
 ---Draws its object with materials, shared until it asks for its own instance.
 ---@class Engine.Renderer : Engine.Component
----@field sharedMaterial Engine.Material? the first slot's material, shared
----@field sharedMaterials Engine.List a copy of the slots' materials
----@field material Engine.Material? this renderer's own instance of its first material, made on first use
----@field materials Engine.List own instances of every slot
+---@field sharedMaterial Engine.Material? the first slot's material, shared; templates declare it as a .mat file holds one, or by a shader's name
+---@field sharedMaterials Engine.List a copy of the slots' materials; templates declare them as sharedMaterial
+---@field material Engine.Material? this renderer's own instance of its first material, made on first use; set: that material as it is, not copied
+---@field materials Engine.List own instances of every slot; set: those materials, not copied
 ---@field sortingOrder integer
 Engine.Renderer = {}
 
@@ -2753,6 +3328,84 @@ Engine.Screen = {}
 ---@param width integer
 ---@param height integer
 function Engine.Screen.SetResolution(width, height) end
+
+---A shader by name: the properties it reads with their defaults, its passes and queue.
+---@class Engine.Shader : Engine.Object
+---@field isSupported boolean false for a name the engine has no shader of
+---@field passCount integer
+---@field renderQueue integer
+Engine.Shader = {}
+
+---the shader of this name, or nil
+---@param name string
+---@return Engine.Shader?
+function Engine.Shader.Find(name) end
+
+---@return integer
+function Engine.Shader:GetPropertyCount() end
+
+----1 when it has none of that name
+---@param name string
+---@return integer
+function Engine.Shader:FindPropertyIndex(name) end
+
+---@param index integer
+---@return string
+function Engine.Shader:GetPropertyName(index) end
+
+---@param index integer
+---@return Engine.ShaderPropertyType
+function Engine.Shader:GetPropertyType(index) end
+
+---seen by every material that does not set it
+---@param name string
+---@param value number
+function Engine.Shader.SetGlobalFloat(name, value) end
+
+---@param name string
+---@return number
+function Engine.Shader.GetGlobalFloat(name) end
+
+---@param name string
+---@param value Engine.Color
+function Engine.Shader.SetGlobalColor(name, value) end
+
+---@param name string
+---@return Engine.Color
+function Engine.Shader.GetGlobalColor(name) end
+
+---@param name string
+---@param value Engine.Vector4
+function Engine.Shader.SetGlobalVector(name, value) end
+
+---@param name string
+---@return Engine.Vector4
+function Engine.Shader.GetGlobalVector(name) end
+
+---@param name string
+---@param value Engine.Texture?
+function Engine.Shader.SetGlobalTexture(name, value) end
+
+---@param name string
+---@return Engine.Texture?
+function Engine.Shader.GetGlobalTexture(name) end
+
+---The kind of a shader property.
+---@enum Engine.ShaderPropertyType
+Engine.ShaderPropertyType = {
+  Color = 0,
+  Vector = 1,
+  Float = 2,
+  Range = 3,
+  Texture = 4,
+}
+
+---Draws a mesh that bends with a skeleton of bones.
+---@class Engine.SkinnedMeshRenderer : Engine.Renderer
+---@field sharedMesh Engine.Mesh? templates name a primitive: "sharedMesh": "Capsule"
+---@field rootBone Engine.Transform?
+---@field bones Engine.List a copy; destroyed bones read as nil
+Engine.SkinnedMeshRenderer = {}
 
 ---A slider between a minimum and a maximum.
 ---@class Engine.Slider : Engine.Component
@@ -2774,11 +3427,44 @@ Engine.Space = {
   Self = 1,
 }
 
+---A sphere; scaled by the largest of its transform's scales.
+---@class Engine.SphereCollider : Engine.Collider
+---@field radius number
+---@field center Engine.Vector3 in the object's own space
+Engine.SphereCollider = {}
+
 ---Named sprites of one texture, found by the atlas's tag.
 ---@class Engine.SpriteAtlas : Engine.Object
 ---@field tag string
 ---@field spriteCount integer
 Engine.SpriteAtlas = {}
+
+---A behaviour on a state of an animator controller, called when the state is entered, updated and left. Host classes derive from it; scripts register Lua classes with Register.
+---@class Engine.StateBehaviour
+Engine.StateBehaviour = {}
+
+---registers a Lua class of state behaviours (a table with OnStateEnter, OnStateUpdate and OnStateExit, each (self, animator, stateInfo, layerIndex), and default field values) under a name the controllers use; replaces a script class of that name
+---@param ... any
+---@return any
+function Engine.StateBehaviour.Register(...) end
+
+---A strip through points whose width and colour run from their start values to their end values.
+---@class Engine.StripRenderer : Engine.Renderer
+---@field startWidth number at the first point; not below 0
+---@field endWidth number at the last point; not below 0
+---@field widthMultiplier number
+---@field startColor Engine.Color
+---@field endColor Engine.Color
+Engine.StripRenderer = {}
+
+---the width at fraction t (0..1) along the strip
+---@param t number
+---@return number
+function Engine.StripRenderer:WidthAt(t) end
+
+---@param t number
+---@return Engine.Color
+function Engine.StripRenderer:ColorAt(t) end
 
 ---What the device and its graphics hardware report.
 ---@class Engine.SystemInfo
@@ -2820,7 +3506,68 @@ Engine.TextAsset = {}
 ---@class Engine.Texture : Engine.Object
 ---@field width integer
 ---@field height integer
+---@field filterMode Engine.FilterMode
+---@field wrapMode Engine.TextureWrapMode
+---@field MaxSide integer
+---@field MaxPixels integer
 Engine.Texture = {}
+
+---An image with its pixels (RGBA, 8 bits a channel, rows from the bottom); changed pixels reach the renderer at Apply.
+---@class Engine.Texture2D : Engine.Texture
+---@overload fun(width: integer, height: integer): Engine.Texture2D
+Engine.Texture2D = {}
+
+---y from the bottom; clear (0, 0, 0, 0) outside the texture
+---@param x integer
+---@param y integer
+---@return Engine.Color
+function Engine.Texture2D:GetPixel(x, y) end
+
+---channels clamped to 0..1; nothing outside the texture
+---@param x integer
+---@param y integer
+---@param color Engine.Color
+function Engine.Texture2D:SetPixel(x, y, color) end
+
+---every pixel, rows from the bottom
+---@return Engine.List
+function Engine.Texture2D:GetPixels() end
+
+---one colour per pixel, rows from the bottom; an error for another count
+---@param colors Engine.List
+function Engine.Texture2D:SetPixels(colors) end
+
+---hands the changed pixels to the renderer
+function Engine.Texture2D:Apply() end
+
+---A volume of RGBA texels for colour lookup tables; texel (x, y, z) at index x + y * width + z * width * height.
+---@class Engine.Texture3D : Engine.Texture
+---@field depth integer
+---@field MaxSide integer
+---@overload fun(width: integer, height: integer, depth: integer): Engine.Texture3D
+Engine.Texture3D = {}
+
+---clear (0, 0, 0, 0) outside the volume
+---@param x integer
+---@param y integer
+---@param z integer
+---@return Engine.Color
+function Engine.Texture3D:GetPixel(x, y, z) end
+
+---one colour per texel in index order; an error for another count
+---@param colors Engine.List
+function Engine.Texture3D:SetPixels(colors) end
+
+---hands the changed texels to the renderer
+function Engine.Texture3D:Apply() end
+
+---What a texture shows outside 0..1.
+---@enum Engine.TextureWrapMode
+Engine.TextureWrapMode = {
+  Repeat = 0,
+  Clamp = 1,
+  Mirror = 2,
+}
 
 ---The engine's clocks, in seconds: scaled game time unless named unscaled.
 ---@class Engine.Time
@@ -2854,6 +3601,27 @@ Engine.TouchPhase = {
   Ended = 3,
   Canceled = 4,
 }
+
+---A trail of the positions its object passed, each kept `time` game seconds.
+---@class Engine.TrailRenderer : Engine.StripRenderer
+---@field time number game seconds a point lives
+---@field minVertexDistance number how far the object moves before a new point is recorded
+---@field emitting boolean records new points (old ones still expire)
+---@field positionCount integer
+---@field MaxPoints integer
+Engine.TrailRenderer = {}
+
+---0 the oldest; (0, 0, 0) out of range
+---@param index integer
+---@return Engine.Vector3
+function Engine.TrailRenderer:GetPosition(index) end
+
+---every point, oldest first
+---@return Engine.List
+function Engine.TrailRenderer:GetPositions() end
+
+---removes every point
+function Engine.TrailRenderer:Clear() end
 
 ---Position, rotation and scale of a scene object, and its parent and children.
 ---@class Engine.Transform : Engine.Component
@@ -2941,6 +3709,175 @@ function Engine.Transform:InverseTransformDirection(direction) end
 ---@param vector Engine.Vector3
 ---@return Engine.Vector3
 function Engine.Transform:TransformVector(vector) end
+
+---Trigger calls of its object as events with the other collider: onEnter on the first fixed step a pair meets, onStay on each later one, onExit on the first after it parted.
+---@class Engine.TriggerEvents : Engine.Component
+---@field onEnter Engine.Event
+---@field onStay Engine.Event
+---@field onExit Engine.Event
+Engine.TriggerEvents = {}
+
+---Makes tweens: values that change over a duration by themselves, one step a frame after Update. Each function answers the tween (Engine.Tweener) so that settings chain: Engine.Tween.Move(t, to, 0.5):SetEase(Engine.Ease.InSine):OnComplete(fn). A tween reads its start value when it starts (after its delay), runs on game time unless SetUnscaled(true), eases out-quad unless told otherwise, and ends on exactly its end value; then its OnComplete function runs once. A tween whose target is destroyed stops silently and calls nothing. Errors in callbacks are logged; a setter that errors stops its tween.
+---@class Engine.Tween
+Engine.Tween = {}
+
+---the world position
+---@param transform Engine.Transform
+---@param to Engine.Vector3
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.Move(transform, to, duration) end
+
+---the local position
+---@param transform Engine.Transform
+---@param to Engine.Vector3
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.LocalMove(transform, to, duration) end
+
+---the world rotation, along the shorter way; `to` a rotation or Euler angles (Vector3)
+---@param transform Engine.Transform
+---@param to Engine.Quaternion
+---@param duration number
+---@return Engine.Tweener
+---@overload fun(transform: Engine.Transform, eulerAngles: Engine.Vector3, duration: number): Engine.Tweener
+function Engine.Tween.Rotate(transform, to, duration) end
+
+---turns until the forward axis points at the world point, seen from where the transform is when the tween starts; up is world up unless given
+---@param transform Engine.Transform
+---@param point Engine.Vector3
+---@param duration number
+---@param up Engine.Vector3
+---@return Engine.Tweener
+---@overload fun(transform: Engine.Transform, point: Engine.Vector3, duration: number): Engine.Tweener
+function Engine.Tween.LookAt(transform, point, duration, up) end
+
+---the local scale; a number scales all three axes
+---@param transform Engine.Transform
+---@param to Engine.Vector3
+---@param duration number
+---@return Engine.Tweener
+---@overload fun(transform: Engine.Transform, to: number, duration: number): Engine.Tweener
+function Engine.Tween.Scale(transform, to, duration) end
+
+---an image's fill amount
+---@param image Engine.Image
+---@param to number
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.Fill(image, to, duration) end
+
+---a rectangle's anchored position
+---@param rect Engine.RectTransform
+---@param to Engine.Vector2
+---@param duration number
+---@return Engine.Tweener
+function Engine.Tween.AnchorPos(rect, to, duration) end
+
+---the colour of an image or a text label
+---@param image Engine.Image
+---@param to Engine.Color
+---@param duration number
+---@return Engine.Tweener
+---@overload fun(text: Engine.Text, to: Engine.Color, duration: number): Engine.Tweener
+function Engine.Tween.Color(image, to, duration) end
+
+---calls setter(value) every step with a number, Vector2 or Vector3 between from and to, the last time with exactly to
+---@param from number
+---@param to number
+---@param duration number
+---@param setter (fun(a1: number))?
+---@return Engine.Tweener
+---@overload fun(from: Engine.Vector2, to: Engine.Vector2, duration: number, setter: (fun(a1: Engine.Vector2))?): Engine.Tweener
+---@overload fun(from: Engine.Vector3, to: Engine.Vector3, duration: number, setter: (fun(a1: Engine.Vector3))?): Engine.Tweener
+function Engine.Tween.Value(from, to, duration, setter) end
+
+---an empty sequence: fill it with Append, Join, AppendCallback and AppendInterval
+---@return Engine.Tweener
+function Engine.Tween.Sequence() end
+
+---stops every tween on the object, linked to it or on a component of it (and every sequence holding one) without callbacks; how many
+---@param target Engine.Object?
+---@return integer
+function Engine.Tween.Kill(target) end
+
+---completes every tween on the object, linked to it or on a component of it at once: end values, then callbacks; how many
+---@param target Engine.Object?
+---@return integer
+function Engine.Tween.Complete(target) end
+
+---A running tween or sequence, as the functions of Engine.Tween make it: a small value that names the tween (t1 == t2 when both name one). Settings answer the tween itself so that they chain. Once the tween ended or was killed, its value changes nothing: settings do nothing, Kill and Complete answer false.
+---@class Engine.Tweener
+Engine.Tweener = {}
+
+---a wait before it starts; only before it starts
+---@param seconds number
+---@return Engine.Tweener
+function Engine.Tweener:SetDelay(seconds) end
+
+---an Engine.Ease
+---@param ease Engine.Ease
+---@return Engine.Tweener
+function Engine.Tweener:SetEase(ease) end
+
+---true: runs on real time, also while the time scale is 0
+---@param unscaled boolean
+---@return Engine.Tweener
+function Engine.Tweener:SetUnscaled(unscaled) end
+
+---true: positions, scales, anchored positions and values are rounded to whole units
+---@param snapping boolean
+---@return Engine.Tweener
+function Engine.Tweener:SetSnapping(snapping) end
+
+---plays loops times (negative: without end), Engine.LoopType.Restart or Yoyo; not for sequences
+---@param loops integer
+---@param loopType Engine.LoopType
+---@return Engine.Tweener
+---@overload fun(self: Engine.Tweener, loops: integer): Engine.Tweener
+function Engine.Tweener:SetLoops(loops, loopType) end
+
+---ties the tween to an object: Engine.Tween.Kill(object) reaches it, and it stops when the object is destroyed
+---@param object Engine.Object?
+---@return Engine.Tweener
+function Engine.Tweener:SetLink(object) end
+
+---called once when the tween completes; replaces an earlier one
+---@param callback (fun())?
+---@return Engine.Tweener
+function Engine.Tweener:OnComplete(callback) end
+
+---stops it where it is, without its callback; false when it was not running
+---@return boolean
+function Engine.Tweener:Kill() end
+
+---writes its end value and calls its callback at once; false when it was not running
+---@return boolean
+function Engine.Tweener:Complete() end
+
+---true while it runs (waiting counts)
+---@return boolean
+function Engine.Tweener:IsActive() end
+
+---sequences: the tween (or sequence) runs after every step added so far
+---@param tween Engine.Tweener
+---@return Engine.Tweener
+function Engine.Tweener:Append(tween) end
+
+---sequences: the tween runs alongside the step added last
+---@param tween Engine.Tweener
+---@return Engine.Tweener
+function Engine.Tweener:Join(tween) end
+
+---sequences: called when the sequence reaches this point
+---@param callback (fun())?
+---@return Engine.Tweener
+function Engine.Tweener:AppendCallback(callback) end
+
+---sequences: a wait
+---@param seconds number
+---@return Engine.Tweener
+function Engine.Tweener:AppendInterval(seconds) end
 
 ---A 2-vector of floats (screen and canvas points). A copy: changing a field changes this value only.
 ---@class Engine.Vector2
@@ -3121,6 +4058,56 @@ function Engine.Vector4.Dot(a, b) end
 ---@return Engine.Vector4
 function Engine.Vector4.Lerp(a, b, t) end
 
+---Prepares a video and plays it into a render texture. The desktop stand-in decodes nothing: it prepares after the setting video.prepare_seconds and plays a video of video.length_seconds at video.frame_rate.
+---@class Engine.VideoPlayer : Engine.Component
+---@field url string the source; a new one stops the player
+---@field source Engine.VideoSource
+---@field renderMode Engine.VideoRenderMode
+---@field targetTexture Engine.RenderTexture? drawn into in RenderTexture mode
+---@field isLooping boolean
+---@field playOnAwake boolean
+---@field isPrepared boolean
+---@field isPlaying boolean
+---@field isPaused boolean
+---@field time number seconds into the video
+---@field frame integer the frame shown, -1 before the first
+---@field frameRate number 0 until prepared
+---@field frameCount integer 0 until prepared
+---@field length number seconds; 0 until prepared
+---@field prepareCompleted Engine.Event (player) once the source is prepared
+---@field started Engine.Event (player) when it starts playing
+---@field loopPointReached Engine.Event (player) at the end of the video
+---@field errorReceived Engine.Event (player, message)
+Engine.VideoPlayer = {}
+
+---prepareCompleted once it is prepared; errorReceived without a url
+function Engine.VideoPlayer:Prepare() end
+
+---prepares first when needed
+function Engine.VideoPlayer:Play() end
+
+function Engine.VideoPlayer:Pause() end
+
+---back to the start; the preparation is dropped
+function Engine.VideoPlayer:Stop() end
+
+---Where a video player draws.
+---@enum Engine.VideoRenderMode
+Engine.VideoRenderMode = {
+  CameraFarPlane = 0,
+  CameraNearPlane = 1,
+  RenderTexture = 2,
+  MaterialOverride = 3,
+  APIOnly = 4,
+}
+
+---Where a video player's video comes from.
+---@enum Engine.VideoSource
+Engine.VideoSource = {
+  VideoClip = 0,
+  Url = 1,
+}
+
 ---One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). Keep a reference until it is done: a request that scripts drop is aborted.
 ---@class Engine.WebRequest
 ---@field timeout integer whole-request limit in seconds; 0: none
@@ -3206,6 +4193,12 @@ Engine.Image.FillMethod = {
   Radial180 = 3,
   Radial360 = 4,
 }
+
+---The emission settings of a particle system: ps.emission.enabled = false.
+---@class Engine.ParticleSystem.EmissionModule
+---@field enabled boolean off: no new particles, the living stay
+---@field rateOverTime number particles a second
+Engine.ParticleSystem.EmissionModule = {}
 
 ---built-in type descriptor
 ---@class Engine.Types.Boolean

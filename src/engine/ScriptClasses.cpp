@@ -1,7 +1,9 @@
 #include "engine/ScriptClasses.h"
 
+#include "engine/animation/AnimationScriptClasses.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Screen.h"
+#include "engine/physics/ScriptClasses.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -10,7 +12,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScriptClasses.h"
 #include "engine/render/Texture.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -45,6 +49,7 @@ void RegisterEngineScriptClasses() {
     e.Value("Skybox", CameraClearFlags::Skybox).Value("SolidColor", CameraClearFlags::SolidColor);
     e.Value("Depth", CameraClearFlags::Depth).Value("Nothing", CameraClearFlags::Nothing);
   });
+  RegisterRenderScriptClasses();
   Register<Camera>();
   Register<Graphics>();
   Register<Texture>();
@@ -58,6 +63,7 @@ void RegisterEngineScriptClasses() {
     e.Value("Shape", ParticleSystemScalingMode::Shape);
   });
   Register<ParticleSystem>();
+  RegisterAnimationScriptClasses();
 
   // Sound, the network, the screen and the device.
   Register<AudioMixer>();
@@ -70,6 +76,12 @@ void RegisterEngineScriptClasses() {
   Register<SystemInfo>();
   Register<AndroidJavaObject>();
   Register<AndroidJavaClass>();
+
+  // Physics.
+  physics::RegisterScriptClasses();
+
+  // Tweens.
+  RegisterTweenScriptClasses();
 }
 
 }  // namespace engine

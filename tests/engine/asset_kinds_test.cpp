@@ -81,10 +81,16 @@ TEST_F(AssetKindsTest, TemplateBuildsItsObjectTreeWithComponentsAndFields) {
   EXPECT_TRUE(log_.Contains("Nope"));
 }
 
-// Columns: template, what is wrong with it.
+// Columns: template, what is wrong with it. Templates nested a hundred thousand levels
+// deep (in objects, or in a field's value) are refused rather than walked.
 TEST_F(AssetKindsTest, TemplateShapeIsCheckedOnDecoding) {
+  std::string deepObjects, deepField = R"({"name": "A", "components": [{"type": "T", "fields": {"f": )";
+  for (int i = 0; i < 100000; ++i) deepObjects += R"({"name": "n", "children": [)";
+  deepObjects += R"({"name": "leaf"})";
+  for (int i = 0; i < 100000; ++i) deepObjects += "]}";
+  deepField += std::string(100000, '[') + std::string(100000, ']') + "}}]}";
   struct Row {
-    const char* json;
+    std::string json;
     const char* why;
   } rows[] = {
       {R"({"children": []})", "\"name\""},
@@ -92,11 +98,13 @@ TEST_F(AssetKindsTest, TemplateShapeIsCheckedOnDecoding) {
       {R"({"name": "A", "transform": {"position": [1, 2]}})", "three numbers"},
       {R"({"name": "A", "components": [{"fields": {}}]})", "\"type\""},
       {R"({"name": "A", "children": [{"name": 3}]})", "\"name\""},
+      {deepObjects, "objects nest deeper than 256 levels"},
+      {deepField, "template/A: the fields of component 'T' nest deeper than 32 levels"},
   };
   for (const Row& r : rows) {
     engine::Status valid = engine::ObjectTemplate::Validate(json::parse(r.json));
-    EXPECT_FALSE(valid) << r.json;
-    EXPECT_NE(valid.Error().find(r.why), std::string::npos) << r.json << " gave: " << valid.Error();
+    EXPECT_FALSE(valid) << r.json.substr(0, 80);
+    EXPECT_NE(valid.Error().find(r.why), std::string::npos) << r.json.substr(0, 80) << " gave: " << valid.Error().substr(0, 200);
   }
 }
 

@@ -72,7 +72,7 @@ TEST_F(BundleTest, LoadsEveryKindByAnyLetterCase) {
   auto atlas = bundle->LoadAsset<engine::SpriteAtlas>("Assets/AssetsPackage/UI/Atlas/Common.spriteatlas");
   EXPECT_EQ(atlas->Tag(), "Common");
   ASSERT_TRUE(atlas->GetSprite("dot"));
-  EXPECT_EQ(atlas->GetSprite("dot")->texture->GetPixel(3, 2), (engine::Color32{10, 20, 30, 255}));
+  EXPECT_EQ(atlas->GetSprite("dot")->texture->GetPixel32(3, 2), (engine::Color32{10, 20, 30, 255}));
   EXPECT_TRUE(log_.Messages(engine::LogType::Error).empty());
 }
 

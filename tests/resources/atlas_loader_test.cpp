@@ -37,7 +37,7 @@ TEST_F(AtlasLoaderTest, TwoEarlyRequestsShareOneDownloadAndALateOneUsesTheCache)
   EXPECT_EQ(answers[0]->Tag(), "Common");
   EXPECT_EQ(answers[0]->Path(), "Assets/AssetsPackage/UI/Atlas/Common.spriteatlas");
   ASSERT_TRUE(answers[0]->GetSprite("dot"));
-  EXPECT_EQ(answers[0]->GetSprite("dot")->texture->GetPixel(1, 2), (engine::Color32{40, 120, 200, 255}));
+  EXPECT_EQ(answers[0]->GetSprite("dot")->texture->GetPixel32(1, 2), (engine::Color32{40, 120, 200, 255}));
 
   Ask("Common", answers);
   EXPECT_EQ(answers.size(), 3u) << "answered at once from the asset cache";

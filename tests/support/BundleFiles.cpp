@@ -26,7 +26,7 @@ std::filesystem::path WriteBundle(const std::filesystem::path& file, const Bundl
 std::string MakePng(int width, int height, engine::Color32 color) {
   engine::Texture2D t(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) t.SetPixel(x, y, color);
+    for (int x = 0; x < width; ++x) t.SetPixel32(x, y, color);
   }
   auto png = t.EncodePng();
   EXPECT_TRUE(png);

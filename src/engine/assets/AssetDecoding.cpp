@@ -33,6 +33,7 @@ bool ReadFour(const json& v, float (&c)[4]) {
   }
   return true;
 }
+}  // namespace
 
 // A material (engine::Material) from its JSON form:
 //
@@ -105,7 +106,6 @@ Result<std::shared_ptr<Material>> DecodeMaterial(const std::string& path, const 
   }
   return m;
 }
-}  // namespace
 
 Result<std::shared_ptr<Object>> DecodeAsset(const std::string& path, AssetBytes stored, const SpriteAtlas::Resolver& resolve) {
   const std::string_view bytes = stored.data;
@@ -114,15 +114,13 @@ Result<std::shared_ptr<Object>> DecodeAsset(const std::string& path, AssetBytes 
   switch (AssetKindForPath(path)) {
     case AssetKind::Template:
       if (!(doc = ParseJson(bytes))) return doc.ToStatus();
-      if (Status valid = ObjectTemplate::Validate(*doc); !valid) return valid;
-      return std::make_shared<ObjectTemplate>(path, *std::move(doc));
+      return ObjectTemplate::FromJson(path, *std::move(doc), resolve);
     case AssetKind::Material:
       if (!(doc = ParseJson(bytes))) return doc.ToStatus();
       return DecodeMaterial(path, *doc, resolve);
     case AssetKind::AnimatorController:
       if (!(doc = ParseJson(bytes))) return doc.ToStatus();
-      if (!doc->is_object()) return Status::Fail("an animator controller must be a JSON object");
-      return std::make_shared<AnimatorController>(path, *std::move(doc));
+      return AnimatorController::FromJson(path, *std::move(doc));
     case AssetKind::Texture:
       return Texture2D::FromPng(path, bytes);
     case AssetKind::SpriteAtlas:

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/JsonValue.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
@@ -22,7 +23,12 @@ bool IsVector3(const json& v) {
   return true;
 }
 
-std::string ValidateNode(const json& node, const std::string& where) {
+// Real object trees are a few dozen levels deep; a template is outside input, and one
+// nested a hundred thousand levels would exhaust the stack of every walk over it.
+constexpr int kMaxObjectDepth = 256;
+
+std::string ValidateNode(const json& node, const std::string& where, int depth) {
+  if (depth > kMaxObjectDepth) return fmt::format("{}: objects nest deeper than {} levels", where, kMaxObjectDepth);
   if (!node.is_object()) return where + ": an object is expected";
   auto name = node.find("name");
   if (name == node.end() || !name->is_string()) return where + ": \"name\" must be a string";
@@ -43,12 +49,16 @@ std::string ValidateNode(const json& node, const std::string& where) {
     for (const json& c : *cs) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) return here + ": every component needs a \"type\" string";
       if (auto f = c.find("fields"); f != c.end() && !f->is_object()) return here + ": component \"fields\" must be an object";
+      if (auto f = c.find("fields"); f != c.end() && NestsTooDeep(*f)) {
+        return fmt::format("{}: the fields of component '{}' nest deeper than {} levels", here, c["type"].get<std::string>(),
+                           kMaxValueDepth);
+      }
     }
   }
   if (auto ch = node.find("children"); ch != node.end()) {
     if (!ch->is_array()) return here + ": \"children\" must be an array";
     for (const json& child : *ch) {
-      if (std::string why = ValidateNode(child, here); !why.empty()) return why;
+      if (std::string why = ValidateNode(child, here, depth + 1); !why.empty()) return why;
     }
   }
   return {};
@@ -56,34 +66,52 @@ std::string ValidateNode(const json& node, const std::string& where) {
 
 Vector3 ToVector3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
-// Template values as the registry's dynamic values: numbers keep integers apart from
-// floats, arrays become lists (which vectors, colours and rectangles also accept),
-// objects become maps (value records).
-reflect::Value ToValue(const json& j) {
-  switch (j.type()) {
-    case json::value_t::boolean: return reflect::Value(j.get<bool>());
-    case json::value_t::number_integer: return reflect::Value(j.get<int64_t>());
-    case json::value_t::number_unsigned: return reflect::Value(int64_t(j.get<uint64_t>()));
-    case json::value_t::number_float: return reflect::Value(j.get<double>());
-    case json::value_t::string: return reflect::Value(j.get<std::string>());
-    case json::value_t::array: {
-      reflect::ValueList list;
-      for (const json& e : j) list.push_back(ToValue(e));
-      return reflect::Value(std::move(list));
+// Resolves the asset references below `value`; the first that fails, as a message.
+std::string ResolveIn(const json& value, const std::string& folder, const ObjectTemplate::Resolver& resolve,
+                      ObjectTemplate::References& out, const std::string& where) {
+  if (IsAssetReference(value)) {
+    const std::string& name = value["asset"].get_ref<const std::string&>();
+    for (const auto& [known, asset] : out) {
+      if (known == name) return {};
     }
-    case json::value_t::object: {
-      reflect::ValueMap map;
-      for (auto it = j.begin(); it != j.end(); ++it) map.emplace_back(it.key(), ToValue(it.value()));
-      return reflect::Value(std::move(map));
-    }
-    default: return reflect::Value();
+    std::shared_ptr<Object> asset = resolve ? resolve(folder + name) : nullptr;
+    if (!asset) return fmt::format("{}: asset \"{}\" ({}{}) is not a loadable asset of the same bundle", where, name, folder, name);
+    out.emplace_back(name, std::move(asset));
+    return {};
   }
+  if (value.is_structured()) {
+    for (const json& item : value) {
+      if (std::string why = ResolveIn(item, folder, resolve, out, where); !why.empty()) return why;
+    }
+  }
+  return {};
+}
+
+std::string ResolveNode(const json& node, const std::string& where, const std::string& folder,
+                        const ObjectTemplate::Resolver& resolve, ObjectTemplate::References& out) {
+  const std::string here = where + "/" + node["name"].get<std::string>();
+  if (auto cs = node.find("components"); cs != node.end()) {
+    for (const json& c : *cs) {
+      auto fields = c.find("fields");
+      if (fields == c.end()) continue;
+      for (auto it = fields->begin(); it != fields->end(); ++it) {
+        const std::string field = fmt::format("{}: component '{}' field '{}'", here, c["type"].get<std::string>(), it.key());
+        if (std::string why = ResolveIn(it.value(), folder, resolve, out, field); !why.empty()) return why;
+      }
+    }
+  }
+  if (auto ch = node.find("children"); ch != node.end()) {
+    for (const json& child : *ch) {
+      if (std::string why = ResolveNode(child, here, folder, resolve, out); !why.empty()) return why;
+    }
+  }
+  return {};
 }
 
 // Components and their field values are made through the class registry, which also
 // describes the script-visible surface of each class. A type that is not registered, or
 // a field that does not take its value, is logged; the rest of the template is built.
-void AddTemplateComponent(GameObject& go, const json& component, const std::string& templateName) {
+void AddTemplateComponent(GameObject& go, const json& component, const ObjectTemplate& source, const std::string& templateName) {
   const std::string type = component["type"].get<std::string>();
   const reflect::TypeInfo* info = reflect::Registry::Get().Find(type);
   std::string error;
@@ -96,14 +124,22 @@ void AddTemplateComponent(GameObject& go, const json& component, const std::stri
   auto fields = component.find("fields");
   if (fields == component.end()) return;
   const reflect::Instance target = reflect::Instance::Of(*added);
+  const AssetReferenceValue reference = [&](std::string_view name) {
+    Object* asset = source.Referenced(name);
+    if (!asset) {
+      Log::Errorf("template '{}': asset \"{}\" on '{}' was not loaded with the template", templateName, name, go.Name());
+      return reflect::Value();
+    }
+    return reflect::Value(reflect::ObjectRef::Handle(asset->Id()));
+  };
   for (auto it = fields->begin(); it != fields->end(); ++it) {
-    if (!reflect::SetField(target, it.key(), ToValue(it.value()), &error)) {
+    if (!reflect::SetField(target, it.key(), JsonToValue(it.value(), reference), &error)) {
       Log::Errorf("template '{}': component '{}' on '{}': {}", templateName, type, go.Name(), error);
     }
   }
 }
 
-GameObject& BuildNode(const json& node, Transform* parent, const std::string& templateName) {
+GameObject& BuildNode(const json& node, Transform* parent, const ObjectTemplate& source, const std::string& templateName) {
   GameObject& go = GameObject::Create(node["name"].get<std::string>());
   // Inactive until the whole subtree exists, so that components wake with their children.
   go.SetActive(false);
@@ -117,10 +153,10 @@ GameObject& BuildNode(const json& node, Transform* parent, const std::string& te
     if (auto s = t->find("scale"); s != t->end()) tr.SetLocalScale(ToVector3(*s));
   }
   if (auto cs = node.find("components"); cs != node.end()) {
-    for (const json& c : *cs) AddTemplateComponent(go, c, templateName);
+    for (const json& c : *cs) AddTemplateComponent(go, c, source, templateName);
   }
   if (auto ch = node.find("children"); ch != node.end()) {
-    for (const json& child : *ch) BuildNode(child, &go.GetTransform(), templateName);
+    for (const json& child : *ch) BuildNode(child, &go.GetTransform(), source, templateName);
   }
   return go;
 }
@@ -135,8 +171,23 @@ void Activate(GameObject& go, const json& node) {
 
 }  // namespace
 
+Result<std::shared_ptr<ObjectTemplate>> ObjectTemplate::FromJson(std::string path, json tree, const Resolver& resolve) {
+  if (Status valid = Validate(tree); !valid) return valid;
+  References references;
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  if (std::string why = ResolveNode(tree, "template", folder, resolve, references); !why.empty()) return Status::Fail(std::move(why));
+  return std::make_shared<ObjectTemplate>(std::move(path), std::move(tree), std::move(references));
+}
+
+Object* ObjectTemplate::Referenced(std::string_view name) const {
+  for (const auto& [known, asset] : references_) {
+    if (known == name) return asset.get();
+  }
+  return nullptr;
+}
+
 Status ObjectTemplate::Validate(const json& tree) {
-  std::string why = ValidateNode(tree, "template");
+  std::string why = ValidateNode(tree, "template", 0);
   return why.empty() ? Status() : Status::Fail(std::move(why));
 }
 
@@ -146,7 +197,7 @@ GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent)
     return nullptr;
   }
   const json& tree = objectTemplate.Tree();
-  GameObject& root = BuildNode(tree, parent, objectTemplate.Name());
+  GameObject& root = BuildNode(tree, parent, objectTemplate, objectTemplate.Name());
   Activate(root, tree);
   return &root;
 }

@@ -11,9 +11,17 @@
 // loads can be instantiated without surprises in its structure. Component types and their
 // fields are those of the class registry (engine/reflect): "type" is a registered class
 // name, "fields" its fields and properties with values of their types (numbers, strings,
-// lists of numbers for vectors and colours, maps for value records).
+// lists of numbers for vectors and colours, maps for value records, and {"asset": "<name>"}
+// for another asset of the template's bundle, named relative to the template's folder,
+// such as an animator's controller: { "type": "Animator", "fields": { "controller":
+// { "asset": "Tank.controller" } } }).
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,17 +35,31 @@ class Transform;
 
 class ObjectTemplate final : public Asset {
  public:
-  ObjectTemplate(std::string path, nlohmann::json tree) : Asset(std::move(path)), tree_(std::move(tree)) {}
+  // The assets that the template's references name, by the name written.
+  using References = std::vector<std::pair<std::string, std::shared_ptr<Object>>>;
+  // Finds an asset of the template's bundle by its full path.
+  using Resolver = std::function<std::shared_ptr<Object>(std::string_view path)>;
+
+  ObjectTemplate(std::string path, nlohmann::json tree, References references = {})
+      : Asset(std::move(path)), tree_(std::move(tree)), references_(std::move(references)) {}
+  // Validate, then every asset reference resolved; a failure says where and what.
+  static Result<std::shared_ptr<ObjectTemplate>> FromJson(std::string path, nlohmann::json tree, const Resolver& resolve);
   std::string_view TypeName() const override { return "GameObject"; }
 
   // Checks the shape described above; a failure saying where it does not hold.
   static Status Validate(const nlohmann::json& tree);
 
   const nlohmann::json& Tree() const { return tree_; }
+  // The asset a reference names; null when it was not resolved with the template.
+  Object* Referenced(std::string_view name) const;
 
  private:
-  void ReleaseData() override { tree_ = nlohmann::json(); }
+  void ReleaseData() override {
+    tree_ = nlohmann::json();
+    references_.clear();
+  }
   nlohmann::json tree_;
+  References references_;  // kept alive with the template
 };
 
 // Builds the template's object tree, as a child of `parent` or, without one, as a root

@@ -42,6 +42,7 @@ Engine::Engine(EngineConfig config)
   current = this;
   detail::SetMainThreadToCurrent();
   screenSize_ = {settings_.Screen().width, settings_.Screen().height};
+  time_.fixedDeltaTime = settings_.GetNumber("physics.fixed_time_step", time_.fixedDeltaTime);
   active_ = std::make_unique<Scene>("Untitled", nextSceneHandle_++);
   survivors_ = std::make_unique<Scene>("Survivors", nextSceneHandle_++);
   std::filesystem::path prefsFile;

@@ -3,10 +3,12 @@
 // delayed calls, input, stored preferences, settings and the engine systems, and runs
 // the frame:
 //
-//   fixed steps (FixedUpdate, then system fixed hooks) as often as the accumulated game
-//   time asks; input; system frame-start hooks; Start for new components; Update;
-//   delayed calls; sequences; tweens (system hooks); animators; LateUpdate; rendering;
-//   end-of-frame waits; pending destroys; a requested scene load.
+//   fixed steps (FixedUpdate, then system fixed hooks: the collision world's sync and
+//   trigger calls) as often as the accumulated game time asks, each of the fixed step
+//   (the setting "physics.fixed_time_step", 0.02 s by default; Time::SetFixedDeltaTime);
+//   input; system frame-start hooks; Start for new components; Update; delayed calls;
+//   sequences; tweens (system hooks); animators; LateUpdate; rendering; end-of-frame
+//   waits; pending destroys; a requested scene load.
 //
 // One engine is current at a time (the last one constructed); static accessors such as
 // Time and GameObject::Find use it. Everything here runs on the main thread.

@@ -1,10 +1,17 @@
 #include "engine/math/Color.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
 namespace engine {
+
+Color32 Color32::From(Color c) {
+  // NaN reads as 0: lround has no answer for it.
+  auto byte = [](float v) { return std::isnan(v) ? uint8_t(0) : uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
 
 Color Color::Lerp(Color from, Color to, float t) { return LerpUnclamped(from, to, math::Clamp01(t)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA colour of floats, each normally 0..1 (materials, lights, interface tints).
 
+#include <cstdint>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -42,6 +43,15 @@ struct Color {
   friend constexpr Color operator*(float s, Color x) { return x * s; }
   friend constexpr Color operator/(Color x, float s) { return {x.r / s, x.g / s, x.b / s, x.a / s}; }
   friend constexpr bool operator==(Color, Color) = default;
+};
+
+// An RGBA colour of bytes: the pixels of textures.
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(Color32, Color32) = default;
+  // Each channel clamped to 0..1 and rounded to the nearest of 256 steps.
+  static Color32 From(Color c);
+  Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 };
 
 }  // namespace engine

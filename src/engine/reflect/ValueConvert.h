@@ -238,6 +238,29 @@ struct ValueConvert<Ref<T>> {
   static Value From(const Ref<T>& r) { return r ? Value(ObjectRef::Handle(r.Id())) : Value(); }
 };
 
+// Engine objects the host shares (assets): by handle, coming back as a share of the
+// host's own pointer through the object's enable_shared_from_this.
+template <class T>
+struct ValueConvert<std::shared_ptr<T>, std::enable_if_t<kIsEngineObject<T>>> {
+  static bool To(const Value& v, std::shared_ptr<T>& out, std::string& e) {
+    T* p = nullptr;
+    if (!ObjectTo(v, p, e)) return false;
+    if (!p) {
+      out.reset();
+      return true;
+    }
+    if constexpr (requires { p->weak_from_this(); }) {
+      if (auto shared = p->weak_from_this().lock()) {
+        out = std::shared_ptr<T>(std::move(shared), p);
+        return true;
+      }
+    }
+    e = fmt::format("{} '{}' is not shared with the host", p->TypeName(), p->Name());
+    return false;
+  }
+  static Value From(const std::shared_ptr<T>& p) { return p ? Value(ObjectRef::Handle(p->Id())) : Value(); }
+};
+
 // Shared host records.
 template <class T>
 struct ValueConvert<std::shared_ptr<T>, std::enable_if_t<!kIsEngineObject<T>>> {

@@ -55,6 +55,7 @@ void Camera::Bind(reflect::ClassBuilder<Camera>& c) {
   c.Property("fieldOfView", &Camera::FieldOfView, &Camera::SetFieldOfView).Doc("degrees");
   c.Property("nearClipPlane", &Camera::NearClipPlane, &Camera::SetNearClipPlane);
   c.Property("farClipPlane", &Camera::FarClipPlane, &Camera::SetFarClipPlane);
+  BindCameraCommandBuffers(c);
 }
 
 }  // namespace engine

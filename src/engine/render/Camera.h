@@ -4,10 +4,13 @@
 // the cameras (lower depth draws first). Enabled cameras on active objects render once
 // per frame, in the frame's render phase (see RenderSystem).
 
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -107,6 +110,15 @@ class Camera final : public Component {
   // The camera rendering right now (between its pre-render and post-render hooks).
   static Camera* Current();
 
+  // Command buffers run at the camera's events (CommandBuffer.h; defined there).
+  void AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer);
+  void RemoveCommandBuffer(CameraEvent event, CommandBuffer* buffer);
+  void RemoveCommandBuffers(CameraEvent event);
+  void RemoveAllCommandBuffers();
+  std::vector<std::shared_ptr<CommandBuffer>> GetCommandBuffers(CameraEvent event) const;
+  int CommandBufferCount() const;
+  const CameraCommandBuffers& CommandBuffers() const { return commandBuffers_; }
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -121,6 +133,10 @@ class Camera final : public Component {
   float fieldOfView_ = 60;
   float near_ = 0.3f;
   float far_ = 1000;
+  CameraCommandBuffers commandBuffers_;
 };
+
+// Binds the command-buffer members (CommandBuffer.cpp), from Camera::Bind.
+void BindCameraCommandBuffers(reflect::ClassBuilder<Camera>& c);
 
 }  // namespace engine

@@ -42,6 +42,20 @@ void CallHooks(Camera& camera, Hook hook) {
 }
 }  // namespace
 
+void RenderSystem::RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, CameraEvent first, CameraEvent last) {
+  for (size_t e = size_t(first); e <= size_t(last); ++e) {
+    for (const auto& buffer : camera->CommandBuffers().At(CameraEvent(e))) {
+      RenderCommand run;
+      run.kind = RenderCommand::Kind::CommandBuffer;
+      run.camera = camera;
+      run.pixelRect = viewport;
+      run.event = CameraEvent(e);
+      run.buffer = buffer;
+      commands_.push_back(std::move(run));
+    }
+  }
+}
+
 void RenderSystem::OnRender() {
   commands_.clear();
   std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
@@ -68,11 +82,13 @@ void RenderSystem::OnRender() {
       clear.color = cam->BackgroundColor();
       commands_.push_back(clear);
     }
+    RunCommandBuffers(ref, viewport, CameraEvent::BeforeDepthTexture, CameraEvent::BeforeForwardOpaque);
     RenderCommand draw;
     draw.kind = RenderCommand::Kind::DrawCamera;
     draw.camera = ref;
     draw.pixelRect = viewport;
     commands_.push_back(draw);
+    RunCommandBuffers(ref, viewport, CameraEvent::AfterForwardOpaque, CameraEvent::AfterEverything);
     CallHooks(*cam, [](Component& c) { c.OnPostRender(); });
     current_.Reset();
   }

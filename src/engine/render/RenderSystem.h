@@ -4,7 +4,9 @@
 //   1. OnPreRender of the live components on the camera's object; clears they issue
 //      (Graphics::ClearRenderTarget) cover the whole target, as no viewport is set yet;
 //   2. the camera's own clear of its viewport, by its clear flags;
-//   3. the camera's drawing of its viewport;
+//   3. the camera's drawing of its viewport, with the command buffers attached to it run
+//      at their events (CommandBuffer.h): those up to BeforeForwardOpaque before the
+//      drawing, the later ones after it, each event's in the order they were added;
 //   4. OnPostRender of the same components.
 // No pixels are drawn headless: the phase records what it did as a list of commands,
 // kept until the next frame's render phase, which is what debug views and tests read.
@@ -21,13 +23,15 @@
 namespace engine {
 
 struct RenderCommand {
-  enum class Kind { Clear, DrawCamera };
+  enum class Kind { Clear, DrawCamera, CommandBuffer };
   Kind kind = Kind::Clear;
   Ref<Camera> camera;  // the camera rendering when the command was issued
   Rect pixelRect;      // the part of the screen it touched
   bool clearColor = false;
   bool clearDepth = false;
   Color color;
+  CameraEvent event = CameraEvent::BeforeDepthTexture;  // CommandBuffer: when it ran
+  std::shared_ptr<engine::CommandBuffer> buffer;         // CommandBuffer: which one
 };
 
 class RenderSystem final : public EngineSystem {
@@ -45,6 +49,7 @@ class RenderSystem final : public EngineSystem {
   const std::vector<RenderCommand>& FrameCommands() const { return commands_; }
 
  private:
+  void RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, CameraEvent first, CameraEvent last);
   std::vector<Ref<Camera>> cameras_;
   std::vector<RenderCommand> commands_;
   Ref<Camera> current_;

@@ -48,16 +48,31 @@ std::vector<Material*> Renderer::GetMaterials() {
   return out;
 }
 
+void Renderer::SetMaterial(std::shared_ptr<Material> material) {
+  HOTFIX(SetMaterial, material);
+  if (materials_.empty()) materials_.emplace_back();
+  materials_[0] = {material, material != nullptr};
+}
+
+void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  HOTFIX(SetMaterials, materials);
+  materials_.clear();
+  for (auto& m : materials) materials_.push_back({m, m != nullptr});
+}
+
 MeshRenderer::MeshRenderer() { HOTFIX_CTOR(); }
 
 ParticleSystemRenderer::ParticleSystemRenderer() { HOTFIX_CTOR(); }
 
 void Renderer::Bind(reflect::ClassBuilder<Renderer>& c) {
   c.Namespace("Engine").Base<Component>().Doc("Draws its object with materials, shared until it asks for its own instance.");
-  c.Property("sharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial).Doc("the first slot's material, shared");
-  c.Property("sharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials).Doc("a copy of the slots' materials");
-  c.Property("material", &Renderer::GetMaterial).Doc("this renderer's own instance of its first material, made on first use");
-  c.Property("materials", &Renderer::GetMaterials).Doc("own instances of every slot");
+  c.Property("sharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial)
+      .Doc("the first slot's material, shared; templates declare it as a .mat file holds one, or by a shader's name");
+  c.Property("sharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials)
+      .Doc("a copy of the slots' materials; templates declare them as sharedMaterial");
+  c.Property("material", &Renderer::GetMaterial, &Renderer::SetMaterial)
+      .Doc("this renderer's own instance of its first material, made on first use; set: that material as it is, not copied");
+  c.Property("materials", &Renderer::GetMaterials, &Renderer::SetMaterials).Doc("own instances of every slot; set: those materials, not copied");
   c.Property("sortingOrder", &Renderer::SortingOrder, &Renderer::SetSortingOrder);
   c.Method("HasMaterialInstance", [](const Renderer& r, std::optional<int64_t> slot) {
      return slot.value_or(0) >= 0 && r.HasMaterialInstance(size_t(slot.value_or(0)));
@@ -65,7 +80,7 @@ void Renderer::Bind(reflect::ClassBuilder<Renderer>& c) {
 }
 
 void MeshRenderer::Bind(reflect::ClassBuilder<MeshRenderer>& c) {
-  c.Namespace("Engine").Base<Renderer>().Doc("The renderer of a mesh.");
+  c.Namespace("Engine").Base<Renderer>().Doc("Draws the mesh of the MeshFilter on its object.");
 }
 
 void ParticleSystemRenderer::Bind(reflect::ClassBuilder<ParticleSystemRenderer>& c) {

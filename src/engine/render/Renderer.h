@@ -1,8 +1,15 @@
 #pragma once
 // A renderer draws its object with one or more materials. Materials are shared (the
-// same material on many renderers) until the renderer's own instance is asked for with
-// GetMaterial: the first call copies the shared material, and from then on changes to
-// that instance touch this renderer only.
+// same material on many renderers, changes to it reach all of them) until the renderer's
+// own instance is asked for with GetMaterial: the first call copies the shared material,
+// and from then on changes to that instance touch this renderer only. SetMaterial makes
+// the given material the renderer's own as it is (no copy): whoever else holds it sees
+// its changes. A new shared material replaces the instance.
+//
+// Templates give a renderer its materials by value, as a ".mat" file holds one or by a
+// shader's name alone: "sharedMaterial": {"shader": "Standard", "colors": {"_Color":
+// [1, 0, 0, 1]}}, "sharedMaterials": ["Unlit/Color"]. Each distinct declaration is one
+// material, shared by every renderer that declares it (see RuntimeAssets).
 
 #include <memory>
 #include <string_view>
@@ -34,6 +41,10 @@ class Renderer : public Component {
   Material* GetMaterial();
   // Own instances of every slot.
   std::vector<Material*> GetMaterials();
+  // Makes `material` the first slot's own material, without copying it.
+  void SetMaterial(std::shared_ptr<Material> material);
+  // Makes each material its slot's own, without copying them.
+  void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
   bool HasMaterialInstance(size_t slot = 0) const {
     HOTFIX(HasMaterialInstance, slot);
     return slot < materials_.size() && materials_[slot].instance;
@@ -51,7 +62,7 @@ class Renderer : public Component {
  private:
   struct Slot {
     std::shared_ptr<Material> material;
-    bool instance = false;  // `material` is this renderer's own copy
+    bool instance = false;  // `material` is this renderer's own (a copy, or set with SetMaterial)
   };
   Material* Own(Slot& slot);
 

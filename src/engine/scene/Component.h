@@ -20,11 +20,14 @@
 #include "engine/core/Object.h"
 #include "engine/hotfix/Hotfix.h"
 
+namespace engine::physics {
+class Collider;
+}
+
 namespace engine {
 
 class GameObject;
 class Transform;
-class Collider;
 class Engine;
 class NamedCalls;
 class Sequence;
@@ -91,9 +94,11 @@ class Component : public Object {
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
-  virtual void OnTriggerExit(Collider& /*other*/) {}
+  // Trigger calls (see engine/physics/Physics.h): every component on both objects of a
+  // pair of colliders, one of them a trigger, hears of the other collider.
+  virtual void OnTriggerEnter(physics::Collider& /*other*/) {}
+  virtual void OnTriggerStay(physics::Collider& /*other*/) {}
+  virtual void OnTriggerExit(physics::Collider& /*other*/) {}
   virtual void OnPreRender() {}
   virtual void OnPostRender() {}
 

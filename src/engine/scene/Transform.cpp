@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   ++poseVersion_;
+  if (watcher_) watcher_->OnPoseChanged(watchCookie_);
   for (Transform* c : children_) c->MarkDirty();
 }
 

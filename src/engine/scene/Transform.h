@@ -13,6 +13,18 @@ namespace engine {
 
 enum class Space { World, Self };
 
+// Hears when the world pose of a watched transform may have changed (its own local values
+// or an ancestor's): once after each time the pose was read, not on every change, so that
+// a watcher that reads the pose when it catches up pays nothing for further moves. One
+// watcher per transform (the collision world's, for the transforms of colliders).
+class TransformWatcher {
+ public:
+  virtual void OnPoseChanged(uint32_t cookie) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
   SCRIPT_CLASS(Transform)
 
@@ -131,6 +143,13 @@ class Transform final : public Component {
   // Changes whenever the world pose of this transform may have changed (its own or an
   // ancestor's local values). Lets observers such as the collision world resync cheaply.
   uint64_t PoseVersion() const { return poseVersion_; }
+  // The watcher and the cookie it is told (null: none).
+  void SetWatcher(TransformWatcher* watcher, uint32_t cookie) {
+    watcher_ = watcher;
+    watchCookie_ = cookie;
+  }
+  TransformWatcher* Watcher() const { return watcher_; }
+  uint32_t WatchCookie() const { return watchCookie_; }
 
  protected:
   bool TakesFrameCalls() const override { return false; }
@@ -151,6 +170,8 @@ class Transform final : public Component {
   mutable Quaternion worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint64_t poseVersion_ = 1;
+  TransformWatcher* watcher_ = nullptr;
+  uint32_t watchCookie_ = 0;
 };
 
 }  // namespace engine

@@ -106,6 +106,12 @@ void Settings::ReadKnownKeys() {
     throw SettingsError(fmt::format("settings file {}: key \"screen.width\"/\"screen.height\": the screen size must be positive",
                                     file_.string()));
   }
+  const double fixedStep = GetNumber("physics.fixed_time_step", 0.02);
+  if (!(fixedStep > 0 && fixedStep <= 1)) {
+    throw SettingsError(fmt::format(
+        "settings file {}: key \"physics.fixed_time_step\": the fixed step must be above 0 and at most 1 second",
+        file_.string()));
+  }
   const DeviceSettings defaults;
   device_.model = GetString("device.model", defaults.model);
   device_.name = GetString("device.name", defaults.name);
