@@ -1,5 +1,6 @@
 #include "engine/assets/Sprite.h"
 
+#include "engine/assets/Texture2D.h"
 #include "engine/math/Rect.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/render/Texture.h"

@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/Texture2D.h"
 #include "engine/math/Math.h"
 
 namespace engine {
+
+class Texture2D;
 
 namespace reflect {
 template <class T>

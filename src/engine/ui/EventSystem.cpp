@@ -30,9 +30,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
     if (it == in.Touches().end()) return false;
     at = it->position;
   }
-  std::vector<InterfaceHit> hits;
-  Interface().Raycast(at, hits);
-  return !hits.empty();
+  return Interface().AnyHit(at);
 }
 
 bool EventSystem::IsPointerOverGameObject() {

@@ -61,55 +61,98 @@ void InterfaceSystem::OnFrameStart() {
   ProcessPointers();
 }
 
+namespace {
+
+// The components the layout pass looks for on an object, found in one walk over them.
+struct Parts {
+  RectTransform* rect = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  HorizontalOrVerticalLayoutGroup* group = nullptr;
+};
+
+Parts PartsOf(const GameObject& go) {
+  Parts p;
+  for (const auto& c : go.Components()) {
+    Component* comp = c.get();
+    if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
+      if (!p.rect) p.rect = rt;
+    } else if (auto* f = dynamic_cast<ContentSizeFitter*>(comp)) {
+      if (!p.fitter && f->IsActiveAndEnabled()) p.fitter = f;
+    } else if (auto* g = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(comp)) {
+      if (!p.group && g->IsActiveAndEnabled()) p.group = g;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
 void InterfaceSystem::LayoutAll() {
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* canvas = canvases_[i].Get();
     if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
     canvas->Refresh();
-    GameObject& go = canvas->GetGameObject();
-    if (auto* rt = go.GetComponent<RectTransform>()) rt->Place();  // notes a new size
-    if (auto* f = go.GetComponent<ContentSizeFitter>(); f && f->IsActiveAndEnabled()) f->Fit();
-    if (auto* g = go.GetComponent<HorizontalOrVerticalLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
-    for (Transform* child : canvas->GetTransform().Children()) LayoutNode(*child);
+    const Parts parts = PartsOf(canvas->GetGameObject());
+    if (parts.rect) parts.rect->Place();  // notes a new size
+    if (parts.fitter) parts.fitter->Fit();
+    if (parts.group) parts.group->Arrange();
+    const Vector2 size = canvas->Size();
+    const Rect own = parts.rect ? parts.rect->GetRect() : Rect{-size * 0.5f, size};
+    for (Transform* child : canvas->GetTransform().Children()) LayoutNode(*child, own);
   }
 }
 
-void InterfaceSystem::LayoutNode(Transform& t) {
-  GameObject& go = t.GetGameObject();
-  if (auto* rt = go.GetComponent<RectTransform>()) rt->Place();
-  if (auto* f = go.GetComponent<ContentSizeFitter>(); f && f->IsActiveAndEnabled()) f->Fit();
-  if (auto* g = go.GetComponent<HorizontalOrVerticalLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
-  for (Transform* child : t.Children()) LayoutNode(*child);
+void InterfaceSystem::LayoutNode(Transform& t, const Rect& parentRect) {
+  const Parts parts = PartsOf(t.GetGameObject());
+  if (parts.rect) {
+    parts.rect->PlaceIn(parentRect);
+    if (parts.fitter) parts.fitter->Fit();
+    if (parts.group) parts.group->Arrange();
+    const Rect own = parts.rect->RectIn(parentRect);
+    for (Transform* child : t.Children()) LayoutNode(*child, own);
+    return;
+  }
+  // Below an object without a rectangle, each child finds its parent's rectangle itself.
+  for (Transform* child : t.Children()) LayoutNode(*child, RectTransform::ParentRectOf(*child));
 }
 
-void InterfaceSystem::Collect(Transform& t, const Transform& root, Vector2 point, Camera* camera, bool blocks,
-                              const Candidate& key, int& order) {
+void InterfaceSystem::Collect(Transform& t, const Transform& root, const Rect& parentRect, const ui_detail::ScreenLine& line,
+                              Camera* camera, bool blocks, const Candidate& key, int& order) {
   GameObject& go = t.GetGameObject();
   if (!go.ActiveInHierarchy()) return;
+  RectTransform* rt = nullptr;
+  bool hasTarget = false;
   for (const auto& c : go.Components()) {
-    auto* group = dynamic_cast<CanvasGroup*>(c.get());
-    if (!group || !group->Enabled()) continue;
-    blocks = (group->IgnoreParentGroups() ? true : blocks) && group->BlocksRaycasts();
-  }
-  if (&t != &root) {
-    // A nested canvas that is switched off hides what is below it.
-    if (auto* nested = go.GetComponent<Canvas>(); nested && !nested->Enabled()) return;
-  }
-  if (blocks) {
-    for (const auto& c : go.Components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g || !g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
-      auto* rt = go.GetComponent<RectTransform>();
-      Vector2 local;
-      if (!rt || !ui_detail::LocalPointOnRectangle(*rt, point, camera, local) || !rt->GetRect().Contains(local)) continue;
-      Candidate cand = key;
-      cand.hit = {g, camera};
-      cand.order = order++;
-      candidates_.push_back(cand);
+    Component* comp = c.get();
+    if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+      if (group->Enabled()) blocks = (group->IgnoreParentGroups() ? true : blocks) && group->BlocksRaycasts();
+    } else if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+      if (!rt) rt = r;
+    } else if (auto* nested = dynamic_cast<Canvas*>(comp)) {
+      // A nested canvas that is switched off hides what is below it.
+      if (&t != &root && !nested->Enabled()) return;
+    } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+      hasTarget = hasTarget || (g->IsActiveAndEnabled() && g->RaycastTarget());
     }
   }
-  for (Transform* child : t.Children()) Collect(*child, root, point, camera, blocks, key, order);
+  const Rect own = rt ? rt->RectIn(parentRect) : Rect{};
+  if (blocks && hasTarget && rt) {
+    Vector2 local;
+    if (ui_detail::LocalPointOnRectangle(*rt, line, local) && own.Contains(local)) {
+      for (const auto& c : go.Components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
+        Candidate cand = key;
+        cand.hit = {g, camera};
+        cand.order = order++;
+        candidates_.push_back(cand);
+      }
+    }
+  }
+  for (Transform* child : t.Children()) {
+    Collect(*child, root, rt ? own : RectTransform::ParentRectOf(*child), line, camera, blocks, key, order);
+  }
 }
 
 void InterfaceSystem::Raycast(Vector2 screenPoint, std::vector<InterfaceHit>& out) {
@@ -127,7 +170,8 @@ void InterfaceSystem::Raycast(Vector2 screenPoint, std::vector<InterfaceHit>& ou
     key.sorting = canvas->SortingOrder();
     key.canvas = int(i);
     int order = 0;
-    Collect(canvas->GetTransform(), canvas->GetTransform(), screenPoint, camera, true, key, order);
+    Collect(canvas->GetTransform(), canvas->GetTransform(), RectTransform::ParentRectOf(canvas->GetTransform()),
+            ui_detail::LineThrough(screenPoint, camera), camera, true, key, order);
   }
   std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
     if (a.tier != b.tier) return a.tier > b.tier;
@@ -137,6 +181,11 @@ void InterfaceSystem::Raycast(Vector2 screenPoint, std::vector<InterfaceHit>& ou
     return a.order > b.order;
   });
   for (const Candidate& c : candidates_) out.push_back(c.hit);
+}
+
+bool InterfaceSystem::AnyHit(Vector2 screenPoint) {
+  Raycast(screenPoint, hits_);
+  return !hits_.empty();
 }
 
 GameObject* InterfaceSystem::TopHit(Vector2 screenPoint, Camera** camera) {

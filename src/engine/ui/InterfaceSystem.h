@@ -12,7 +12,9 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/math/Rect.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
 
@@ -43,6 +45,8 @@ class InterfaceSystem final : public EngineSystem {
   // then the later enabled), within a canvas the later drawn (later in the hierarchy)
   // first. Valid until the interface changes.
   void Raycast(Vector2 screenPoint, std::vector<InterfaceHit>& out);
+  // Whether any raycast target lies under the point (allocates nothing once warm).
+  bool AnyHit(Vector2 screenPoint);
 
   // How far (in pixels) a pointer moves before its press becomes a drag.
   float DragThreshold() const { return dragThreshold_; }
@@ -54,7 +58,7 @@ class InterfaceSystem final : public EngineSystem {
     Ref<GameObject> clickTarget;  // the click handler under the press
     Ref<GameObject> dragTarget;   // the drag handler under the press
   };
-  void LayoutNode(Transform& t);
+  void LayoutNode(Transform& t, const Rect& parentRect);
   void ProcessPointers();
   void Press(PointerState& p);
   void Move(PointerState& p);
@@ -68,8 +72,8 @@ class InterfaceSystem final : public EngineSystem {
     int canvas;      // its place in the list
     int order;       // drawing order within the canvas
   };
-  void Collect(Transform& t, const Transform& root, Vector2 point, Camera* camera, bool blocks, const Candidate& key,
-               int& order);
+  void Collect(Transform& t, const Transform& root, const Rect& parentRect, const ui_detail::ScreenLine& line, Camera* camera,
+               bool blocks, const Candidate& key, int& order);
   std::vector<Candidate> candidates_;
 
   Engine& engine_;

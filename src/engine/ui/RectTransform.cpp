@@ -13,8 +13,8 @@ bool RectTransform::IsRootCanvasRect() const {
   return canvas && canvas->IsRootCanvas();
 }
 
-Rect RectTransform::ParentRect() const {
-  Transform* parent = GetTransform().Parent();
+Rect RectTransform::ParentRectOf(const Transform& child) {
+  Transform* parent = child.Parent();
   if (!parent) return {};
   GameObject& go = parent->GetGameObject();
   if (auto* rt = go.GetComponent<RectTransform>()) return rt->GetRect();
@@ -26,22 +26,37 @@ Rect RectTransform::ParentRect() const {
   return {};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  Rect p = ParentRect();
+Rect RectTransform::ParentRect() const { return ParentRectOf(GetTransform()); }
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+  Vector2 size;
+  if (IsRootCanvasRect()) {
+    size = GetGameObject().GetComponent<Canvas>()->Size();
+  } else {
+    size = parentRect.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  }
+  return {-size * pivot_, size};
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& p) const {
   return p.Min() + p.Size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
 }
 
 void RectTransform::TakeUpMove() const {
+  if (placed_) TakeUpMove(ParentRect());
+}
+
+void RectTransform::TakeUpMove(const Rect& parentRect) const {
   if (!placed_) return;
   Vector3 local = GetTransform().LocalPosition();
   Vector2 now{local.x, local.y};
   if (now == placedLocal_) return;
-  anchoredPosition_ = now - AnchorReference();
+  anchoredPosition_ = now - AnchorReference(parentRect);
   placedLocal_ = now;
 }
 
-void RectTransform::NoticeSize() {
-  const Vector2 size = GetRect().Size();
+void RectTransform::NoticeSize(const Rect& own) {
+  const Vector2 size = own.Size();
   if (sized_ && size == placedSize_) return;
   placedSize_ = size;
   sized_ = true;
@@ -56,11 +71,13 @@ void RectTransform::NoticeSize() {
   }
 }
 
-void RectTransform::Place() {
-  NoticeSize();
+void RectTransform::Place() { PlaceIn(ParentRect()); }
+
+void RectTransform::PlaceIn(const Rect& parentRect) {
+  NoticeSize(RectIn(parentRect));
   if (IsRootCanvasRect()) return;
-  TakeUpMove();
-  Vector2 want = AnchorReference() + anchoredPosition_;
+  TakeUpMove(parentRect);
+  Vector2 want = AnchorReference(parentRect) + anchoredPosition_;
   Transform& t = GetTransform();
   Vector3 local = t.LocalPosition();
   if (local.x != want.x || local.y != want.y) t.SetLocalPosition({want.x, want.y, local.z});
@@ -196,13 +213,7 @@ Vector2 RectTransform::ParentSize() const {
 
 Rect RectTransform::GetRect() const {
   HOTFIX(GetRect);
-  Vector2 size;
-  if (IsRootCanvasRect()) {
-    size = GetGameObject().GetComponent<Canvas>()->Size();
-  } else {
-    size = ParentSize() * (anchorMax_ - anchorMin_) + sizeDelta_;
-  }
-  return {-size * pivot_, size};
+  return RectIn(IsRootCanvasRect() ? Rect{} : ParentRect());
 }
 
 std::vector<Vector3> RectTransform::GetWorldCorners() const {

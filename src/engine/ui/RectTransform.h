@@ -92,17 +92,23 @@ class RectTransform : public Component {
   friend class InterfaceSystem;
   // The parent's rectangle in the parent's space, and whether this is a root canvas's.
   Rect ParentRect() const;
+  // The rectangle that the parent of `child` gives it to lay out in.
+  static Rect ParentRectOf(const Transform& child);
   bool IsRootCanvasRect() const;
-  Vector2 AnchorReference() const;
+  // The rectangle in its own space, given the parent's (the layout pass hands it down).
+  Rect RectIn(const Rect& parentRect) const;
+  Vector2 AnchorReference(const Rect& parentRect) const;
   // Takes up a move of the Transform made elsewhere.
   void TakeUpMove() const;
+  void TakeUpMove(const Rect& parentRect) const;
   void Place();
+  void PlaceIn(const Rect& parentRect);
   void TakeUpSubtree() const;
   // Runs a change of size, anchors or pivot: moves elsewhere are taken up under the old
   // layout, then everything below is placed under the new one.
   template <class Change>
   void ChangeGeometry(Change change);
-  void NoticeSize();
+  void NoticeSize(const Rect& own);
   static void TakeUpBelow(const Transform& t);
   static void PlaceBelow(const Transform& t);
 

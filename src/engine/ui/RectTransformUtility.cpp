@@ -23,24 +23,37 @@ bool MeetPlane(Vector3 origin, Vector3 direction, Vector3 point, Vector3 normal,
   return true;
 }
 
-bool WorldPointOnRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* cam, Vector3& worldPoint) {
-  const Transform& t = rect.GetTransform();
-  const Vector3 normal = t.Rotation() * math::kForward;
-  if (cam) {
-    const Ray ray = cam->ScreenPointToRay(Vector3(screenPoint, 0));
-    return MeetPlane(ray.origin, ray.direction, t.Position(), normal, true, worldPoint);
-  }
-  return MeetPlane(Vector3(screenPoint, 0), math::kForward, t.Position(), normal, false, worldPoint);
+// The rectangle's plane is that of its Transform's x and y axes through its origin; a
+// world point in it is a·x + b·y from the origin, which gives the local point (a, b)
+// without inverting the Transform (x and y need not be at right angles).
+bool MeetRectangle(const RectTransform& rect, const ui_detail::ScreenLine& line, Vector3& world, Vector2& local) {
+  const Matrix4x4& m = rect.GetTransform().LocalToWorldMatrix();
+  const Vector3 x(m[0]), y(m[1]), origin(m[3]);
+  const Vector3 normal = glm::cross(x, y);
+  if (glm::dot(normal, normal) < 1e-24f) return false;  // scaled flat: no plane
+  Vector3 hit;
+  if (!MeetPlane(line.origin, line.direction, origin, normal, line.forwardOnly, hit)) return false;
+  const Vector3 d = hit - origin;
+  const float xx = glm::dot(x, x), xy = glm::dot(x, y), yy = glm::dot(y, y);
+  const float det = xx * yy - xy * xy;
+  if (std::abs(det) < 1e-24f) return false;
+  const float dx = glm::dot(d, x), dy = glm::dot(d, y);
+  local = {(dx * yy - dy * xy) / det, (dy * xx - dx * xy) / det};
+  world = hit;
+  return true;
 }
 
 }  // namespace
 
-bool ui_detail::LocalPointOnRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* cam, Vector2& localPoint) {
+ui_detail::ScreenLine ui_detail::LineThrough(Vector2 screenPoint, const Camera* cam) {
+  if (!cam) return {Vector3(screenPoint, 0), math::kForward, false};
+  const Ray ray = cam->ScreenPointToRay(Vector3(screenPoint, 0));
+  return {ray.origin, ray.direction, true};
+}
+
+bool ui_detail::LocalPointOnRectangle(const RectTransform& rect, const ScreenLine& line, Vector2& localPoint) {
   Vector3 world;
-  if (!WorldPointOnRectangle(rect, screenPoint, cam, world)) return false;
-  const Vector3 local = rect.GetTransform().InverseTransformPoint(world);
-  localPoint = {local.x, local.y};
-  return true;
+  return MeetRectangle(rect, line, world, localPoint);
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam,
@@ -48,7 +61,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rec
   HOTFIX_STATIC(ScreenPointToWorldPointInRectangle, rect, screenPoint, cam, worldPoint);
   if (!rect) return false;
   rect->PlaceWithParents();
-  return WorldPointOnRectangle(*rect, screenPoint, cam, worldPoint);
+  Vector2 local;
+  return MeetRectangle(*rect, ui_detail::LineThrough(screenPoint, cam), worldPoint, local);
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam,
@@ -56,7 +70,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rec
   HOTFIX_STATIC(ScreenPointToLocalPointInRectangle, rect, screenPoint, cam, localPoint);
   if (!rect) return false;
   rect->PlaceWithParents();
-  return ui_detail::LocalPointOnRectangle(*rect, screenPoint, cam, localPoint);
+  return ui_detail::LocalPointOnRectangle(*rect, ui_detail::LineThrough(screenPoint, cam), localPoint);
 }
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam) {

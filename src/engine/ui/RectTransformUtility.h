@@ -32,8 +32,15 @@ class RectTransformUtility {
 };
 
 namespace ui_detail {
-// The local point of a screen point on a rectangle as it is placed now (no layout first).
-bool LocalPointOnRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* cam, Vector2& localPoint);
+// What a screen point stands for (see above): a ray from a camera, or a line along +z.
+struct ScreenLine {
+  Vector3 origin;
+  Vector3 direction;
+  bool forwardOnly;
+};
+ScreenLine LineThrough(Vector2 screenPoint, const Camera* cam);
+// The local point where the line meets a rectangle as it is placed now (no layout first).
+bool LocalPointOnRectangle(const RectTransform& rect, const ScreenLine& line, Vector2& localPoint);
 }  // namespace ui_detail
 
 }  // namespace engine

@@ -97,7 +97,13 @@ Slider::Slider() { HOTFIX_CTOR(); }
 void Slider::Set(float v, bool notify) {
   if (std::isnan(v)) return;
   v = std::clamp(v, min_, max_);
-  if (wholeNumbers_) v = std::clamp(std::round(v), std::ceil(min_), std::max(std::ceil(min_), std::floor(max_)));
+  if (wholeNumbers_) {
+    // The nearest whole number in the range (a range without one keeps v).
+    float whole = std::round(v);
+    if (whole < min_) whole = std::ceil(min_);
+    if (whole > max_) whole = std::floor(max_);
+    if (whole >= min_ && whole <= max_) v = whole;
+  }
   if (v == value_) return;
   value_ = v;
   UpdateVisuals();
