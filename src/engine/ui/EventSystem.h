@@ -33,7 +33,7 @@ class EventSystem {
 
  public:
   // Whether an interface element lies under the pointer: the finger with that id in this
-  // frame's touches (false when there is none), or the mouse for -1.
+  // frame's touches (false when there is none), or the mouse (where it was last put) for -1.
   static bool IsPointerOverGameObject(int pointerId);
   // The mouse pointer.
   static bool IsPointerOverGameObject();

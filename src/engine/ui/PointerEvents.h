@@ -1,11 +1,12 @@
 #pragma once
 // What a pointer (a finger, or the mouse's primary button) does to the interface, as the
 // event system delivers it to components (see EventSystem for when each call comes).
-// A component takes a kind of call by deriving from its handler; the event system sends
-// each call to the first object, from the element under the pointer up through its
-// parents, that has a live component taking it, so an inner handler keeps the call from
-// the outer ones (a drag on a list item's own drag handler never reaches the scroll view
-// around it).
+// A component takes a kind of call by deriving from its handler, and every live component
+// of the chosen object that takes it is called. The object is the first one, from the
+// element under the pointer up through its parents, with a live component taking the
+// call (for a drag: IDragHandler; its begin and end go to that same object), so an inner
+// handler keeps the call from the outer ones (a drag on a list item's own drag handler
+// never reaches the scroll view around it).
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
