@@ -2199,13 +2199,17 @@ Engine.BuiltinRenderTextureType = {
   CurrentActive = 1,
 }
 
----A clickable button.
+---A clickable button: a tap on it (pressed and released over it, no drag) presses it.
 ---@class Engine.Button : Engine.Component
 ---@field onClick Engine.Event raised by a press of an interactable, active button
----@field interactable boolean
+---@field interactable boolean its own flag
 Engine.Button = {}
 
----what a tap does; false when it was ignored (inactive or not interactable)
+---its own flag and the canvas groups' above it
+---@return boolean
+function Engine.Button:IsInteractable() end
+
+---what a tap does; false when it was ignored (inactive, disabled or not interactable)
 ---@return boolean
 function Engine.Button:Press() end
 
@@ -2217,18 +2221,23 @@ Engine.ByteArray = {}
 ---@class Engine.Callable
 Engine.Callable = {}
 
----Draws to a viewport of the screen after clearing it by its clear flags.
+---Sees the scene in perspective or orthographically and draws it to a viewport of the screen or of its target texture. Screen points are pixels of the target from its bottom left, viewport points 0..1 of the viewport; their z is the distance in front of the camera.
 ---@class Engine.Camera : Engine.Component
 ---@field current Engine.Camera? the camera rendering right now (in its pre- and post-render hooks), else nil
----@field rect Engine.Rect the viewport normalised to the screen, clipped to 0..1
----@field pixelRect Engine.Rect the viewport in pixels
+---@field main Engine.Camera? the first enabled camera tagged "MainCamera", else nil
+---@field rect Engine.Rect the viewport normalised to the target, clipped to 0..1
+---@field pixelRect Engine.Rect the viewport in pixels of the target
+---@field pixelWidth integer
+---@field pixelHeight integer
+---@field aspect number the viewport's width over its height (1 when it is empty)
+---@field targetTexture Engine.Texture? the texture it renders into instead of the screen; nil for the screen
 ---@field clearFlags Engine.CameraClearFlags
 ---@field backgroundColor Engine.Color
 ---@field depth number lower depths render first
 ---@field cullingMask integer the layers it draws, one bit per layer
 ---@field orthographic boolean
----@field orthographicSize number
----@field fieldOfView number degrees
+---@field orthographicSize number half the height it sees
+---@field fieldOfView number the vertical opening in degrees, kept within 0.01..179
 ---@field nearClipPlane number
 ---@field farClipPlane number
 ---@field commandBufferCount integer at every event together
@@ -2253,6 +2262,42 @@ function Engine.Camera:RemoveAllCommandBuffers() end
 ---@param evt Engine.CameraEvent
 ---@return Engine.List
 function Engine.Camera:GetCommandBuffers(evt) end
+
+---z: the distance in front of the camera
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:WorldToScreenPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:WorldToViewportPoint(position) end
+
+---z: the distance in front of the camera
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ScreenToWorldPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ViewportToWorldPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ScreenToViewportPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ViewportToScreenPoint(position) end
+
+---from the near plane through the point
+---@param position Engine.Vector3
+---@return Engine.Ray
+---@overload fun(self: Engine.Camera, position: Engine.Vector2): Engine.Ray
+function Engine.Camera:ScreenPointToRay(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Ray
+function Engine.Camera:ViewportPointToRay(position) end
 
 ---What a camera clears of its viewport before drawing.
 ---@enum Engine.CameraClearFlags
@@ -2279,23 +2324,32 @@ Engine.CameraEvent = {
   AfterEverything = 10,
 }
 
----The root of an interface tree; its size is the screen's over its scale factor.
+---The root of an interface tree, over the screen or facing a camera; its size is the pixels it covers over its scale factor. A root canvas places its own Transform.
 ---@class Engine.Canvas : Engine.Component
 ---@field renderMode Engine.RenderMode
----@field sortingOrder integer
+---@field sortingOrder integer higher orders lie above lower ones
+---@field worldCamera Engine.Camera? the camera a ScreenSpaceCamera canvas faces (a WorldSpace canvas's camera for pointer tests)
+---@field planeDistance number how far in front of its camera it lies
 ---@field isRootCanvas boolean no canvas above it in the hierarchy
+---@field rootCanvas Engine.Canvas?
 ---@field scaleFactor number the root canvas's scaler factor (1 without a scaler)
+---@field pixelRect Engine.Rect the pixels it covers: the screen, or its camera's viewport
 ---@field size Engine.Vector2 the canvas size in canvas units
+---@field eventCamera Engine.Camera? the camera its elements are seen through; nil for an overlay
 Engine.Canvas = {}
 
----The transparency and interaction switch of an interface subtree.
+---places the root canvas now (the layout pass does it every frame)
+function Engine.Canvas:Refresh() end
+
+---The transparency and interaction switch of an interface subtree; groups above multiply their alphas and must all be interactable and block raycasts, up to one that ignores its parents.
 ---@class Engine.CanvasGroup : Engine.Component
----@field alpha number
+---@field alpha number 0..1, clamped
 ---@field interactable boolean
----@field blocksRaycasts boolean
+---@field blocksRaycasts boolean false: pointer tests and taps pass through the elements below it
+---@field ignoreParentGroups boolean
 Engine.CanvasGroup = {}
 
----Scales a canvas with the screen against a reference resolution.
+---Scales a canvas with the pixels it covers against a reference resolution.
 ---@class Engine.CanvasScaler : Engine.Component
 ---@field uiScaleMode Engine.CanvasScaler.ScaleMode
 ---@field referenceResolution Engine.Vector2
@@ -2484,6 +2538,15 @@ function Engine.Component:CancelInvoke(method) end
 ---@return boolean
 function Engine.Component:IsInvoking(method) end
 
+---Sizes its rectangle to the preferred size of the layout group beside it.
+---@class Engine.ContentSizeFitter : Engine.Component
+---@field horizontalFit Engine.ContentSizeFitter.FitMode
+---@field verticalFit Engine.ContentSizeFitter.FitMode
+Engine.ContentSizeFitter = {}
+
+---sizes the rectangle now (the layout pass does it every frame)
+function Engine.ContentSizeFitter:Fit() end
+
 ---The shape of a tween's progress; tweens ease OutQuad unless told otherwise.
 ---@enum Engine.Ease
 Engine.Ease = {
@@ -2499,6 +2562,22 @@ Engine.Ease = {
 ---A listener list: obj.onX:Add(fn), obj.onX:Remove(fn) (by identity), obj.onX.Count.
 ---@class Engine.Event
 Engine.Event = {}
+
+---The interface's pointers: what lies under them, and the presses, clicks and drags the interface elements get.
+---@class Engine.EventSystem
+---@field pixelDragThreshold number how far a pointer moves, in pixels, before its press becomes a drag
+Engine.EventSystem = {}
+
+---an interface element under the finger with that id (false when there is none), or the mouse for -1
+---@param pointerId integer
+---@return boolean
+---@overload fun(): boolean
+function Engine.EventSystem.IsPointerOverGameObject(pointerId) end
+
+---the objects under a screen point, the top one first
+---@param screenPoint Engine.Vector2
+---@return Engine.List
+function Engine.EventSystem.RaycastAll(screenPoint) end
 
 ---How a texture is sampled between its pixels.
 ---@enum Engine.FilterMode
@@ -2563,6 +2642,18 @@ function Engine.GameObject:GetComponentInChildren(type, includeInactive) end
 ---@return Engine.Component?
 function Engine.GameObject:GetComponentInParent(type, includeInactive) end
 
+---A drawn interface element: its colour, and whether pointer tests and taps find it (a raycast target).
+---@class Engine.Graphic : Engine.Component
+---@field color Engine.Color
+---@field raycastTarget boolean found by pointer tests and taps when its rectangle holds the point
+---@field canvas Engine.Canvas? the nearest canvas at or above it
+---@field rectTransform Engine.RectTransform?
+Engine.Graphic = {}
+
+---the colour's alpha times the canvas groups' above it
+---@return number
+function Engine.Graphic:AlphaInHierarchy() end
+
 ---Immediate drawing calls in the render phase.
 ---@class Engine.Graphics
 Engine.Graphics = {}
@@ -2573,12 +2664,36 @@ Engine.Graphics = {}
 ---@param backgroundColor Engine.Color
 function Engine.Graphics.ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
 
----An interface image with a fill amount.
----@class Engine.Image : Engine.Component
+---Lays out a rectangle's children in a row, left to right.
+---@class Engine.HorizontalLayoutGroup : Engine.HorizontalOrVerticalLayoutGroup
+Engine.HorizontalLayoutGroup = {}
+
+---Lays out a rectangle's active children in a row or a column.
+---@class Engine.HorizontalOrVerticalLayoutGroup : Engine.Component
+---@field isVertical boolean
+---@field padding Engine.RectOffset a copy: assign a whole Engine.RectOffset
+---@field spacing number
+---@field childAlignment Engine.TextAnchor
+---@field childControlWidth boolean
+---@field childControlHeight boolean
+---@field childForceExpandWidth boolean
+---@field childForceExpandHeight boolean
+---@field reverseArrangement boolean
+---@field preferredSize Engine.Vector2 the size that holds the children as they are
+Engine.HorizontalOrVerticalLayoutGroup = {}
+
+---lays out the children now (the layout pass does it every frame)
+function Engine.HorizontalOrVerticalLayoutGroup:Arrange() end
+
+---An interface image: a sprite tinted by its colour, whole or filled in part.
+---@class Engine.Image : Engine.Graphic
+---@field sprite Engine.Sprite? setting it sets spriteName too
+---@field spriteName string the sprite's name, or a name given alone
+---@field type Engine.Image.Type
 ---@field fillAmount number 0..1, clamped
----@field fillMethod Engine.Image.FillMethod
----@field spriteName string
----@field color Engine.Color
+---@field fillMethod Engine.Image.FillMethod setting another one puts fillOrigin back to 0
+---@field fillOrigin integer where the fill starts: 0..1 for Horizontal (left, right) and Vertical (bottom, top), else 0..3
+---@field fillClockwise boolean for the radial fills
 Engine.Image = {}
 
 ---Touches, mouse buttons and keys as the current frame sees them.
@@ -3039,6 +3154,18 @@ function Engine.Physics.IgnoreLayerCollision(layer1, layer2, ignore) end
 ---@return boolean
 function Engine.Physics.GetIgnoreLayerCollision(layer1, layer2) end
 
+---What a pointer did, as an interface handler is told it. A copy.
+---@class Engine.PointerEventData
+---@field pointerId integer the finger's id; -1 for the mouse
+---@field position Engine.Vector2 screen pixels
+---@field delta Engine.Vector2 since the last frame
+---@field pressPosition Engine.Vector2
+---@field pointerPress Engine.GameObject?
+---@field pointerDrag Engine.GameObject?
+---@field dragging boolean
+---@field pressEventCamera Engine.Camera? nil for an overlay canvas
+Engine.PointerEventData = {}
+
 ---The stored preferences: integers, floats and strings by key, kept in the persistent folder. A getter answers its default (0, 0.0 or an empty string when not given) for an absent key or one of another type.
 ---@class Engine.Prefs
 Engine.Prefs = {}
@@ -3170,11 +3297,21 @@ Engine.QueryTriggerInteraction = {
 }
 
 ---An interface image showing a section of a texture.
----@class Engine.RawImage : Engine.Component
+---@class Engine.RawImage : Engine.Graphic
 ---@field texture Engine.Texture?
 ---@field uvRect Engine.Rect the texture section, normalised to the texture
----@field color Engine.Color
 Engine.RawImage = {}
+
+---A ray: an origin and a unit direction. A copy.
+---@class Engine.Ray
+---@field origin Engine.Vector3
+---@field direction Engine.Vector3 a unit vector (zero only when made from a zero direction)
+---@overload fun(origin: Engine.Vector3, direction: Engine.Vector3): Engine.Ray
+Engine.Ray = {}
+
+---@param distance number
+---@return Engine.Vector3
+function Engine.Ray:GetPoint(distance) end
 
 ---One collider a query hit. A copy.
 ---@class Engine.RaycastHit
@@ -3228,7 +3365,17 @@ function Engine.Rect:Contains(point) end
 ---@return boolean
 function Engine.Rect:Overlaps(other) end
 
----The rectangle layout of an interface object, beside its Transform.
+---Insets from the four edges of a rectangle. A copy.
+---@class Engine.RectOffset
+---@field left number
+---@field right number
+---@field top number
+---@field bottom number
+---@overload fun(left: number, right: number, top: number, bottom: number): Engine.RectOffset
+---@overload fun(): Engine.RectOffset
+Engine.RectOffset = {}
+
+---The rectangle layout of an interface object, beside its Transform, which it places: the Transform's local x, y are the anchors' reference point plus the anchored position, and moves of the Transform are taken up.
 ---@class Engine.RectTransform : Engine.Component
 ---@field anchorMin Engine.Vector2 0..1 of the parent's rectangle
 ---@field anchorMax Engine.Vector2
@@ -3237,12 +3384,54 @@ function Engine.Rect:Overlaps(other) end
 ---@field sizeDelta Engine.Vector2 the size beyond the anchors' span
 ---@field offsetMin Engine.Vector2 the lower-left corner from the lower-left anchor; setting it keeps the upper-right corner
 ---@field offsetMax Engine.Vector2 the upper-right corner from the upper-right anchor; setting it keeps the lower-left corner
----@field rect Engine.Rect the rectangle in the parent's space, from the parent's pivot
+---@field rect Engine.Rect the rectangle in its own space, from its pivot
 Engine.RectTransform = {}
 
----the parent rectangle's size, else the enclosing canvas's
+---the parent rectangle's size, else the canvas's
 ---@return Engine.Vector2
 function Engine.RectTransform:ParentSize() end
+
+---the corners in world space: bottom left, top left, top right, bottom right
+---@return Engine.List
+function Engine.RectTransform:GetWorldCorners() end
+
+---lays out this rectangle and those above it now (the layout pass does it every frame)
+function Engine.RectTransform:PlaceWithParents() end
+
+---lays out this rectangle and everything below it now
+function Engine.RectTransform:PlaceSubtree() end
+
+---Conversions between screen points and interface rectangles, through the camera the rectangle is seen by (its canvas's eventCamera; nil for an overlay canvas).
+---@class Engine.RectTransformUtility
+Engine.RectTransformUtility = {}
+
+---ok, worldPoint: where the point's ray meets the rectangle's plane; false when it does not
+---@param rect Engine.RectTransform?
+---@param screenPoint Engine.Vector2
+---@param cam Engine.Camera?
+---@return boolean
+---@return Engine.Vector3
+function Engine.RectTransformUtility.ScreenPointToWorldPointInRectangle(rect, screenPoint, cam) end
+
+---ok, localPoint: that point in the rectangle's own space (from its pivot)
+---@param rect Engine.RectTransform?
+---@param screenPoint Engine.Vector2
+---@param cam Engine.Camera?
+---@return boolean
+---@return Engine.Vector2
+function Engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, screenPoint, cam) end
+
+---@param rect Engine.RectTransform?
+---@param screenPoint Engine.Vector2
+---@param cam Engine.Camera?
+---@return boolean
+function Engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPoint, cam) end
+
+---through the camera, or (x, y) without one
+---@param cam Engine.Camera?
+---@param worldPoint Engine.Vector3
+---@return Engine.Vector2
+function Engine.RectTransformUtility.WorldToScreenPoint(cam, worldPoint) end
 
 ---Where a canvas draws.
 ---@enum Engine.RenderMode
@@ -3329,6 +3518,44 @@ Engine.Screen = {}
 ---@param height integer
 function Engine.Screen.SetResolution(width, height) end
 
+---A scroll view: moves its content rectangle inside its viewport.
+---@class Engine.ScrollRect : Engine.Component
+---@field content Engine.RectTransform?
+---@field viewport Engine.RectTransform? nil: its own rectangle is the view
+---@field horizontal boolean drags move the content sideways
+---@field vertical boolean drags move the content up and down
+---@field movementType Engine.ScrollRect.MovementType
+---@field elasticity number seconds an elastic return takes (about)
+---@field inertia boolean
+---@field decelerationRate number the fraction of its speed the content keeps after a second
+---@field velocity Engine.Vector2
+---@field horizontalScrollbar Engine.Scrollbar?
+---@field verticalScrollbar Engine.Scrollbar?
+---@field normalizedPosition Engine.Vector2 where the view lies in the content, 0..1 on each axis
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+---@field contentBounds Engine.Rect in the viewport's space
+---@field viewBounds Engine.Rect in the viewport's space
+---@field isDragging boolean
+---@field onValueChanged Engine.Event raised with the normalised position when the content has moved
+Engine.ScrollRect = {}
+
+function Engine.ScrollRect:StopMovement() end
+
+---A scroll bar: a value 0..1 and a handle size 0..1.
+---@class Engine.Scrollbar : Engine.Component
+---@field value number kept within 0..1 (and on the steps, when set)
+---@field size number how much of the bar the handle covers, 0..1
+---@field numberOfSteps integer 0 for a continuous value
+---@field direction Engine.Scrollbar.Direction
+---@field interactable boolean
+---@field handleRect Engine.RectTransform?
+---@field onValueChanged Engine.Event raised with the new value when it changes
+Engine.Scrollbar = {}
+
+---@param value number
+function Engine.Scrollbar:SetValueWithoutNotify(value) end
+
 ---A shader by name: the properties it reads with their defaults, its passes and queue.
 ---@class Engine.Shader : Engine.Object
 ---@field isSupported boolean false for a name the engine has no shader of
@@ -3409,12 +3636,20 @@ Engine.SkinnedMeshRenderer = {}
 
 ---A slider between a minimum and a maximum.
 ---@class Engine.Slider : Engine.Component
----@field value number clamped to minValue..maxValue
+---@field value number kept within minValue..maxValue
 ---@field minValue number
 ---@field maxValue number
+---@field wholeNumbers boolean
 ---@field normalizedValue number 0..1 across the range
+---@field direction Engine.Slider.Direction
+---@field interactable boolean
+---@field fillRect Engine.RectTransform? spans the filled part
+---@field handleRect Engine.RectTransform? sits at the value
 ---@field onValueChanged Engine.Event raised with the new value when it changes
 Engine.Slider = {}
+
+---@param value number
+function Engine.Slider:SetValueWithoutNotify(value) end
 
 ---@param min number
 ---@param max number
@@ -3433,11 +3668,25 @@ Engine.Space = {
 ---@field center Engine.Vector3 in the object's own space
 Engine.SphereCollider = {}
 
+---A named rectangle of a texture (from a sprite atlas). Read-only.
+---@class Engine.Sprite
+---@field name string
+---@field rect Engine.Rect pixels of the texture, x and y from the top left
+---@field pivot Engine.Vector2
+---@field texture Engine.Texture?
+---@field atlasTag string
+Engine.Sprite = {}
+
 ---Named sprites of one texture, found by the atlas's tag.
 ---@class Engine.SpriteAtlas : Engine.Object
 ---@field tag string
 ---@field spriteCount integer
 Engine.SpriteAtlas = {}
+
+---the sprite of that name (to show in an Engine.Image), or nil
+---@param name string
+---@return Engine.Sprite?
+function Engine.SpriteAtlas:GetSprite(name) end
 
 ---A behaviour on a state of an animator controller, called when the state is entered, updated and left. Host classes derive from it; scripts register Lua classes with Register.
 ---@class Engine.StateBehaviour
@@ -3484,10 +3733,9 @@ function Engine.StripRenderer:ColorAt(t) end
 Engine.SystemInfo = {}
 
 ---A text label; with rich text on, markup tags are part of the text.
----@class Engine.Text : Engine.Component
+---@class Engine.Text : Engine.Graphic
 ---@field text string
 ---@field supportRichText boolean
----@field color Engine.Color
 ---@field fontSize integer
 ---@field onTextChanged Engine.Event raised with the new text whenever it changes
 Engine.Text = {}
@@ -3495,6 +3743,20 @@ Engine.Text = {}
 ---the text without its markup tags (when rich text is on)
 ---@return string
 function Engine.Text:PlainText() end
+
+---Where things sit in a rectangle.
+---@enum Engine.TextAnchor
+Engine.TextAnchor = {
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
+}
 
 ---The raw bytes of a file in a bundle.
 ---@class Engine.TextAsset : Engine.Object
@@ -4058,6 +4320,10 @@ function Engine.Vector4.Dot(a, b) end
 ---@return Engine.Vector4
 function Engine.Vector4.Lerp(a, b, t) end
 
+---Lays out a rectangle's children in a column, top to bottom.
+---@class Engine.VerticalLayoutGroup : Engine.HorizontalOrVerticalLayoutGroup
+Engine.VerticalLayoutGroup = {}
+
 ---Prepares a video and plays it into a render texture. The desktop stand-in decodes nothing: it prepares after the setting video.prepare_seconds and plays a video of video.length_seconds at video.frame_rate.
 ---@class Engine.VideoPlayer : Engine.Component
 ---@field url string the source; a new one stops the player
@@ -4184,6 +4450,13 @@ Engine.CanvasScaler.ScaleMode = {
   ScaleWithScreenSize = 1,
 }
 
+---Whether an axis takes the preferred size.
+---@enum Engine.ContentSizeFitter.FitMode
+Engine.ContentSizeFitter.FitMode = {
+  Unconstrained = 0,
+  PreferredSize = 1,
+}
+
 ---How an image fills.
 ---@enum Engine.Image.FillMethod
 Engine.Image.FillMethod = {
@@ -4194,11 +4467,46 @@ Engine.Image.FillMethod = {
   Radial360 = 4,
 }
 
+---How an image shows its sprite.
+---@enum Engine.Image.Type
+Engine.Image.Type = {
+  Simple = 0,
+  Sliced = 1,
+  Tiled = 2,
+  Filled = 3,
+}
+
 ---The emission settings of a particle system: ps.emission.enabled = false.
 ---@class Engine.ParticleSystem.EmissionModule
 ---@field enabled boolean off: no new particles, the living stay
 ---@field rateOverTime number particles a second
 Engine.ParticleSystem.EmissionModule = {}
+
+---How far a scroll view's content may move.
+---@enum Engine.ScrollRect.MovementType
+Engine.ScrollRect.MovementType = {
+  Unrestricted = 0,
+  Elastic = 1,
+  Clamped = 2,
+}
+
+---Which way a scroll bar's value grows.
+---@enum Engine.Scrollbar.Direction
+Engine.Scrollbar.Direction = {
+  LeftToRight = 0,
+  RightToLeft = 1,
+  BottomToTop = 2,
+  TopToBottom = 3,
+}
+
+---Which way a slider's value grows.
+---@enum Engine.Slider.Direction
+Engine.Slider.Direction = {
+  LeftToRight = 0,
+  RightToLeft = 1,
+  BottomToTop = 2,
+  TopToBottom = 3,
+}
 
 ---built-in type descriptor
 ---@class Engine.Types.Boolean

@@ -46,6 +46,8 @@ class RenderSystem final : public EngineSystem {
   // Clears the current target (the screen) whole.
   void Clear(bool clearDepth, bool clearColor, Color color);
   Camera* CurrentCamera() const { return current_.Get(); }
+  // The enabled cameras, in the order they were enabled (destroyed ones read null).
+  const std::vector<Ref<Camera>>& Cameras() const { return cameras_; }
   const std::vector<RenderCommand>& FrameCommands() const { return commands_; }
 
  private:
