@@ -4,6 +4,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Transform.h"
 #include "support/BundleFiles.h"
 #include "support/EngineFixture.h"
 

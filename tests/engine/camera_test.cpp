@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
 #include "support/MathExpect.h"
 

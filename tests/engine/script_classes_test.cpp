@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Screen.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ResourcesFixture.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/assets/SpriteAtlas.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
 #include "luahost/CoroutineRunner.h"

@@ -10,6 +10,7 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

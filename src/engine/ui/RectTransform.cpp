@@ -2,6 +2,7 @@
 
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
@@ -189,7 +190,7 @@ void ScrollRect::OnDrag(const PointerEventData& data) {
   UpdateBars();
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData& data) {
+void ScrollRect::OnEndDrag([[maybe_unused]] const PointerEventData& data) {
   HOTFIX(OnEndDrag, data);
   dragging_ = false;
 }

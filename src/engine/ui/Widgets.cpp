@@ -6,6 +6,7 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ bool Button::Press() {
   return true;
 }
 
-void Button::OnPointerClick(const PointerEventData& data) {
+void Button::OnPointerClick([[maybe_unused]] const PointerEventData& data) {
   HOTFIX(OnPointerClick, data);
   Press();
 }
