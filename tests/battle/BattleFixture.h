@@ -16,6 +16,7 @@
 #include "battle/framework/PawnType.h"
 #include "battle/weapons/BulletScript.h"
 #include "battle/weapons/ScriptClasses.h"
+#include "core/ScriptClasses.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -98,9 +99,15 @@ inline int Mask(std::initializer_list<int> layers) {
   return m;
 }
 
+// The battle's classes and the core utilities they use (BezierMaker).
+inline void RegisterBattleClasses() {
+  RegisterCoreScriptClasses();
+  battle::RegisterWeaponsScriptClasses();
+}
+
 class BattleTest : public testsupport::ScriptTest {
  protected:
-  BattleTest() : ScriptTest(&battle::RegisterWeaponsScriptClasses) {
+  BattleTest() : ScriptTest(&RegisterBattleClasses) {
     E().SetFrameTime(kFrame);
     Logger::ResetState();
   }
