@@ -1427,7 +1427,6 @@ ParticleScaleAdapt = {}
 ---@class PawnHitFlash
 ---@field Over boolean no flash runs
 ---@field Frame integer frames since the flash started
----@field _rimPower number
 PawnHitFlash = {}
 
 ---starts the flash again from frame 0

@@ -256,17 +256,18 @@ TEST_F(BulletTest, PassOnAReturningBulletEndsWhereItIsAndItGoesOnReturning) {
 }
 
 TEST_F(BulletTest, AListenerMayStopRestartOrDestroyTheBulletInTheMiddleOfItsStep) {
-  // Columns: what the onHit listener does; the lines of that frame and the next.
-  enum class Act { Stop, Restart, Destroy, Nothing };
+  // Columns: what the onHit listener does; the lines of that frame.
+  enum class Act { Stop, Restart, Destroy, DestroyNow, Nothing };
   struct Case {
     const char* what;
     Act act;
     std::vector<std::string> lines;
   } cases[] = {
-      {"nothing: the hit ends the flight", Act::Nothing, {"hit 7 p0 b0", "end"}},
+      {"nothing: a pass is offered, then the hit ends the flight", Act::Nothing, {"hit 7 p0 b0", "pass 7", "end"}},
       {"Stop: the step ends at once", Act::Stop, {"hit 7 p0 b0"}},
       {"Init: the old step ends, the new flight flies on", Act::Restart, {"hit 7 p0 b0"}},
       {"Destroy: the step ends at once", Act::Destroy, {"hit 7 p0 b0"}},
+      {"DestroyImmediate: the step ends, touching nothing of the bullet", Act::DestroyNow, {"hit 7 p0 b0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,8 +281,11 @@ TEST_F(BulletTest, AListenerMayStopRestartOrDestroyTheBulletInTheMiddleOfItsStep
       if (c.act == Act::Stop) b.Stop();
       if (c.act == Act::Restart) b.Init(Straight({-1, 0, 0}, 64, 100, 0));
       if (c.act == Act::Destroy) Object::Destroy(&b.GetGameObject());
+      if (c.act == Act::DestroyNow) Object::DestroyImmediate(&b.GetGameObject());
     });
-    b.Init(Straight({1, 0, 0}, 640, 100, Mask({Layer::Monster})));
+    BulletScriptParam p = Straight({1, 0, 0}, 640, 100, Mask({Layer::Monster}));
+    p.Pass = true;
+    b.Init(p);
     Step(1);
     EXPECT_EQ(r.lines, c.lines);
     if (c.act == Act::Restart) {

@@ -182,6 +182,8 @@ TEST_F(ArcFlights, BezierKindRows) {
        [](Vector3 end, int) { EXPECT_NEAR(end.x, 10, 1e-3f) << "at the wall's face"; }},
       {"no range limit", nullptr, [](BulletScriptParam& p) { p.MaxDistance = 1; }, {"hit 0 p0 b0", "end"},
        Vector3{20, 0.5f, 0}, 1e-4f, 129},
+      {"a target where it stands: arrived at once", nullptr, [](BulletScriptParam& p) { p.TargetPosition = {0, 0.5f, 0}; },
+       {"hit 0 p0 b0", "end"}, Vector3{0, 0.5f, 0}, 1e-4f, 1},
   });
 }
 

@@ -251,6 +251,15 @@ TEST_F(TurretTest, EachAimStepTurnsRotateSpeedOfTheRemainingTurn) {
     EXPECT_NEAR(Heading(), expected, 1e-3f) << "frame " << frame;
   }
   EXPECT_NEAR(Gun().Forward().y, 0, 1e-6f) << "the height difference is dropped";
+  // Straight above the gun there is no heading to turn to: it holds.
+  const float before = Heading();
+  target.GetTransform().SetPosition(Gun().Position() + Vector3(0, 5, 0));
+  Step();
+  EXPECT_NEAR(Heading(), before, 1e-4f);
+  target.GetTransform().SetPosition({10, 7, 10});
+  Step();
+  expected += (45 - expected) * 0.3f;
+  EXPECT_NEAR(Heading(), expected, 1e-3f);
   turret_.StartAim(nullptr);
   Step();
   EXPECT_EQ(turret_.AimTarget(), &target.GetTransform()) << "StartAim with none keeps the target";

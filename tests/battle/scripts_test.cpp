@@ -86,6 +86,52 @@ TEST_F(BattleScripts, ABattleFoughtFromLua) {
   )lua");
 }
 
+TEST_F(BattleScripts, EveryKindFliesAndReportsFromLua) {
+  // One bullet of each kind at (0, 0.5, 0) towards a monster (id 7) 6 ahead. Columns:
+  // the kind and its record's own values; the lines until its first end.
+  Run(R"lua(
+    local m = Engine.GameObject("Monster")
+    m.layer = Layer.Monster
+    m.transform.position = Engine.Vector3(6, 1, 0)
+    m:AddComponent(Engine.CapsuleCollider)
+    local pawn = m:AddComponent(PawnScript)
+    pawn.PawnType, pawn.PawnID = PawnType.Monster, 7
+    rows = {
+      {1, {}, {"hit 7 p0 b0", "end"}},
+      {2, {TargetPosition = Engine.Vector3(6, 0, 0), Speed = 8}, {"hit 7 p0 b0", "end"}},
+      {3, {TargetPosition = Engine.Vector3(20, 0, 0), MaxDistance = 40}, {"hit 0 p0 b0", "end"}},
+      {4, {TargetPosition = Engine.Vector3(10, 0, 0)}, {"hit 7 p0 b0", "end"}},
+      {5, {}, {"hit 7 p0 b0", "end"}},
+      {6, {Speed = 0}, {"hit 7 p0 b0", "end"}},
+      {7, {}, {"hit 7 p0 b0", "end"}},
+      {8, {}, {"hit 7 p0 b0", "end"}},
+      {9, {FlyParam1 = 2, FlyParam2 = 0.1}, {"hit 7 p0 b0", "end"}},
+      {10, {TargetPosition = Engine.Vector3(6, 0.5, 0)}, {"hit 0 p0 b0", "end"}},
+    }
+    for _, row in ipairs(rows) do
+      local go = Engine.GameObject("Bullet" .. row[1])
+      go.layer = Layer.Bullet
+      go.transform.position = Engine.Vector3(0, 0.5, 0)
+      local b = go:AddComponent(BulletScript)
+      row.lines = {}
+      b.onHit:Add(function(h) row.lines[#row.lines + 1] = string.format("hit %d p%d b%d", h.PawnID, h.PierceCount, h.BounceCount) end)
+      b.onMoveEnd:Add(function() row.lines[#row.lines + 1] = "end"; b:Stop() end)
+      local p = BulletScriptParam()
+      p.ID, p.FlyType, p.Direction, p.Speed, p.MaxDistance = row[1], row[1], Engine.Vector3(1, 0, 0), 20, 30
+      p.TargetLayerMask = 1 << Layer.Monster
+      for k, v in pairs(row[2]) do p[k] = v end
+      b:Init(p)
+    end
+  )lua");
+  Step(200);
+  Run(R"lua(
+    for _, row in ipairs(rows) do
+      local got = table.concat(row.lines, ", ")
+      assert(got == table.concat(row[3], ", "), "kind " .. row[1] .. ": " .. got)
+    end
+  )lua");
+}
+
 TEST_F(BattleScripts, ToolsTakeCollidersTypesAndBuffersFromLua) {
   Run(R"lua(
     local unit = Engine.GameObject("Unit")

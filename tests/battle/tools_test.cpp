@@ -66,6 +66,14 @@ TEST_F(ToolsTest, CapsuleCastSweepsTheCollidersOwnCapsuleUprightAndScaled) {
   // Lowered by 0.1, its top reaches only 3.9: it passes under the plank.
   unit.GetTransform().SetPosition({0, -0.1f, 0});
   EXPECT_FALSE(RaycastTool::CapsuleCast(capsule, {1, 0, 0}, 10, Mask({Layer::TileWall})));
+  // Shorter than its two caps, a capsule is a sphere: of radius 1 about its centre at
+  // y 0.9 (1 above the node), reaching 1.9; not a segment turned inside out, which would
+  // reach 2.4.
+  capsule.SetHeight(0.5f);
+  Wall({5.05f, 2.5f + 0.05f, 0}, {0.1f, 1, 4});  // from y 2.05 up
+  EXPECT_FALSE(RaycastTool::CapsuleCast(capsule, {1, 0, 0}, 10, Mask({Layer::TileWall})));
+  unit.GetTransform().SetPosition({0, 0.2f, 0});  // now reaching 2.2
+  EXPECT_TRUE(RaycastTool::CapsuleCast(capsule, {1, 0, 0}, 10, Mask({Layer::TileWall})));
 }
 
 TEST_F(ToolsTest, BoxCastSweepsTheCollidersBoxTurnedAndScaled) {

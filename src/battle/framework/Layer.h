@@ -25,9 +25,10 @@ class Layer {
   // and aiming rays (Scene, TileWall).
   static constexpr int StaticBlockLayer = (1 << Scene) | (1 << TileWall) | (1 << TileWater);
   static constexpr int BulletBlockLayer = (1 << Scene) | (1 << TileWall);
-
-  static constexpr int Mask(int layer) { return 1 << layer; }
 };
+
+// The mask of one layer.
+constexpr int LayerMask(int layer) { return 1 << layer; }
 
 static_assert(Layer::StaticBlockLayer == 13312 && Layer::BulletBlockLayer == 5120);
 

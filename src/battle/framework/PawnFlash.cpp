@@ -113,7 +113,6 @@ void PawnHitFlash::Bind(engine::reflect::ClassBuilder<PawnHitFlash>& c) {
   c.Doc(
       "A unit's hit flash: a white rim for frames 0 to 3, a red one for 4 to 7, none from 8; made by "
       "PawnScript.Init over the unit's renderers.");
-  c.Constant("_rimPower", _rimPower);
   c.Method("Show", &PawnHitFlash::Show).Doc("starts the flash again from frame 0");
   c.Method("Update", &PawnHitFlash::Update).Doc("one frame of the flash");
   c.Method("SetRimLight", &PawnHitFlash::SetRimLight)

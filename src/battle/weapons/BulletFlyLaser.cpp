@@ -35,7 +35,7 @@ void BulletFlyLaser::Update() {
     PooledHits pooled;
     engine::physics::RaycastHitBuffer& hits = *pooled;
     const int n = s->CheckHitAll(true, dir, length, hits, _param.TargetLayerMask);
-    const bool reportsBullets = (_param.TargetLayerMask & Layer::Mask(Layer::Bullet)) != 0;
+    const bool reportsBullets = (_param.TargetLayerMask & LayerMask(Layer::Bullet)) != 0;
     // The nearest hit's pawn, for the pass, read before any listener runs.
     int nearestPawnID = 0;
     bool nearestHasPawn = false;

@@ -47,7 +47,7 @@ void BulletFlyParabolic::Update() {
   const float step = glm::length(seg);
   const Vector3 u = step > engine::math::kNormalizeEpsilon ? seg / step : Vector3(0.0f);
   // Walls are cleared on the way up.
-  const int mask = t < _totalTime / 2 ? _param.TargetLayerMask & ~Layer::Mask(Layer::TileWall) : _param.TargetLayerMask;
+  const int mask = t < _totalTime / 2 ? _param.TargetLayerMask & ~LayerMask(Layer::TileWall) : _param.TargetLayerMask;
   RaycastHit hit;
   const bool found = s->CheckHit(_first, u, hit, step, mask);
   const bool landed = !found && p.y <= 0;

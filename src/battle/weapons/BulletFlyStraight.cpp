@@ -31,7 +31,7 @@ bool BulletFlyStraight::CheckHit(float moveDis, RaycastHit& hitInfo) {
   BulletScript* s = _script.Get();
   if (!s) return false;
   const int mask = _param.TargetLayerMask;
-  const int wallBit = Layer::Mask(Layer::TileWall);
+  const int wallBit = LayerMask(Layer::TileWall);
   if ((mask & wallBit) == 0) return s->CheckHit(_first, _param.Direction, hitInfo, moveDis, mask);
   RaycastHit wallHit, otherHit;
   const bool wall = s->CheckHitWall(_first, _param.Direction, wallHit, moveDis);
@@ -62,7 +62,7 @@ void BulletFlyStraight::Update() {
   RaycastHit hit;
   const bool found = CheckHit(step, hit);
   _first = false;
-  if (found && TakeLineHit(*s, *this, hit, _param, _hits, _param.Direction)) return;
+  if (found && TakeLineHit(*this, hit, _param, _hits, _param.Direction)) return;
   const Vector3 next = node.Position() + step * _param.Direction;
   MoveTo(node, next);
   if (glm::length(next - _startPosition) > _param.MaxDistance) s->InvokeMoveEnd(next);

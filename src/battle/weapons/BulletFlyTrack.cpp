@@ -49,7 +49,7 @@ void BulletFlyTrack::Update() {
   RaycastHit hit;
   const bool found = s->CheckHit(_first, _dir, hit, step, _param.TargetLayerMask);
   _first = false;
-  if (found && TakeLineHit(*s, *this, hit, _param, _hits, _dir, &_track)) return;
+  if (found && TakeLineHit(*this, hit, _param, _hits, _dir, &_track)) return;
   const Vector3 next = node.Position() + step * _dir;
   MoveTo(node, next);
   if (glm::length(next - _startPosition) > _param.MaxDistance) s->InvokeMoveEnd(next);

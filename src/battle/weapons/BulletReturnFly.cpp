@@ -22,14 +22,16 @@ BulletReturnFly::BulletReturnFly(BulletScript& script, const BulletScriptParam& 
   HOTFIX_CTOR(script, param, target);
 }
 
-bool BulletReturnFly::Running(const BulletScript& s) const {
-  return !s.IsDestroying() && !s.GetGameObject().IsDestroying() && s.ReturnFly().get() == this && !s.Fly();
+BulletScript* BulletReturnFly::Live() const {
+  BulletScript* s = _script.Get();
+  if (!s || s->IsDestroying() || s->GetGameObject().IsDestroying()) return nullptr;
+  return s->ReturnFly().get() == this && !s->Fly() ? s : nullptr;
 }
 
 void BulletReturnFly::Update() {
   HOTFIX(Update);
-  BulletScript* s = _script.Get();
-  if (!s || !Running(*s)) return;
+  BulletScript* s = Live();
+  if (!s) return;
   engine::Transform& node = s->GetTransform();
   const Vector3 position = node.Position();
   engine::Transform* target = _target.Get();
@@ -51,7 +53,7 @@ void BulletReturnFly::Update() {
     PawnScript* pawn = BulletFly::PawnOf(hit);
     const bool obstacle = !BulletFly::IsUnit(pawn);
     s->InvokeHit(pawn, hit.point, hit.normal, 0, 0);
-    if (!Running(*s)) return;
+    if (!Live()) return;
     if (obstacle) {
       s->InvokeMoveEnd(position);
       return;

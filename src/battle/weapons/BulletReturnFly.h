@@ -33,8 +33,9 @@ class BulletReturnFly : public std::enable_shared_from_this<BulletReturnFly> {
   engine::Transform* Target() const;
 
  private:
-  // This is the bullet's running return flight, and the bullet is not being destroyed.
-  bool Running(const BulletScript& s) const;
+  // The bullet while this is its running return flight (and nothing else flies it), found
+  // afresh through its handle: null once it is gone or being destroyed.
+  BulletScript* Live() const;
 
   engine::Ref<BulletScript> _script;
   BulletScriptParam _param;

@@ -204,7 +204,7 @@ bool BulletScript::CheckHit(bool first, Vector3 dir, RaycastHit& hitInfo, float 
 bool BulletScript::CheckHitWall(bool first, Vector3 dir, RaycastHit& hitInfo, float moveDis) {
   HOTFIX(CheckHitWall, first, dir, hitInfo, moveDis);
   return CollisionWorld::Current().Cast(Sphere(GetHitOrigin(first, dir), 0), dir, GetHitCheckDis(first, moveDis),
-                                        Layer::Mask(Layer::TileWall), QueryTriggerInteraction::UseGlobal, hitInfo,
+                                        LayerMask(Layer::TileWall), QueryTriggerInteraction::UseGlobal, hitInfo,
                                         &GetGameObject());
 }
 

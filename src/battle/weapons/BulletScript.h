@@ -10,9 +10,9 @@
 // it goes on with that flight every frame until the scripts call Stop (or Init again).
 // Return makes it fly back to a node instead (BulletReturnFly).
 //
-// Events are raised in the middle of a step. A listener may Stop, Init, Return or Destroy
-// the bullet (not DestroyImmediate: the bullet is in the middle of its step); the step
-// then ends at once. The flights read InPass after onPass and nothing else after an event.
+// Events are raised in the middle of a step. A listener may Stop, Init, Return or destroy
+// the bullet (at once too); the step then ends there, touching nothing of the bullet. The
+// flights read InPass after onPass and nothing else after an event.
 // A bullet's sweeps never find the bullet's own colliders.
 
 #include <memory>

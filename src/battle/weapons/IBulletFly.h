@@ -6,8 +6,8 @@
 // BulletFly holds what every kind holds: the bullet, the kind's own copy of the record
 // (its Direction normalised by Init) and the bullet's node. A kind raises the bullet's
 // events in the middle of its step; a listener may stop the bullet, start it again or
-// destroy it, so after each event a kind goes on only while it is still the bullet's
-// running flight (Live()).
+// destroy it (even at once), so after each event a kind asks Live() afresh and goes on
+// only while it is still the bullet's running flight.
 
 #include <memory>
 
@@ -41,6 +41,11 @@ class BulletFly : public IBulletFly {
  public:
   const BulletScriptParam& Param() const { return _param; }
 
+  // The bullet while this is its running flight; null once the bullet is gone (destroyed,
+  // at once too) or being destroyed, stopped, or flying another flight. Found afresh
+  // through the bullet's handle, so that it is safe to ask after any event.
+  BulletScript* Live() const;
+
   // Turns the node to look at `p`, then places it there.
   static void MoveTo(engine::Transform& node, engine::Vector3 p);
   // The pawn on the hit node, or null.
@@ -56,10 +61,6 @@ class BulletFly : public IBulletFly {
 
  protected:
   BulletFly(BulletScript& script, const BulletScriptParam& param);
-
-  // The bullet while this is its running flight; null once the bullet is gone or being
-  // destroyed, stopped, or flying another flight.
-  BulletScript* Live() const;
 
   engine::Ref<BulletScript> _script;
   BulletScriptParam _param;

@@ -7,8 +7,10 @@
 
 namespace battle {
 
-bool TakeLineHit(BulletScript& bullet, const IBulletFly& fly, const engine::physics::RaycastHit& hit,
-                 const BulletScriptParam& param, LineHits& counts, engine::Vector3& dir, bool* homing) {
+bool TakeLineHit(const BulletFly& fly, const engine::physics::RaycastHit& hit, const BulletScriptParam& param,
+                 LineHits& counts, engine::Vector3& dir, bool* homing) {
+  BulletScript* bullet = fly.Live();
+  if (!bullet) return true;
   PawnScript* pawn = BulletFly::PawnOf(hit);
   bool pierced = false;
   bool ends = true;
@@ -26,17 +28,17 @@ bool TakeLineHit(BulletScript& bullet, const IBulletFly& fly, const engine::phys
   // What the events need of the pawn is read now: a listener may destroy it.
   const bool hasPawn = pawn != nullptr;
   const int pawnID = hasPawn ? pawn->PawnID : 0;
-  BulletFly::MoveTo(bullet.GetTransform(), hit.point);
-  bullet.InvokeHit(pawn, hit.point, hit.normal, counts.pierceCount, counts.bounceCount);
-  if (!bullet.Flies(&fly)) return true;
-  if (hasPawn && counts.passCount < counts.totalPassCount + bullet.BonusPassCount()) {
+  BulletFly::MoveTo(bullet->GetTransform(), hit.point);
+  bullet->InvokeHit(pawn, hit.point, hit.normal, counts.pierceCount, counts.bounceCount);
+  if (!(bullet = fly.Live())) return true;
+  if (hasPawn && counts.passCount < counts.totalPassCount + bullet->BonusPassCount()) {
     ++counts.passCount;
-    bullet.InvokePass(hit.point, pawnID);
-    if (!bullet.Flies(&fly) || bullet.InPass()) return true;
+    bullet->InvokePass(hit.point, pawnID);
+    if (!(bullet = fly.Live()) || bullet->InPass()) return true;
   }
   if (pierced) ++counts.pierceCount;
   // A bounced bullet rests at the hit point until the next frame.
-  if (ends) bullet.InvokeMoveEnd(hit.point);
+  if (ends) bullet->InvokeMoveEnd(hit.point);
   return true;
 }
 

@@ -11,8 +11,8 @@
 
 namespace battle {
 
+class BulletFly;
 class BulletScript;
-class IBulletFly;
 
 struct LineHits {
   int bounceCount = 0;
@@ -27,7 +27,7 @@ struct LineHits {
 // bounce, and `*homing` (the tracking kind's), when given, is turned off before any event
 // is raised, so that a Pass made by a listener turns it on again. Ends early when a
 // listener stopped or restarted the bullet.
-bool TakeLineHit(BulletScript& bullet, const IBulletFly& fly, const engine::physics::RaycastHit& hit,
-                 const BulletScriptParam& param, LineHits& counts, engine::Vector3& dir, bool* homing = nullptr);
+bool TakeLineHit(const BulletFly& fly, const engine::physics::RaycastHit& hit, const BulletScriptParam& param,
+                 LineHits& counts, engine::Vector3& dir, bool* homing = nullptr);
 
 }  // namespace battle
