@@ -3,22 +3,24 @@
 // fly straight at 30 a second, pierce monsters and bounce off walls without end, so that
 // every one of them flies (and tests for hits) every frame.
 //
-//   BM_BulletUpdate        2,000 straight bullets, one frame of each (their Update)
-//   BM_BulletQueries       the raw physics queries those bullets make in a frame, from the
-//                          same state: the wall ray and the sphere sweep per bullet
-//                          (between batches the bullets fly a frame, untimed)
+//   BM_BulletUpdate        2,000 straight bullets, one frame of each (their Update); beside
+//                          each batch, untimed by the benchmark, the raw physics queries
+//                          those bullets make from the same state (the wall ray and the
+//                          sphere sweep of each): update_ns and queries_ns per bullet, and
+//                          x_queries, the update's cost over the queries'. Measured side by
+//                          side, batch by batch, so the ratio holds on a busy machine.
 //   BM_BattleFrame         whole engine frames of that battle
 //   BM_ReportedHitLua      engine frames of 500 bullets at 60 a second whose every reported
 //                          hit goes to a Lua handler, in the same battle with the 300
 //                          monsters packed 2.5 apart in a walled pen in its middle (the
-//                          other walls outside it), so that hits come every frame
+//                          other walls outside it), so that hits come every frame;
+//                          lua_ns_per_hit is the time spent in the Lua handler per hit
 //   BM_ReportedHitHost     the same with a host handler
 //
-// Items are bullet updates (the last two: reported hits), so items_per_second gives the
-// cost per bullet update (per reported hit); the ratio line of BM_BulletUpdate to
-// BM_BulletQueries is the queries' share of the update cost. The difference between the
-// two hit benchmarks' time per hit is what a Lua handler costs per hit. The counter
-// allocs_per_frame counts every operator new in the timed frames after a warm-up.
+// The benchmarks of one scene share one battle. Items are bullet updates (for the hit
+// benchmarks: reported hits), so items_per_second gives the cost per bullet update (per
+// reported hit, the whole frame's work counted). The counter allocs_per_frame counts every
+// operator new in the timed frames after a warm-up.
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +56,7 @@ using battle::BulletScriptParam;
 using battle::Layer;
 using engine::GameObject;
 using engine::Vector3;
+using Clock = std::chrono::steady_clock;
 
 constexpr float kHalf = 100;  // the arena reaches from -100 to 100 in x and z
 constexpr int kWalls = 500;
@@ -169,41 +172,54 @@ struct Battle {
   }
 };
 
-void BM_BulletUpdate(benchmark::State& state) {
-  Battle b;
-  b.Fire(2000);
-  b.CountHitsInTheHost();
-  b.WarmUp();
-  const int64_t before = benchsupport::AllocationCount();
-  for (auto _ : state) {
-    for (BulletScript* bullet : b.bullets) bullet->Update();
+// One battle for every benchmark of a layout, so that they measure the same objects in the
+// same memory (an engine is current one at a time: a new layout replaces the battle).
+Battle& Shared(Layout layout) {
+  static std::unique_ptr<Battle> battle;
+  if (!battle || battle->layout != layout) {
+    battle.reset();
+    battle = std::make_unique<Battle>(layout);
+    if (layout == Layout::Spread) {
+      battle->Fire(2000);
+      battle->CountHitsInTheHost();
+    } else {
+      battle->Fire(500, 60);
+    }
+    battle->WarmUp();
   }
-  state.counters["allocs_per_frame"] = double(benchsupport::AllocationCount() - before) / double(state.iterations());
-  state.SetItemsProcessed(state.iterations() * int64_t(b.bullets.size()));
+  return *battle;
 }
-BENCHMARK(BM_BulletUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_BulletQueries(benchmark::State& state) {
-  Battle b;
-  b.Fire(2000);
-  b.WarmUp();
-  int64_t found = 0;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_BulletUpdate(benchmark::State& state) {
+  Battle& b = Shared(Layout::Spread);
+  double queries = 0, updates = 0;
+  int64_t found = 0, allocations = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    for (BulletScript* bullet : b.bullets) bullet->Update();
-    state.ResumeTiming();
+    const auto t0 = Clock::now();
     for (BulletScript* bullet : b.bullets) found += Battle::RawQueries(*bullet);
+    const auto t1 = Clock::now();
+    const int64_t before = benchsupport::AllocationCount();
+    for (BulletScript* bullet : b.bullets) bullet->Update();
+    const auto t2 = Clock::now();
+    allocations += benchsupport::AllocationCount() - before;
+    queries += Seconds(t1 - t0);
+    updates += Seconds(t2 - t1);
+    state.SetIterationTime(Seconds(t2 - t1));
   }
+  const double n = double(state.iterations()) * double(b.bullets.size());
+  state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+  state.counters["update_ns"] = updates * 1e9 / n;
+  state.counters["queries_ns"] = queries * 1e9 / n;
+  state.counters["x_queries"] = updates / queries;
   state.counters["found_per_frame"] = double(found) / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * int64_t(b.bullets.size()));
 }
-BENCHMARK(BM_BulletQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BattleFrame(benchmark::State& state) {
-  Battle b;
-  b.Fire(2000);
-  b.CountHitsInTheHost();
-  b.WarmUp();
+  Battle& b = Shared(Layout::Spread);
   const int64_t hits = b.hits;
   const int64_t before = benchsupport::AllocationCount();
   for (auto _ : state) b.engine->Step();
@@ -214,9 +230,13 @@ void BM_BattleFrame(benchmark::State& state) {
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 
 void ReportedHits(benchmark::State& state, bool lua) {
-  Battle b(Layout::Crowd);
+  Battle& b = Shared(Layout::Crowd);
+  for (BulletScript* bullet : b.bullets) bullet->onHit.Clear();
   std::unique_ptr<engine::lua::Machine> machine;
-  b.Fire(500, 60);
+  // With Lua: host listeners just before and after the Lua one, so that the time spent in
+  // the Lua handler (the hit record pushed, the call, its return) is measured hit by hit.
+  Clock::time_point entered;
+  double inLua = 0;
   if (lua) {
     engine::reflect::RegisterEngineClasses();
     RegisterCoreScriptClasses();
@@ -224,22 +244,28 @@ void ReportedHits(benchmark::State& state, bool lua) {
     machine = std::make_unique<engine::lua::Machine>();
     machine->DoString("hits = 0\nfunction Watch(b) b.onHit:Add(function(info) hits = hits + 1 end) end");
     for (BulletScript* bullet : b.bullets) {
+      bullet->onHit.Add([&](const battle::BulletHitInfo&) { entered = Clock::now(); });
       machine->SetGlobal<BulletScript*>("bullet", bullet);
       machine->DoString("Watch(bullet)");
+      bullet->onHit.Add([&](const battle::BulletHitInfo&) { inLua += Seconds(Clock::now() - entered); });
     }
   } else {
     b.CountHitsInTheHost();
   }
   auto hits = [&]() -> int64_t { return lua ? machine->GetGlobal<int64_t>("hits").value_or(0) : b.hits; };
-  b.WarmUp();
+  for (int i = 0; i < 30; ++i) b.engine->Step();
   const int64_t first = hits();
-  const auto start = std::chrono::steady_clock::now();
+  inLua = 0;
+  const auto start = Clock::now();
   for (auto _ : state) b.engine->Step();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = Seconds(Clock::now() - start);
   const int64_t reported = hits() - first;
   state.counters["hits_per_frame"] = double(reported) / double(state.iterations());
   state.counters["ns_per_hit"] = reported > 0 ? seconds * 1e9 / double(reported) : 0;
+  if (lua) state.counters["lua_ns_per_hit"] = reported > 0 ? inLua * 1e9 / double(reported) : 0;
   state.SetItemsProcessed(reported);
+  // The Lua functions go with their machine.
+  for (BulletScript* bullet : b.bullets) bullet->onHit.Clear();
 }
 
 void BM_ReportedHitLua(benchmark::State& state) { ReportedHits(state, true); }
@@ -253,8 +279,6 @@ BENCHMARK(BM_ReportedHitHost)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchsupport::RatioReporter reporter;
-  reporter.AddPair("BM_BulletUpdate", "BM_BulletQueries");
-  reporter.AddPair("BM_BattleFrame", "BM_BulletQueries");
   reporter.AddPair("BM_ReportedHitLua", "BM_ReportedHitHost");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
