@@ -169,6 +169,15 @@ TEST_F(BulletTest, StopDropsTheTrackTargetAndDisposeKeepsIt) {
   b.Stop();
   EXPECT_EQ(b.Fly(), nullptr);
   EXPECT_EQ(b.TrackTarget(), nullptr);
+  // Init keeps a return flight too, but the new flight is the one that flies.
+  b.Return(&target.GetTransform());
+  b.Init(Straight({0, 0, 1}, 64, 100, 0));
+  EXPECT_NE(b.ReturnFly(), nullptr);
+  const Vector3 before = b.GetTransform().Position();
+  Step(1);
+  ExpectNear(b.GetTransform().Position(), before + Vector3(0, 0, 1));
+  b.Stop();
+  EXPECT_EQ(b.ReturnFly(), nullptr);
 }
 
 TEST_F(BulletTest, InitKeepsTheRecordAsGivenAndTheFlightGetsItNormalised) {
