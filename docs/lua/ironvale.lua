@@ -132,6 +132,70 @@ function AudioMixerScript:SetBGMOn(on) end
 ---@param on boolean
 function AudioMixerScript:SetAudioOn(on) end
 
+---The battle's tuning values (lengths in world units, times in seconds, speeds in units per second). Set them, if at all, before a battle starts; no component changes them.
+---@class BattleConfig
+---@field Gravity number an arcing bullet's gravity when its parameters give none; monster jumps
+---@field DropItemGravity number thrown drops and the split-off monster hop
+---@field MonsterBornGravity number a monster thrown in at birth
+---@field PawnMinDistance number safety margin added to every capsule sweep of a moving unit
+---@field BulletRadius number bullet radius when the parameters give 0 or less; laser and guardian sweeps
+---@field BulletMinSpeed number lowest speed of a decelerating straight bullet
+---@field BulletStraightFlyPassCount integer passes granted to a straight or tracking bullet whose parameters set Pass
+---@field BulletDropInitY number height above its target at which a dropping bullet starts
+---@field BulletHitReturnAngleSpeed number no component reads it
+---@field MoveRepulsedDisRate number factor by which each knock-back step shrinks
+---@field MoveRepulsedCount integer steps of a knock-back
+---@field MasterMoveTime number no component reads it
+---@field DropItemThrowTime Engine.List lower and upper bound of a thrown drop's flight time
+---@field DropItemBounceMinSpeed number vertical speed under which a bouncing drop stops bouncing (DropItemGravity × 0.1)
+---@field DropItemCollectSpeed number start speed of a drop flying to its collector
+---@field DropItemCollectAcceleration number acceleration of a drop flying to its collector
+---@field MonsterLookAtTime number a monster's turn towards its move target
+---@field MonsterMeleeAttackInterval number least time between two melee touches of one monster on the player
+---@field MonsterBornThrowSpeed number horizontal speed of a monster thrown in at birth
+---@field AimLineLen number length of each segment of the aiming line
+---@field AimLinePointCount integer points of the aiming line
+---@field WingmanLookAtTime number no component reads it
+---@field WingmanFollowDis number follow distance of a wingman behind the player
+---@field GuardianRadianSpeed number radians a second of a guardian circling its owner (4π/3)
+---@field GuardianRotateRadius number radius of that circle
+---@field GuardianHeight number height of that circle above the owner
+---@field MoveEventInterval number distance a monster travels between two move events
+---@field FlyHeight number height from which a wingman flies in and to which it flies away
+---@field DrawLineHitInterval number least time between two hits of one drawn line
+---@field LaserHitInterval number least time between two hits of one laser beam
+BattleConfig = {}
+
+---The battle's one random generator: every random choice of the battle comes from it, so a battle with the same seed and the same inputs replays identically. Seed it when a battle starts; a new engine starts from seed 0.
+---@class BattleRandom
+---@field Seed integer the seed last set
+---@field Draws integer numbers drawn since the seed was set
+BattleRandom = {}
+
+---restarts the stream from this seed
+---@param seed integer
+function BattleRandom.SetSeed(seed) end
+
+---a float in [0, 1], both ends included
+---@return number
+function BattleRandom.Value() end
+
+---a float in [min, max], both ends included
+---@param min number
+---@param max number
+---@return number
+function BattleRandom.Range(min, max) end
+
+---an integer in [min, max), max excluded; min when max is not above it
+---@param min integer
+---@param max integer
+---@return integer
+function BattleRandom.RangeInt(min, max) end
+
+---a unit vector, uniform over the sphere
+---@return Engine.Vector3
+function BattleRandom.OnUnitSphere() end
+
 ---A Bezier curve of any degree through its control points, evaluated in single precision.
 ---@class BezierMaker
 ---@overload fun(ctrlNodes: Engine.List): BezierMaker
@@ -170,6 +234,293 @@ BuildUtils = {}
 ---@param targetVersion string
 ---@return boolean
 function BuildUtils.CheckIsNewVersion(sourceVersion, targetVersion) end
+
+---Flight kind 10: a random cubic Bezier curve (BattleRandom) to TargetPosition in distance / Speed seconds, hitting only layers 11 and up on the way; its arrival is a hit without pawn.
+---@class BulletFlyBezier : IBulletFly
+---@field TargetLayerMask integer the mask in effect, bits 0 to 10 cleared
+---@field TotalTime number the flight time, distance / Speed
+BulletFlyBezier = {}
+
+function BulletFlyBezier:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyBezier:Pass(dir) end
+
+---makes the curve from here to the target and restarts its clock
+function BulletFlyBezier:BuildBezier() end
+
+---the curve's point; 0 the start, 1 the target
+---@param progress number
+---@return Engine.Vector3
+function BulletFlyBezier:PointAt(progress) end
+
+---Flight kind 7: straight at Speed, bending at a random speed between FlyParam1 and FlyParam2 degrees a second (BattleRandom) until past ±90°; ends at any hit.
+---@class BulletFlyCrook : IBulletFly
+---@field AngleSpeed number the bend speed drawn, degrees a second
+---@field CurAngle number the bend so far, degrees
+BulletFlyCrook = {}
+
+function BulletFlyCrook:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyCrook:Pass(dir) end
+
+---Flight kind 3: waits FlyParam1 seconds 33 above TargetPosition, then falls at Speed; its landing, at ground level, is its only hit.
+---@class BulletFlyDrop : IBulletFly
+---@field StartTime number when the fall begins
+BulletFlyDrop = {}
+
+function BulletFlyDrop:Update() end
+
+---new direction; range and time restart
+---@param dir Engine.Vector3
+function BulletFlyDrop:Pass(dir) end
+
+---Flight kind 6: a flame that never moves; Speed seconds after it starts it reports every hit over MaxDistance and ends, every frame.
+---@class BulletFlyFlamer : IBulletFly
+---@field HitTime number when it first fires
+BulletFlyFlamer = {}
+
+function BulletFlyFlamer:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyFlamer:Pass(dir) end
+
+---Flight kind 4: a chain from the bullet to one unit above TargetPosition, swept every frame without moving; ends at the target point every frame.
+---@class BulletFlyFxChain : IBulletFly
+---@field TotalDis number the span's length
+BulletFlyFxChain = {}
+
+function BulletFlyFxChain:Update() end
+
+---ends the flight where the bullet is
+---@param dir Engine.Vector3
+function BulletFlyFxChain:Pass(dir) end
+
+---Flight kind 5: a beam to MaxDistance or the first wall, less 2, made every frame: every hit along it nearest first, a pass on the nearest pawn, a bounce at the wall while bounces are left; ends every frame.
+---@class BulletFlyLaser : IBulletFly
+---@field BounceCount integer bounces raised
+---@field PierceCount integer pawns reported, over every frame the beam lives
+BulletFlyLaser = {}
+
+function BulletFlyLaser:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyLaser:Pass(dir) end
+
+---Flight kind 2: an arc through TargetPosition at Speed horizontally, clearing walls for the first half of its flight time; ends at any hit or on landing.
+---@class BulletFlyParabolic : IBulletFly
+---@field TotalTime number the planned flight time
+---@field YSpeed number the start vertical speed
+---@field Gravity number the gravity in effect
+BulletFlyParabolic = {}
+
+function BulletFlyParabolic:Update() end
+
+---ends the flight where the shell is
+---@param dir Engine.Vector3
+function BulletFlyParabolic:Pass(dir) end
+
+---Flight kind 9: a sine wave about the direction at Speed, wavelength FlyParam1 and amplitude FlyParam2 (1 when 0 or less); ends at any hit.
+---@class BulletFlySine : IBulletFly
+---@field Wavelength number
+---@field Amplitude number
+BulletFlySine = {}
+
+function BulletFlySine:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlySine:Pass(dir) end
+
+---Flight kind 1: straight, with a speed change after FlyParam1 units (FlyParam2 a second); walls by the thin ray, the rest by the sphere; pierces, bounces and passes as the record allows.
+---@class BulletFlyStraight : IBulletFly
+---@field Speed number the current speed
+---@field BounceCount integer bounces made
+---@field PierceCount integer units pierced
+---@field PassCount integer passes offered
+BulletFlyStraight = {}
+
+function BulletFlyStraight:Update() end
+
+---new direction; the range restarts here
+---@param dir Engine.Vector3
+function BulletFlyStraight:Pass(dir) end
+
+---the wall ray and the sphere, the nearer winning: hit, RaycastHit
+---@param moveDis number
+---@return boolean
+---@return Engine.RaycastHit
+function BulletFlyStraight:CheckHit(moveDis) end
+
+---Flight kind 8: the straight kind at constant Speed, homing on the track target past FlyParam2 units at FlyParam1 degrees a second until its first hit.
+---@class BulletFlyTrack : IBulletFly
+---@field Direction Engine.Vector3 its own flight direction
+---@field Tracking boolean homing is on
+---@field BounceCount integer bounces made
+---@field PierceCount integer units pierced
+---@field PassCount integer passes offered
+BulletFlyTrack = {}
+
+function BulletFlyTrack:Update() end
+
+---new direction; the range restarts; homing on again
+---@param dir Engine.Vector3
+function BulletFlyTrack:Pass(dir) end
+
+---What a bullet's hit event carries. A copy.
+---@class BulletHitInfo
+---@field PawnID integer the hit pawn's id; 0 for a wall, the ground or another obstacle without pawn
+---@field Position Engine.Vector3 the hit point
+---@field Normal Engine.Vector3 the surface normal there, or (0, 0, 1) for a landing without a surface
+---@field PierceCount integer pawns pierced before this hit
+---@field BounceCount integer bounces made so far, one made at this hit included
+---@overload fun(): BulletHitInfo
+BulletHitInfo = {}
+
+---A bullet's flight back to a node (BulletScript.Return): over the ground at Speed, reporting what it crosses; ends within 0.5 of the node, at an obstacle, or beyond MaxDistance.
+---@class BulletReturnFly
+---@field Target Engine.Transform? the node it returns to
+BulletReturnFly = {}
+
+---one frame of the return
+function BulletReturnFly:Update() end
+
+---A bullet: Init starts the flight kind its record names; it steps every frame and reports through onMoveEnd, onHit, onHitBullet, onPass and onBounce. It never ends itself: after onMoveEnd it goes on until Stop.
+---@class BulletScript : Engine.Component
+---@field onMoveEnd Engine.Event the flight has ended: (position)
+---@field onHit Engine.Event a pawn, a wall or the ground was hit: (BulletHitInfo)
+---@field onHitBullet Engine.Event another bullet was hit: (id, point, normal)
+---@field onPass Engine.Event the bullet may pass a pawn; call SetPass to let it: (point, pawnID)
+---@field onBounce Engine.Event a beam bounces: (point, new direction, bounce count)
+---@field ID integer
+---@field Radius number the hit sphere's radius in effect
+---@field InPass boolean
+---@field BonusPassCount integer
+---@field TrackTarget Engine.GameObject?
+---@field Param BulletScriptParam a copy of the record given to Init, its LastHitPawnID kept up to date
+---@field Fly IBulletFly? the running flight kind, or nil
+---@field ReturnFly BulletReturnFly? the running return flight, or nil
+BulletScript = {}
+
+---starts the flight kind of param.FlyType
+---@param param BulletScriptParam
+function BulletScript:Init(param) end
+
+---drops the flight, the return flight and the track target; no event
+function BulletScript:Stop() end
+
+---drops the flight and the return flight
+function BulletScript:Dispose() end
+
+---redirects the flight; without one, onMoveEnd where it is
+---@param dir Engine.Vector3
+function BulletScript:Pass(dir) end
+
+---Stop, then fly back to this node
+---@param target Engine.Transform?
+function BulletScript:Return(target) end
+
+---during onPass: the bullet goes on through the pawn
+function BulletScript:SetPass() end
+
+---one more pass in this flight
+function BulletScript:BonusPass() end
+
+---the homing kind's target
+---@param target Engine.GameObject?
+function BulletScript:SetTrackTarget(target) end
+
+---where this frame's hit tests start
+---@param first boolean
+---@param dir Engine.Vector3
+---@return Engine.Vector3
+function BulletScript:GetHitOrigin(first, dir) end
+
+---how long they are
+---@param first boolean
+---@param moveDis number
+---@return number
+function BulletScript:GetHitCheckDis(first, moveDis) end
+
+---the sphere sweep: hit, RaycastHit
+---@param first boolean
+---@param dir Engine.Vector3
+---@param moveDis number
+---@param layerMask integer
+---@return boolean
+---@return Engine.RaycastHit
+function BulletScript:CheckHit(first, dir, moveDis, layerMask) end
+
+---a thin ray along the centre line against walls only: hit, RaycastHit
+---@param first boolean
+---@param dir Engine.Vector3
+---@param moveDis number
+---@return boolean
+---@return Engine.RaycastHit
+function BulletScript:CheckHitWall(first, dir, moveDis) end
+
+---the sphere sweep, every hit into the buffer, nearest first; how many
+---@param first boolean
+---@param dir Engine.Vector3
+---@param moveDis number
+---@param hitInfoBuffer Engine.RaycastHitBuffer
+---@param layerMask integer
+---@return integer
+function BulletScript:CheckHitAll(first, dir, moveDis, hitInfoBuffer, layerMask) end
+
+---@param position Engine.Vector3
+function BulletScript:InvokeMoveEnd(position) end
+
+---raises onHit unless the pawn is the one last reported
+---@param pawn PawnScript?
+---@param position Engine.Vector3
+---@param hitNormal Engine.Vector3
+---@param pierceCount integer
+---@param bounceCount integer
+function BulletScript:InvokeHit(pawn, position, hitNormal, pierceCount, bounceCount) end
+
+---raises onHitBullet unless that bullet is gone or the one last reported
+---@param bullet BulletScript?
+---@param position Engine.Vector3
+---@param normal Engine.Vector3
+function BulletScript:InvokeHitBullet(bullet, position, normal) end
+
+---clears InPass, then raises onPass
+---@param origin Engine.Vector3
+---@param pawnID integer
+function BulletScript:InvokePass(origin, pawnID) end
+
+---@param origin Engine.Vector3
+---@param dir Engine.Vector3
+---@param bounceCount integer
+function BulletScript:InvokeBounce(origin, dir, bounceCount) end
+
+---What starts a bullet (BulletScript.Init); a table of its fields serves as well. A copy.
+---@class BulletScriptParam
+---@field ID integer the bullet's identity, reported to bullets it hits or is hit by
+---@field Radius number the hit sphere's radius; 0 or less: BattleConfig.BulletRadius
+---@field FlyType integer the flight kind, 1 to 10; any other value: no flight
+---@field FlyParam1 number the flight kind's first parameter
+---@field FlyParam2 number the flight kind's second parameter
+---@field CanBeHit boolean the bullet's own sphere collider is on
+---@field Direction Engine.Vector3 launch direction; any length
+---@field TargetPosition Engine.Vector3 the target point of kinds that fly to a point
+---@field Speed number world units a second (the flamer's delay in seconds)
+---@field MaxDistance number range from where the flight, or its last pass, began
+---@field TargetLayerMask integer what the bullet hits
+---@field LastHitPawnID integer a pawn whose hits are not reported until something else was hit (0: none)
+---@field BounceCount integer bounces allowed in all
+---@field CurBounceCount integer bounces made already
+---@field Pass boolean the bullet may pass pawns
+---@field Pierce boolean a pawn hit does not end the flight
+---@field Gravity number the arcing kind's gravity; 0 or less: BattleConfig.Gravity
+---@overload fun(): BulletScriptParam
+BulletScriptParam = {}
 
 ---On a camera: on a screen wider than the design, narrows the viewport to the design's ratio and paints the side bars black before each render.
 ---@class CameraAdapt : Engine.Component
@@ -477,6 +828,17 @@ EventAnalyticsSuperProperties = {}
 ---@field obsidian_chest_key string
 EventAnalyticsUserProperties = {}
 
+---A depth-first search for a descendant by name (or slash path): at every level the direct children before any grandchild, the first subtree in child order winning; the node searched from is never compared.
+---@class FindChildTool
+FindChildTool = {}
+
+---the node found, or nil
+---@param trans Engine.Transform?
+---@param goName string
+---@return Engine.Transform?
+---@overload fun(trans: Engine.Transform?, goName: string, type: table): Engine.Component?
+function FindChildTool.FindChild(trans, goName) end
+
 ---Signed calls to the game server. A call posts to the base URL, "/" and the command; its parameters (a ParamDictionary, or nil for none) get "cmd" set to the command and then "sig" to the signature: the pairs "key=value" of every other parameter, keys in the culture-aware order of the configured locale ("en-US" unless set), joined by "&", followed by the game key, signed with HMAC-SHA256 under the game key and written as 64 lower-case hex digits. Values are written in their text form (see ParamDictionary). The body holds the pairs in insertion order, so the caller's keys come first, then cmd and sig. The callback is a function(status, content) (see HttpHandle).
 ---@class GameHttpTool
 GameHttpTool = {}
@@ -639,6 +1001,17 @@ function HttpSender.PostTimeout(url, param, timeout, callback) end
 ---@param handle HttpHandle
 function HttpSender.Remove(handle) end
 
+---A flight kind of a bullet: Update steps one frame, Pass redirects it after a pass.
+---@class IBulletFly
+IBulletFly = {}
+
+---one frame of flight
+function IBulletFly:Update() end
+
+---redirect after a pass
+---@param dir Engine.Vector3
+function IBulletFly:Pass(dir) end
+
 ---A pool of message objects of one type.
 ---@class IProtoPool
 IProtoPool = {}
@@ -672,6 +1045,21 @@ IPv6SupportMidleware = {}
 ---@return string
 ---@return Networks.AddressFamily
 function IPv6SupportMidleware.getIPType(serverIp, serverPorts) end
+
+---The physics layers of the battle scene, and two masks made of them (bit n stands for layer n).
+---@class Layer
+---@field Player integer
+---@field Monster integer
+---@field Scene integer
+---@field Bullet integer
+---@field TileWall integer
+---@field TileWater integer
+---@field Wingman integer
+---@field Guardian integer
+---@field MonsterBulletBlock integer
+---@field StaticBlockLayer integer
+---@field BulletBlockLayer integer
+Layer = {}
 
 ---Raised when a listener is added to an event whose listeners have another signature.
 ---@class ListenerException
@@ -1035,6 +1423,103 @@ ParamDictionary = {}
 ---@class ParticleScaleAdapt : Engine.Component
 ParticleScaleAdapt = {}
 
+---A unit's hit flash: a white rim for frames 0 to 3, a red one for 4 to 7, none from 8; made by PawnScript.Init over the unit's renderers.
+---@class PawnHitFlash
+---@field Over boolean no flash runs
+---@field Frame integer frames since the flash started
+PawnHitFlash = {}
+
+---starts the flash again from frame 0
+function PawnHitFlash:Show() end
+
+---one frame of the flash
+function PawnHitFlash:Update() end
+
+---"_RimColor" and "_RimPower" on every collected renderer's own material
+---@param color Engine.Color
+---@param power number
+function PawnHitFlash:SetRimLight(color, power) end
+
+---forgets the collected renderers
+function PawnHitFlash:Clear() end
+
+---The unit component on every battle unit: its identity, kind, muzzles, attack position and direction, and its hit and dying flashes.
+---@class PawnScript : Engine.Component
+---@field PawnType string one of the PawnType strings; empty until set
+---@field PawnID integer the unit's identity; distinct units carry distinct ids; 0 means no pawn
+---@field Movable boolean kept for the scripts; no component reads it
+---@field MuzzleFx Engine.GameObject? where the muzzle flash effect is placed
+---@field Muzzle Engine.GameObject? fire point 0
+---@field Muzzle1 Engine.GameObject?
+---@field Muzzle2 Engine.GameObject?
+---@field Muzzle3 Engine.GameObject?
+---@field Muzzle4 Engine.GameObject?
+---@field Muzzle5 Engine.GameObject?
+---@field Muzzle6 Engine.GameObject?
+---@field Muzzle7 Engine.GameObject?
+---@field Muzzle8 Engine.GameObject?
+---@field Muzzle9 Engine.GameObject?
+---@field Radius number the body radius given to Init
+---@field Turret TurretScript? the turret found by Init; nil without one
+---@field HitFlash PawnHitFlash? nil before Init and after Dispose
+---@field WaitDeadFlash PawnWaitDeadFlash? nil until ShowWaitDeadFlash
+---@field MuzzleCount integer
+PawnScript = {}
+
+---stores the body radius, finds the turret on the same object, makes the hit flash over the renderers
+---@param radius number
+function PawnScript:Init(radius) end
+
+---restarts the hit flash at frame 0
+function PawnScript:ShowHitFlash() end
+
+---starts the dying flash, once; hit flashes stop showing
+function PawnScript:ShowWaitDeadFlash() end
+
+---drops both flashes, leaving a white rim of power 0
+function PawnScript:Dispose() end
+
+---0: Muzzle, 1 to 9: Muzzle1 to Muzzle9, else nil
+---@param index integer
+---@return Engine.GameObject?
+function PawnScript:GetMuzzle(index) end
+
+---the muzzle's world position, else the turret's attack position, else the unit's position
+---@param index integer
+---@return Engine.Vector3
+function PawnScript:GetAttackPosition(index) end
+
+---@return Engine.Vector3
+function PawnScript:GetPosition() end
+
+---the turret's attack direction, else the unit's forward with y set to 0 (not renormalised)
+---@return Engine.Vector3
+function PawnScript:GetAttackDirection() end
+
+---the turret's muzzle object; nil without one
+---@return Engine.GameObject?
+function PawnScript:GetMasterMuzzle() end
+
+---MuzzleFx, else the turret's muzzle object, else the unit's object
+---@return Engine.GameObject?
+function PawnScript:GetMuzzleFx() end
+
+---What kind of unit a pawn is: triggers react only to "Player"; bullets treat a "Scene" pawn like a wall.
+---@class PawnType
+---@field Player string
+---@field Monster string
+---@field Wingman string
+---@field Scene string
+PawnType = {}
+
+---A dying unit's flash: red, white and off in turns of two frames, brighter by 0.2 every three frames.
+---@class PawnWaitDeadFlash
+---@field Frame integer frames since the flash started
+PawnWaitDeadFlash = {}
+
+---one frame of the flash
+function PawnWaitDeadFlash:Update() end
+
 ---Encodes and decodes the battle messages in the standard protocol-buffer encoding, pooled.
 ---@class ProtoBufSerializer
 ---@field Instance ProtoBufSerializer
@@ -1115,6 +1600,64 @@ function PushNotification.RemoveAllPushNotification() end
 ---On a raw image: on a screen wider than the design, shows the centred section of its texture.
 ---@class RawImageAdapt : Engine.Component
 RawImageAdapt = {}
+
+---Reusable 20-record hit buffers for the all-hits queries, first in, first out. Return each buffer in the frame you took it.
+---@class RaycastHitPool
+---@field Count integer buffers waiting in the queue
+---@field BufferLength integer
+RaycastHitPool = {}
+
+---the oldest returned buffer, or a new Engine.RaycastHitBuffer of 20 records
+---@return Engine.RaycastHitBuffer?
+function RaycastHitPool.GetRaycastHitBuff() end
+
+---puts a buffer back at the end
+---@param raycast Engine.RaycastHitBuffer?
+function RaycastHitPool.RecycleRaycastHit(raycast) end
+
+---Physics queries shaped for the battle; each answers whether something on the layer mask was hit.
+---@class RaycastTool
+RaycastTool = {}
+
+---a ray at height 0.5 from above `from` to above `to`, as long as their horizontal distance
+---@param from Engine.Vector3
+---@param to Engine.Vector3
+---@param layerMask integer
+---@return boolean
+function RaycastTool.CheckHitFromTo(from, to, layerMask) end
+
+---a ray from `from` along `direction`, `distance` long
+---@param from Engine.Vector3
+---@param direction Engine.Vector3
+---@param distance number
+---@param layerMask integer
+---@return boolean
+function RaycastTool.CheckHitDirection(from, direction, distance, layerMask) end
+
+---a sweep of the collider's capsule, upright whatever the node's rotation
+---@param capsule Engine.CapsuleCollider
+---@param dir Engine.Vector3
+---@param maxDistance number
+---@param layerMask integer
+---@return boolean
+function RaycastTool.CapsuleCast(capsule, dir, maxDistance, layerMask) end
+
+---the same sweep; the first hit as a second result
+---@param capsule Engine.CapsuleCollider
+---@param dir Engine.Vector3
+---@param maxDistance number
+---@param layerMask integer
+---@return boolean
+---@return Engine.RaycastHit
+function RaycastTool.CapsuleCastHit(capsule, dir, maxDistance, layerMask) end
+
+---a sweep of the collider's box, turned with its node
+---@param box Engine.BoxCollider
+---@param dir Engine.Vector3
+---@param maxDistance number
+---@param layerMask integer
+---@return boolean
+function RaycastTool.BoxCast(box, dir, maxDistance, layerMask) end
 
 ---Fans game events out to attribution and cloud analytics; play time, tutorial steps, once-only events.
 ---@class ReporterTool
@@ -1207,6 +1750,13 @@ function SceneObjectTool.Instantiate(url) end
 ---@return Engine.GameObject?
 function SceneObjectTool.Find(parent, url) end
 
+---The scene tags of the interface camera, the game camera rig and the game camera.
+---@class Tag
+---@field GuiCamera string
+---@field GameCameraRoot string
+---@field MainCamera string
+Tag = {}
+
 ---@class ThreadCheckAndroidJavaClass
 ThreadCheckAndroidJavaClass = {}
 
@@ -1265,6 +1815,56 @@ function TimeUtil.GetyyyyMMddHHmmssByTimestamp(timestamp) end
 ---@param seconds number
 ---@return integer
 function TimeUtil.RoundToInt32(seconds) end
+
+---The rotating gun of a unit: bound by name to a gun node below the unit, it turns towards an aim target by RotateSpeed of the remaining turn each frame, and answers where and in which direction the gun shoots.
+---@class TurretScript : Engine.Component
+---@field RotateSpeed number fraction of the remaining turn made each frame (0.3)
+---@field Turret Engine.GameObject? the gun object
+---@field MuzzleTrans Engine.Transform? the gun's child "Muzzle", or nil
+---@field TurretName string the path given to Init or Reload
+---@field AimTarget Engine.Transform? the node aimed at, or nil
+TurretScript = {}
+
+---the same as Reload
+---@param turretName string
+---@param aim boolean
+function TurretScript:Init(turretName, aim) end
+
+---binds the gun node at this slash path below the unit (with its child "Muzzle"); clears the target and the pause; logs "<unit>.<path> find turret fail" and changes nothing else when there is none
+---@param turretName string
+---@param aim boolean
+function TurretScript:Reload(turretName, aim) end
+
+---aims at this object from now on; nil keeps the target
+---@param aimTarget Engine.GameObject?
+function TurretScript:StartAim(aimTarget) end
+
+---forgets the target and sets the gun straight at once
+function TurretScript:StopAim() end
+
+---clearing the pause runs one aim step at once
+---@param pause boolean
+function TurretScript:PauseAim(pause) end
+
+---multiplies RotateSpeed; 0 or less stops turning
+---@param ratio number
+function TurretScript:AimRatio(ratio) end
+
+---turns the gun linearly over time to look along dir
+---@param dir Engine.Vector3
+---@param time number
+function TurretScript:Rotate(dir, time) end
+
+---the gun's forward with y set to 0
+---@return Engine.Vector3
+function TurretScript:GetAttackDirection() end
+
+---the muzzle's position, else gun position + (0, 0.2, 0) + 0.2 × attack direction
+---@return Engine.Vector3
+function TurretScript:GetAttackPosition() end
+
+---one aim step
+function TurretScript:TryAim() end
 
 ---On the interface camera: the same viewport narrowing, without painting the bars.
 ---@class UICameraAdapt : Engine.Component
