@@ -48,6 +48,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/EngineClasses.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

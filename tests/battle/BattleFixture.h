@@ -21,6 +21,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "services/Logger.h"
 #include "support/MathExpect.h"
 #include "support/ScriptFixture.h"

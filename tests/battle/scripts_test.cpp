@@ -8,6 +8,7 @@
 #include "BattleFixture.h"
 #include "battle/framework/BattleRandom.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 
 namespace battletest {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/reflect/Script.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::reflect {
 struct TypeInfo;

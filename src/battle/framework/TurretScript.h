@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 class GameObject;

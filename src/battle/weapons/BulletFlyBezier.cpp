@@ -72,7 +72,7 @@ void BulletFlyBezier::Update() {
   }
 }
 
-void BulletFlyBezier::Pass(Vector3 dir) { HOTFIX(Pass, dir); }
+void BulletFlyBezier::Pass([[maybe_unused]] Vector3 dir) { HOTFIX(Pass, dir); }
 
 int BulletFlyBezier::TargetLayerMask() const {
   HOTFIX(TargetLayerMask);

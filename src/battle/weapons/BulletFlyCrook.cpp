@@ -41,7 +41,7 @@ void BulletFlyCrook::Update() {
   if (glm::length(next - _startPosition) > _param.MaxDistance) s->InvokeMoveEnd(next);
 }
 
-void BulletFlyCrook::Pass(Vector3 dir) { HOTFIX(Pass, dir); }
+void BulletFlyCrook::Pass([[maybe_unused]] Vector3 dir) { HOTFIX(Pass, dir); }
 
 float BulletFlyCrook::AngleSpeed() const {
   HOTFIX(AngleSpeed);

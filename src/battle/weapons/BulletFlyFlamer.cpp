@@ -38,7 +38,7 @@ void BulletFlyFlamer::Update() {
   _first = false;
 }
 
-void BulletFlyFlamer::Pass(Vector3 dir) { HOTFIX(Pass, dir); }
+void BulletFlyFlamer::Pass([[maybe_unused]] Vector3 dir) { HOTFIX(Pass, dir); }
 
 float BulletFlyFlamer::HitTime() const {
   HOTFIX(HitTime);

@@ -35,7 +35,7 @@ void BulletFlyFxChain::Update() {
   _first = false;
 }
 
-void BulletFlyFxChain::Pass(Vector3 dir) {
+void BulletFlyFxChain::Pass([[maybe_unused]] Vector3 dir) {
   HOTFIX(Pass, dir);
   if (BulletScript* s = Live()) s->InvokeMoveEnd(s->GetTransform().Position());
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/HitBuffers.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace battle {
 
@@ -74,7 +75,7 @@ void BulletFlyLaser::Update() {
   s->InvokeMoveEnd(node.Position());
 }
 
-void BulletFlyLaser::Pass(Vector3 dir) { HOTFIX(Pass, dir); }
+void BulletFlyLaser::Pass([[maybe_unused]] Vector3 dir) { HOTFIX(Pass, dir); }
 
 int BulletFlyLaser::BounceCount() const {
   HOTFIX(BounceCount);

@@ -65,7 +65,7 @@ void BulletFlyParabolic::Update() {
   }
 }
 
-void BulletFlyParabolic::Pass(Vector3 dir) {
+void BulletFlyParabolic::Pass([[maybe_unused]] Vector3 dir) {
   HOTFIX(Pass, dir);
   if (BulletScript* s = Live()) s->InvokeMoveEnd(s->GetTransform().Position());
 }

@@ -44,7 +44,7 @@ void BulletFlySine::Update() {
   if (glm::length(p - _startPosition) > _param.MaxDistance) s->InvokeMoveEnd(p);
 }
 
-void BulletFlySine::Pass(Vector3 dir) { HOTFIX(Pass, dir); }
+void BulletFlySine::Pass([[maybe_unused]] Vector3 dir) { HOTFIX(Pass, dir); }
 
 float BulletFlySine::Wavelength() const {
   HOTFIX(Wavelength);

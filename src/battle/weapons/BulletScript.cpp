@@ -22,6 +22,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace battle {
 

@@ -23,6 +23,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 class GameObject;
