@@ -2,6 +2,7 @@
 
 #include "engine/reflect/EngineClasses.h"
 #include "battle/framework/ScriptClasses.h"
+#include "battle/units/ScriptClasses.h"
 #include "battle/weapons/ScriptClasses.h"
 #include "core/ScriptClasses.h"
 #include "launch/ScriptClasses.h"
@@ -25,6 +26,7 @@ void RegisterScriptClasses() {
   RegisterLuahostScriptClasses();
   battle::RegisterFrameworkScriptClasses();
   battle::RegisterWeaponsScriptClasses();
+  battle::RegisterUnitsScriptClasses();
 }
 
 void UseScriptClasses() {
