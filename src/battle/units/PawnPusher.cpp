@@ -83,7 +83,7 @@ void PawnPusher::Bind(engine::reflect::ClassBuilder<PawnPusher>& c) {
   c.Doc(
       "Lets a moving unit shove the blocking monsters ahead of it by a third of its motion; made with the unit's "
       "object (its character controller, else its capsule collider).");
-  c.Constructor<engine::GameObject*>();
+  c.Constructor<engine::GameObject*>().Params({"unit"});
   c.Method("TryPush", &PawnPusher::TryPush)
       .Params({"position", "motion"})
       .Doc(
