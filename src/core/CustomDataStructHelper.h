@@ -4,4 +4,4 @@
 
 #include "engine/scene/MonoSingleton.h"
 
-class CustomDataStructHelper final : public MonoSingleton<CustomDataStructHelper> {};
+class CustomDataStructHelper final : public engine::MonoSingleton<CustomDataStructHelper> {};

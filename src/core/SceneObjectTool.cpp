@@ -46,7 +46,7 @@ engine::GameObject* SceneObjectTool::Instantiate(std::string_view url) {
 
 engine::GameObject* SceneObjectTool::Find(engine::Ref<engine::GameObject> parent, std::string_view url) {
   HOTFIX_STATIC(Find, parent, url);
-  if (EngineObjectExtention::IsNull(parent)) return nullptr;
+  if (engine::EngineObjectExtention::IsNull(parent)) return nullptr;
   engine::Transform* node = &parent->GetTransform();
   size_t start = 0;
   while (true) {

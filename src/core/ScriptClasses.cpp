@@ -22,6 +22,6 @@ void RegisterCoreScriptClasses() {
   Register<BezierMaker>();
   Register<SceneObjectTool>();
   Register<AudioMixerScript>();
-  Register<EngineObjectExtention>();
+  Register<engine::EngineObjectExtention>();
   Register<GetRenders>();
 }

@@ -25,7 +25,7 @@ class Settings;
 }
 class AssetBundleUpdater;
 
-class DevReload final : public MonoSingleton<DevReload> {
+class DevReload final : public engine::MonoSingleton<DevReload> {
  public:
   // "dev_reload.poll_seconds", 2 when absent; throws engine::SettingsError naming the key
   // when it is not a positive number.

@@ -155,7 +155,7 @@ void UINoticeTip::Dispose() {
   HOTFIX(Dispose);
   if (viewObject_) engine::Object::Destroy(viewObject_.Get());
   viewObject_.Reset();
-  MonoSingleton<UINoticeTip>::Dispose();
+  engine::MonoSingleton<UINoticeTip>::Dispose();
 }
 
 void UINoticeTip::ResetView(bool isShow) {
@@ -190,7 +190,7 @@ void UINoticeTip::Response::Bind(engine::reflect::ClassBuilder<Response>& c) {
 
 void UINoticeTip::Bind(engine::reflect::ClassBuilder<UINoticeTip>& c) {
   c.Doc("The launcher's modal message box: a title, a message and one, two or three buttons.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.Nested<Response>();
   c.StaticProperty("LastClickIndex", &LastClickIndex).Doc("the last pressed button; -1 while a box is open and unanswered");
   c.Property("IsShowing", &UINoticeTip::IsShowing);

@@ -17,7 +17,7 @@
 #include "engine/scene/MonoSingleton.h"
 #include "engine/ui/Widgets.h"
 
-class UINoticeTip : public MonoSingleton<UINoticeTip> {
+class UINoticeTip : public engine::MonoSingleton<UINoticeTip> {
   SCRIPT_CLASS(UINoticeTip)
 
  public:

@@ -25,7 +25,7 @@
 #include "engine/scene/MonoSingleton.h"
 #include "luahost/LuaUpdater.h"
 
-class LuaManager final : public MonoSingleton<LuaManager> {
+class LuaManager final : public engine::MonoSingleton<LuaManager> {
   SCRIPT_CLASS(LuaManager)
 
  public:

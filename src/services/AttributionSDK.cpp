@@ -74,7 +74,7 @@ void AttributionSDK::SetCustomerUserId(const std::string& id) {
 
 void AttributionSDK::Bind(engine::reflect::ClassBuilder<AttributionSDK>& c) {
   c.Doc("The install-attribution service; its conversion callbacks are written to the service's log.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.Constant("RevenueKey", RevenueKey);
   c.Method("Initialize", &AttributionSDK::Initialize);
   c.Method("OnConversionDataReceived", &AttributionSDK::OnConversionDataReceived).Params({"payload"});

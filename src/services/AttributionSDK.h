@@ -13,7 +13,7 @@ namespace services {
 class AttributionService;
 }
 
-class AttributionSDK : public MonoSingleton<AttributionSDK> {
+class AttributionSDK : public engine::MonoSingleton<AttributionSDK> {
   SCRIPT_CLASS(AttributionSDK)
 
  public:

@@ -84,7 +84,7 @@ void LoggerHelper::Dispose() {
   HOTFIX(Dispose);
   DiscardPending();
   frontList.clear();
-  MonoSingleton<LoggerHelper>::Dispose();
+  engine::MonoSingleton<LoggerHelper>::Dispose();
 }
 
 void LoggerHelper::OnDestroy() {
@@ -106,7 +106,7 @@ void LoggerHelper::log_info::Bind(engine::reflect::ClassBuilder<log_info>& c) {
 
 void LoggerHelper::Bind(engine::reflect::ClassBuilder<LoggerHelper>& c) {
   c.Doc("Brings log messages from other threads to the main thread, forwards the engine's errors, runs the upload timer.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.NestedEnum<LOG_TYPE>([](engine::reflect::EnumBuilder<LOG_TYPE>& e) {
     e.Name("LOG_TYPE").Value("LOG", LOG_TYPE::LOG).Value("LOG_ERR", LOG_TYPE::LOG_ERR);
   });

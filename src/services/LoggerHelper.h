@@ -18,7 +18,7 @@
 #include "engine/reflect/Script.h"
 #include "engine/scene/MonoSingleton.h"
 
-class LoggerHelper : public MonoSingleton<LoggerHelper> {
+class LoggerHelper : public engine::MonoSingleton<LoggerHelper> {
   SCRIPT_CLASS(LoggerHelper)
 
  public:
