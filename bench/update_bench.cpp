@@ -40,6 +40,8 @@
 #include "support/LoopbackServer.h"
 #include "support/StaticFiles.h"
 
+using services::ThreadUtil;
+
 namespace {
 
 namespace fs = std::filesystem;

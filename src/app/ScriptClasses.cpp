@@ -17,7 +17,7 @@ namespace app {
 void RegisterScriptClasses() {
   engine::reflect::RegisterEngineClasses();
   RegisterCoreScriptClasses();
-  RegisterServicesScriptClasses();
+  services::RegisterServicesScriptClasses();
   RegisterLaunchScriptClasses();
   RegisterRenderScriptClasses();
   RegisterResourcesScriptClasses();

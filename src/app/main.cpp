@@ -33,6 +33,8 @@
 #include "packer/Packer.h"
 #include "services/ThreadUtil.h"
 
+using services::ThreadUtil;
+
 namespace {
 
 constexpr int kExitUsage = 2;

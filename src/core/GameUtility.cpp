@@ -18,6 +18,8 @@
 #include "engine/storage/ConfinedPath.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace fs = std::filesystem;
 
 namespace {

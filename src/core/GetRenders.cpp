@@ -7,6 +7,8 @@
 #include "engine/scene/GameObject.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 GetRenders::GetRenders() { HOTFIX_CTOR(); }
 
 void GetRenders::Awake() {

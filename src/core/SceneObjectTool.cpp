@@ -11,6 +11,8 @@
 #include "engine/storage/BuiltinResources.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace {
 
 // Makes the object tree of the template file `file` (the JSON form of engine/assets/

@@ -44,6 +44,8 @@
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using AssetBundles::ResourceWebRequester;
+using services::Logger;
+using services::ReporterTool;
 
 namespace {
 

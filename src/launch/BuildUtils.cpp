@@ -13,6 +13,9 @@
 #include "services/Logger.h"
 #include "services/StackTraceText.h"
 
+using services::GetStackTrace;
+using services::Logger;
+
 namespace {
 
 std::vector<std::string_view> Split(std::string_view s) {

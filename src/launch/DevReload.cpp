@@ -15,6 +15,7 @@
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::ResourceWebRequester;
+using services::Logger;
 
 namespace {
 

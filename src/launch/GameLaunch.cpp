@@ -27,6 +27,11 @@
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
+using services::EventAnalyticsSDK;
+using services::Logger;
+using services::LoggerHelper;
+using services::ReporterTool;
+using services::SDK;
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include "services/Logger.h"
 #include "services/ScriptCallbacks.h"
 
+using services::InvokeLogged;
+using services::Logger;
+
 namespace {
 struct NoticeStatics {
   int lastClickIndex = 0;

@@ -22,6 +22,8 @@
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace {
 
 // A module name inside a chunk's single-quoted string.

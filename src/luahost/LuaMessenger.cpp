@@ -10,6 +10,8 @@
 #include "luahost/ValueCast.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 engine::OrderedMap<std::string, const engine::reflect::TypeInfo*> LuaMessenger::MessageNameTypeMap;
 
 namespace {

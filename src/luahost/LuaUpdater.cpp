@@ -7,6 +7,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace {
 
 void LogFailure(const char* prefix, const engine::lua::CallError& e) {

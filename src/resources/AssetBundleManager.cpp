@@ -15,6 +15,8 @@
 #include "resources/ResourceSettings.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace AssetBundles {
 
 std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object) {

@@ -14,6 +14,8 @@
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace AssetBundles {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "services/backend/AttributionService.h"
 #include "services/backend/ServiceJournal.h"
 
+namespace services {
+
 services::AttributionService& AttributionSDK::Service() {
   HOTFIX_STATIC(Service);
   return services::ServiceBackend<services::AttributionService>::Get();
@@ -85,3 +87,5 @@ void AttributionSDK::Bind(engine::reflect::ClassBuilder<AttributionSDK>& c) {
   c.Static("SetAdditionalData", &SetAdditionalData).Params({"data"});
   c.Static("SetCustomerUserId", &SetCustomerUserId).Params({"id"});
 }
+
+}  // namespace services

@@ -11,7 +11,6 @@
 
 namespace services {
 class AttributionService;
-}
 
 class AttributionSDK : public engine::MonoSingleton<AttributionSDK> {
   SCRIPT_CLASS(AttributionSDK)
@@ -34,3 +33,5 @@ class AttributionSDK : public engine::MonoSingleton<AttributionSDK> {
   static void SetCustomerUserId(const std::string& id);
   static services::AttributionService& Service();
 };
+
+}  // namespace services

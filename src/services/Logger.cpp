@@ -18,6 +18,8 @@
 #include "services/ServiceSettings.h"
 #include "services/StackTraceText.h"
 
+namespace services {
+
 namespace {
 const std::string kDefaultSceneName = "Launch";
 const std::string kDefaultBuildLabel = "ironvale-" + std::string(engine::Engine::Version());
@@ -308,3 +310,5 @@ void Logger::Bind(engine::reflect::ClassBuilder<Logger>& c) {
   c.Static("CheckReportError", &CheckReportError);
   c.StaticProperty("useMemory", &useMemory);
 }
+
+}  // namespace services

@@ -9,6 +9,8 @@
 #include "services/Logger.h"
 #include "services/ServiceSettings.h"
 
+namespace services {
+
 namespace {
 constexpr size_t kInitialCapacity = 100;
 
@@ -114,3 +116,5 @@ void LoggerHelper::Bind(engine::reflect::ClassBuilder<LoggerHelper>& c) {
   c.Static("LogToMainThread", &LogToMainThread).Params({"type", "msg"}).Doc("any thread");
   c.Method("CheckReport", &LoggerHelper::CheckReport);
 }
+
+}  // namespace services

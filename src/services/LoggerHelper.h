@@ -18,6 +18,8 @@
 #include "engine/reflect/Script.h"
 #include "engine/scene/MonoSingleton.h"
 
+namespace services {
+
 class LoggerHelper : public engine::MonoSingleton<LoggerHelper> {
   SCRIPT_CLASS(LoggerHelper)
 
@@ -52,3 +54,5 @@ class LoggerHelper : public engine::MonoSingleton<LoggerHelper> {
   std::vector<log_info> frontList;
   int listenerId_ = 0;
 };
+
+}  // namespace services

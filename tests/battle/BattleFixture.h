@@ -110,9 +110,9 @@ class BattleTest : public testsupport::ScriptTest {
  protected:
   BattleTest() : ScriptTest(&RegisterBattleClasses) {
     E().SetFrameTime(kFrame);
-    Logger::ResetState();
+    services::Logger::ResetState();
   }
-  ~BattleTest() override { Logger::ResetState(); }
+  ~BattleTest() override { services::Logger::ResetState(); }
 
   static GameObject& Place(const std::string& name, Vector3 position, int layer) {
     GameObject& go = GameObject::Create(name);

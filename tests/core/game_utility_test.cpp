@@ -11,6 +11,8 @@
 #include "support/HostFixture.h"
 #include "support/Unprivileged.h"
 
+using services::Logger;
+
 namespace fs = std::filesystem;
 using testsupport::MessageOf;
 

@@ -18,6 +18,8 @@
 #include "services/Logger.h"
 #include "support/ScriptFixture.h"
 
+using services::Logger;
+
 using namespace engine;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "services/Logger.h"
 #include "support/EngineFixture.h"
 
+using services::Logger;
+
 using namespace engine;
 
 namespace {

@@ -26,6 +26,7 @@
 #include "support/ScriptRunner.h"
 
 using GameChannel::ChannelManager;
+using services::Logger;
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "battle_reference.pb.h"
 #include "support/EngineFixture.h"
 
+using services::Logger;
+
 using namespace prototest;
 namespace ref = battle_reference;
 

@@ -17,6 +17,8 @@
 #include "support/TcpTestServer.h"
 #include "support/WaitUntil.h"
 
+using services::Logger;
+
 using namespace Networks;
 using CustomDataStruct::Bytes;
 using CustomDataStruct::StreamBufferPool;

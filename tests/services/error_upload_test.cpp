@@ -9,6 +9,8 @@
 #include "support/ReportFiles.h"
 #include "support/StepUntil.h"
 
+using services::Logger;
+using services::LoggerHelper;
 using testsupport::LoopbackServer;
 using testsupport::RecordedRequest;
 using testsupport::Reply;

@@ -7,6 +7,8 @@
 #include "services/LoggerHelper.h"
 #include "support/HostFixture.h"
 
+using services::Logger;
+using services::LoggerHelper;
 using testsupport::MessageOf;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "support/HostFixture.h"
 #include "support/ReportFiles.h"
 
+using services::Logger;
+using services::LoggerHelper;
 using testsupport::MessageOf;
 
 namespace {

@@ -20,7 +20,7 @@ class HostTest : public EngineTest {
 
   static void ResetHost() {
     engine::CrashReport::Stop();
-    Logger::ResetState();
+    services::Logger::ResetState();
     URLSetting::SERVER_RESOURCE_URL.clear();
     URLSetting::APP_DOWNLOAD_URL.clear();
     URLSetting::LOGIN_URL.clear();
@@ -30,11 +30,11 @@ class HostTest : public EngineTest {
     Config::Debug = false;
     Config::IOS = false;
     Config::NetCheckSwitch = "1,1,1";
-    ThreadUtil::mainThreadId = 0;
+    services::ThreadUtil::mainThreadId = 0;
   }
 
   // The last report line waiting for the upload; empty when none.
-  static std::string LastError() { return Logger::PendingErrors().empty() ? std::string() : Logger::PendingErrors().back(); }
+  static std::string LastError() { return services::Logger::PendingErrors().empty() ? std::string() : services::Logger::PendingErrors().back(); }
 };
 
 // The message part of a report line: what follows " \n ", without the final space.
