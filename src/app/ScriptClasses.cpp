@@ -19,7 +19,7 @@ void RegisterScriptClasses() {
   RegisterCoreScriptClasses();
   services::RegisterServicesScriptClasses();
   RegisterLaunchScriptClasses();
-  RegisterRenderScriptClasses();
+  render::RegisterRenderScriptClasses();
   RegisterResourcesScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();

@@ -27,6 +27,7 @@
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
+using render::Adapt;
 using services::EventAnalyticsSDK;
 using services::Logger;
 using services::LoggerHelper;
