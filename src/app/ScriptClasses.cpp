@@ -16,7 +16,7 @@ namespace app {
 
 void RegisterScriptClasses() {
   engine::reflect::RegisterEngineClasses();
-  RegisterCoreScriptClasses();
+  core::RegisterCoreScriptClasses();
   services::RegisterServicesScriptClasses();
   RegisterLaunchScriptClasses();
   render::RegisterRenderScriptClasses();

@@ -4,4 +4,8 @@
 
 #include "engine/scene/MonoSingleton.h"
 
+namespace core {
+
 class CustomDataStructHelper final : public engine::MonoSingleton<CustomDataStructHelper> {};
+
+}  // namespace core

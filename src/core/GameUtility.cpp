@@ -22,6 +22,8 @@ using services::Logger;
 
 namespace fs = std::filesystem;
 
+namespace core {
+
 namespace {
 
 // A failure with its reason, for the operation's log line.
@@ -467,3 +469,5 @@ void GameUtility::Bind(engine::reflect::ClassBuilder<GameUtility>& c) {
   c.Static("NormalizePath", &GameUtility::NormalizePath).Params({"path"}).Doc("every \\ becomes /");
   c.Static("GetFileExtension", &GameUtility::GetFileExtension).Params({"path"}).Doc("with its dot, in lower case");
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 
 using services::Logger;
 
+namespace core {
+
 GetRenders::GetRenders() { HOTFIX_CTOR(); }
 
 void GetRenders::Awake() {
@@ -27,3 +29,5 @@ void GetRenders::Bind(engine::reflect::ClassBuilder<GetRenders>& c) {
       "and moves their own material instances to the render queue 8000.");
   c.Constant("RenderQueue", kRenderQueue);
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 
 using services::Logger;
 
+namespace core {
+
 namespace {
 
 // Makes the object tree of the template file `file` (the JSON form of engine/assets/
@@ -70,3 +72,5 @@ void SceneObjectTool::Bind(engine::reflect::ClassBuilder<SceneObjectTool>& c) {
       .Params({"parent", "url"})
       .Doc("walks from `parent` one direct child per \"/\"-separated name; nil for an absent parent or a missing step");
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/EngineObjectExtention.h"
 
+namespace core {
+
 void RegisterCoreScriptClasses() {
   using engine::reflect::Register;
   Register<GameUtility>();
@@ -25,3 +27,5 @@ void RegisterCoreScriptClasses() {
   Register<engine::EngineObjectExtention>();
   Register<GetRenders>();
 }
+
+}  // namespace core

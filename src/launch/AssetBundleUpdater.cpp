@@ -44,6 +44,8 @@
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using AssetBundles::ResourceWebRequester;
+using core::CustomDataStructHelper;
+using core::GameUtility;
 using services::Logger;
 using services::ReporterTool;
 

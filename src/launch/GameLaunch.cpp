@@ -27,6 +27,7 @@
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
+using core::GameUtility;
 using render::Adapt;
 using services::EventAnalyticsSDK;
 using services::Logger;

@@ -15,6 +15,7 @@
 #include "resources/ResourceSettings.h"
 #include "services/Logger.h"
 
+using core::GameUtility;
 using services::Logger;
 
 namespace AssetBundles {

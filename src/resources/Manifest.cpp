@@ -7,6 +7,7 @@
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
+using core::GameUtility;
 using services::Logger;
 
 namespace AssetBundles {

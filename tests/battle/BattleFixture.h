@@ -102,7 +102,7 @@ inline int Mask(std::initializer_list<int> layers) {
 
 // The battle's classes and the core utilities they use (BezierMaker).
 inline void RegisterBattleClasses() {
-  RegisterCoreScriptClasses();
+  core::RegisterCoreScriptClasses();
   battle::RegisterWeaponsScriptClasses();
 }
 

@@ -11,6 +11,7 @@
 #include "support/HostFixture.h"
 #include "support/Unprivileged.h"
 
+using core::GameUtility;
 using services::Logger;
 
 namespace fs = std::filesystem;

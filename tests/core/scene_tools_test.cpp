@@ -9,6 +9,10 @@
 #include "engine/storage/BuiltinResources.h"
 #include "support/HostFixture.h"
 
+using core::AudioMixerScript;
+using core::GetRenders;
+using core::SceneObjectTool;
+
 using namespace engine;
 
 namespace {

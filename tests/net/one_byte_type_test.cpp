@@ -15,6 +15,8 @@
 #include "support/ScriptFixture.h"
 #include "support/StepUntil.h"
 
+using core::RegisterCoreScriptClasses;
+
 namespace {
 
 using CustomDataStruct::StreamBufferPool;
