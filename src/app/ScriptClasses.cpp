@@ -21,7 +21,7 @@ void RegisterScriptClasses() {
   RegisterLaunchScriptClasses();
   render::RegisterRenderScriptClasses();
   RegisterResourcesScriptClasses();
-  RegisterNetScriptClasses();
+  net::RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
   battle::RegisterFrameworkScriptClasses();
   battle::RegisterWeaponsScriptClasses();

@@ -16,6 +16,8 @@
 #include "support/StepUntil.h"
 
 using core::RegisterCoreScriptClasses;
+using net::RegisterNetSocketScriptClasses;
+using net::proto::ProtoBufSerializer;
 
 namespace {
 

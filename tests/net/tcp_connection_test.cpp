@@ -17,6 +17,7 @@
 #include "support/TcpTestServer.h"
 #include "support/WaitUntil.h"
 
+using net::tcp::IPv6SupportMidleware;
 using services::Logger;
 
 using namespace Networks;

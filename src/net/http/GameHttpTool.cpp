@@ -7,6 +7,8 @@
 #include "net/http/HttpSender.h"
 #include "net/http/HttpSignature.h"
 
+namespace net::http {
+
 namespace {
 constexpr const char* kBaseUrlKey = "game_http_base_url";
 constexpr const char* kGameKeyKey = "game_http_key";
@@ -118,3 +120,5 @@ void GameHttpTool::Bind(engine::reflect::ClassBuilder<GameHttpTool>& c) {
       .Params({"cmd", "param", "timeout", "callback"})
       .Doc("the same with its own time-out in seconds");
 }
+
+}  // namespace net::http

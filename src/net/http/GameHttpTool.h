@@ -18,6 +18,8 @@
 #include "net/http/KeyCollator.h"
 #include "net/http/ParamDictionary.h"
 
+namespace net::http {
+
 class GameHttpTool {
   SCRIPT_CLASS(GameHttpTool)
 
@@ -55,3 +57,5 @@ class GameHttpTool {
   static inline std::unique_ptr<net::http::HmacSha256> _hmac;
   static inline std::unique_ptr<net::http::KeyCollator> _collator;
 };
+
+}  // namespace net::http

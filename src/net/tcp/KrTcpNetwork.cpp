@@ -54,7 +54,7 @@ void KrTcpNetwork::DoConnect() {
   HOTFIX(DoConnect);
   std::string newIp;
   AddressFamily family;
-  IPv6SupportMidleware::getIPType(mIp, std::to_string(mPort), newIp, family);
+  net::tcp::IPv6SupportMidleware::getIPType(mIp, std::to_string(mPort), newIp, family);
   if (!newIp.empty()) mIp = newIp;
   double timeout = TcpConnectTimeoutSeconds();
   std::shared_ptr<TcpSocket> socket = TcpSocket::Create(family);
