@@ -20,7 +20,7 @@ void RegisterScriptClasses() {
   services::RegisterServicesScriptClasses();
   RegisterLaunchScriptClasses();
   render::RegisterRenderScriptClasses();
-  RegisterResourcesScriptClasses();
+  AssetBundles::RegisterResourcesScriptClasses();
   net::RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
   battle::RegisterFrameworkScriptClasses();

@@ -20,6 +20,8 @@
 #include "support/ScriptRunner.h"
 #include "support/StepUntil.h"
 
+using AssetBundles::RegisterResourcesScriptClasses;
+
 namespace {
 
 class ResourcesScriptTest : public testsupport::ResourcesTest, public testsupport::ScriptRunner {
