@@ -22,7 +22,7 @@ void RegisterScriptClasses() {
   render::RegisterRenderScriptClasses();
   AssetBundles::RegisterResourcesScriptClasses();
   net::RegisterNetScriptClasses();
-  RegisterLuahostScriptClasses();
+  luahost::RegisterLuahostScriptClasses();
   battle::RegisterFrameworkScriptClasses();
   battle::RegisterWeaponsScriptClasses();
 }

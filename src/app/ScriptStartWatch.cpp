@@ -7,6 +7,8 @@
 #include "launch/GameLaunch.h"
 #include "luahost/LuaManager.h"
 
+using luahost::LuaManager;
+
 namespace app {
 
 void ScriptStartWatch::Update() {

@@ -46,6 +46,7 @@ using AssetBundles::AssetBundleUtility;
 using AssetBundles::ResourceWebRequester;
 using core::CustomDataStructHelper;
 using core::GameUtility;
+using luahost::LuaManager;
 using services::Logger;
 using services::ReporterTool;
 

@@ -28,6 +28,7 @@
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using core::GameUtility;
+using luahost::LuaManager;
 using render::Adapt;
 using services::EventAnalyticsSDK;
 using services::Logger;

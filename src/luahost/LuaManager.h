@@ -25,6 +25,8 @@
 #include "engine/scene/MonoSingleton.h"
 #include "luahost/LuaUpdater.h"
 
+namespace luahost {
+
 class LuaManager final : public engine::MonoSingleton<LuaManager> {
   SCRIPT_CLASS(LuaManager)
 
@@ -86,3 +88,5 @@ class LuaManager final : public engine::MonoSingleton<LuaManager> {
   std::string assetBundleName_;
   engine::ListenerId sceneLoaded_ = 0;
 };
+
+}  // namespace luahost

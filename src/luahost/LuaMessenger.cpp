@@ -12,6 +12,8 @@
 
 using services::Logger;
 
+namespace luahost {
+
 engine::OrderedMap<std::string, const engine::reflect::TypeInfo*> LuaMessenger::MessageNameTypeMap;
 
 namespace {
@@ -185,3 +187,5 @@ void LuaMessenger::Bind(engine::reflect::ClassBuilder<LuaMessenger>& c) {
       .Params({"eventType", "first", "second", "third"});
   c.Static("CastType", &LuaMessenger::CastType).Params({"type", "valueObj"});
 }
+
+}  // namespace luahost

@@ -9,6 +9,8 @@
 
 using services::Logger;
 
+namespace luahost {
+
 namespace {
 
 void LogFailure(const char* prefix, const engine::lua::CallError& e) {
@@ -72,3 +74,5 @@ void LuaUpdater::Bind(engine::reflect::ClassBuilder<LuaUpdater>& c) {
       .Doc("reads the globals of the calling machine again");
   c.Method("OnDispose", &LuaUpdater::OnDispose);
 }
+
+}  // namespace luahost

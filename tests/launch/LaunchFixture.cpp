@@ -17,6 +17,7 @@
 #include "packer/Packer.h"
 #include "support/StepUntil.h"
 
+using luahost::LuaManager;
 using services::Logger;
 
 namespace testsupport {

@@ -18,6 +18,7 @@
 #include "launch/URLSetting.h"
 #include "support/BundleFiles.h"
 
+using luahost::LuaManager;
 using testsupport::ContentVersion;
 using testsupport::Reply;
 

@@ -21,6 +21,8 @@
 #include "support/StepUntil.h"
 
 using AssetBundles::RegisterResourcesScriptClasses;
+using luahost::CoroutineRunner;
+using luahost::RegisterLuahostScriptClasses;
 
 namespace {
 
