@@ -40,6 +40,8 @@
 #include "support/LoopbackServer.h"
 #include "support/StaticFiles.h"
 
+using launch::AssetBundleUpdater;
+using launch::UINoticeTip;
 using services::ThreadUtil;
 
 namespace {

@@ -18,7 +18,7 @@ void RegisterScriptClasses() {
   engine::reflect::RegisterEngineClasses();
   core::RegisterCoreScriptClasses();
   services::RegisterServicesScriptClasses();
-  RegisterLaunchScriptClasses();
+  launch::RegisterLaunchScriptClasses();
   render::RegisterRenderScriptClasses();
   AssetBundles::RegisterResourcesScriptClasses();
   net::RegisterNetScriptClasses();

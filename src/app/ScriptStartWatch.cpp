@@ -7,6 +7,7 @@
 #include "launch/GameLaunch.h"
 #include "luahost/LuaManager.h"
 
+using launch::GameLaunch;
 using luahost::LuaManager;
 
 namespace app {

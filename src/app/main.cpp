@@ -33,6 +33,7 @@
 #include "packer/Packer.h"
 #include "services/ThreadUtil.h"
 
+using launch::DevReload;
 using services::ThreadUtil;
 
 namespace {

@@ -50,6 +50,8 @@ using luahost::LuaManager;
 using services::Logger;
 using services::ReporterTool;
 
+namespace launch {
+
 namespace {
 
 constexpr std::string_view kNetworkError = "Network Error";
@@ -718,3 +720,5 @@ void AssetBundleUpdater::Bind(engine::reflect::ClassBuilder<AssetBundleUpdater>&
       .Params({"kbSize"})
       .Doc("\"512K\" below 1024, else megabytes with one decimal (\"1.5M\")");
 }
+
+}  // namespace launch

@@ -16,6 +16,8 @@
 using services::GetStackTrace;
 using services::Logger;
 
+namespace launch {
+
 namespace {
 
 std::vector<std::string_view> Split(std::string_view s) {
@@ -83,3 +85,5 @@ void BuildUtils::Bind(engine::reflect::ClassBuilder<BuildUtils>& c) {
       .Params({"sourceVersion", "targetVersion"})
       .Doc("true when targetVersion is newer, comparing major.minor.patch");
 }
+
+}  // namespace launch

@@ -17,6 +17,8 @@ using AssetBundles::AssetBundleManager;
 using AssetBundles::ResourceWebRequester;
 using services::Logger;
 
+namespace launch {
+
 namespace {
 
 constexpr double kDefaultPollSeconds = 2;
@@ -98,3 +100,5 @@ engine::Sequence DevReload::Check() {
     reloading_ = false;
   }
 }
+
+}  // namespace launch

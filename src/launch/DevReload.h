@@ -23,6 +23,9 @@
 namespace engine {
 class Settings;
 }
+
+namespace launch {
+
 class AssetBundleUpdater;
 
 class DevReload final : public engine::MonoSingleton<DevReload> {
@@ -51,3 +54,5 @@ class DevReload final : public engine::MonoSingleton<DevReload> {
   std::string declinedVersion_;  // a server version not to ask for again
   engine::Ref<AssetBundleUpdater> updater_;
 };
+
+}  // namespace launch

@@ -36,6 +36,8 @@ using services::LoggerHelper;
 using services::ReporterTool;
 using services::SDK;
 
+namespace launch {
+
 namespace {
 
 // Reads a file of the package's read-only data and waits for it; its text, or "".
@@ -190,3 +192,5 @@ void GameLaunch::Bind(engine::reflect::ClassBuilder<GameLaunch>& c) {
   c.Constant("launchPrefabPath", launchPrefabPath);
   c.Constant("noticeTipPrefabPath", noticeTipPrefabPath);
 }
+
+}  // namespace launch

@@ -11,6 +11,8 @@
 using services::InvokeLogged;
 using services::Logger;
 
+namespace launch {
+
 namespace {
 struct NoticeStatics {
   int lastClickIndex = 0;
@@ -208,3 +210,5 @@ void UINoticeTip::Bind(engine::reflect::ClassBuilder<UINoticeTip>& c) {
   c.Property("isDone", &UINoticeTip::isDone);
   c.Property("progress", &UINoticeTip::progress);
 }
+
+}  // namespace launch

@@ -17,6 +17,8 @@
 #include "engine/scene/MonoSingleton.h"
 #include "engine/ui/Widgets.h"
 
+namespace launch {
+
 class UINoticeTip : public engine::MonoSingleton<UINoticeTip> {
   SCRIPT_CLASS(UINoticeTip)
 
@@ -74,3 +76,5 @@ class UINoticeTip : public engine::MonoSingleton<UINoticeTip> {
   engine::Ref<engine::GameObject> buttonOneGo, buttonTwoGo, buttonThreeGo;
   engine::Ref<engine::Button> buttonOne, buttonTwo, buttonThree;
 };
+
+}  // namespace launch

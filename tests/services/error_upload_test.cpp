@@ -9,6 +9,7 @@
 #include "support/ReportFiles.h"
 #include "support/StepUntil.h"
 
+using launch::URLSetting;
 using services::Logger;
 using services::LoggerHelper;
 using testsupport::LoopbackServer;

@@ -21,15 +21,15 @@ class HostTest : public EngineTest {
   static void ResetHost() {
     engine::CrashReport::Stop();
     services::Logger::ResetState();
-    URLSetting::SERVER_RESOURCE_URL.clear();
-    URLSetting::APP_DOWNLOAD_URL.clear();
-    URLSetting::LOGIN_URL.clear();
-    URLSetting::REPORT_ERROR_URL.clear();
-    URLSetting::SERVER_LIST_URL.clear();
-    URLSetting::NOTICE_URL.clear();
-    Config::Debug = false;
-    Config::IOS = false;
-    Config::NetCheckSwitch = "1,1,1";
+    launch::URLSetting::SERVER_RESOURCE_URL.clear();
+    launch::URLSetting::APP_DOWNLOAD_URL.clear();
+    launch::URLSetting::LOGIN_URL.clear();
+    launch::URLSetting::REPORT_ERROR_URL.clear();
+    launch::URLSetting::SERVER_LIST_URL.clear();
+    launch::URLSetting::NOTICE_URL.clear();
+    launch::Config::Debug = false;
+    launch::Config::IOS = false;
+    launch::Config::NetCheckSwitch = "1,1,1";
     services::ThreadUtil::mainThreadId = 0;
   }
 
