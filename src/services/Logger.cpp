@@ -38,7 +38,7 @@ std::deque<std::string> Logger::m_errorList;
 std::string Logger::sb;
 bool Logger::m_canTakeError = true;
 bool Logger::m_isInit = false;
-bool Logger::m_engineEchoed = false;
+bool Logger::engineEchoed_ = false;
 int32_t Logger::counter = 0;
 std::unique_ptr<engine::WebRequest> Logger::m_webClient;
 
@@ -140,7 +140,7 @@ void Logger::ReportError(std::string message) {
   }
   // The console gets the message as one plain line; the context and the device ids are
   // for the report line, which goes to the crash reporter and the upload.
-  if (!m_engineEchoed) engine::Log::WriteConsole(engine::LogType::Error, message);
+  if (!engineEchoed_) engine::Log::WriteConsole(engine::LogType::Error, message);
   std::string device = engine::SystemInfo::DeviceModel();
   device += '/';
   device += engine::SystemInfo::DeviceUniqueIdentifier();

@@ -165,7 +165,7 @@ class Logger {
   friend class LoggerHelper;
   // Set while LoggerHelper reports an engine message on the main thread: the engine's
   // console has shown it already, so its report line is not echoed again.
-  static bool m_engineEchoed;
+  static bool engineEchoed_;
 
   static engine::hotfix::Slot& kLogSlot;
   static engine::hotfix::Slot& kLogToMainThreadSlot;

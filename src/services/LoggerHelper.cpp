@@ -21,7 +21,7 @@ std::vector<LoggerHelper::log_info> MakeList() {
 }
 }  // namespace
 
-std::mutex LoggerHelper::backLock;
+std::mutex LoggerHelper::backLock_;
 std::vector<LoggerHelper::log_info> LoggerHelper::backList = MakeList();
 
 void LoggerHelper::Init() {
@@ -40,8 +40,8 @@ void LoggerHelper::OnEngineLog(engine::LogType type, std::string_view condition,
   message += stackTrace;
   if (engine::IsMainThread()) {
     struct Echoed {
-      Echoed() { Logger::m_engineEchoed = true; }
-      ~Echoed() { Logger::m_engineEchoed = false; }
+      Echoed() { Logger::engineEchoed_ = true; }
+      ~Echoed() { Logger::engineEchoed_ = false; }
     } echoed;
     Logger::LogError(message);
   } else {
@@ -56,20 +56,20 @@ void LoggerHelper::CheckReport() {
 
 void LoggerHelper::LogToMainThread(LOG_TYPE type, std::string msg) {
   HOTFIX_ANY_THREAD_STATIC(LogToMainThread, type, msg);
-  std::lock_guard lock(backLock);
+  std::lock_guard lock(backLock_);
   backList.push_back({type, std::move(msg)});
 }
 
 void LoggerHelper::DiscardPending() {
   HOTFIX_ANY_THREAD_STATIC(DiscardPending);
-  std::lock_guard lock(backLock);
+  std::lock_guard lock(backLock_);
   backList.clear();
 }
 
 void LoggerHelper::Update() {
   HOTFIX(Update);
   {
-    std::lock_guard lock(backLock);
+    std::lock_guard lock(backLock_);
     if (!backList.empty()) backList.swap(frontList);
   }
   for (const log_info& info : frontList) {

@@ -49,7 +49,7 @@ class LoggerHelper : public engine::MonoSingleton<LoggerHelper> {
  private:
   static void OnEngineLog(engine::LogType type, std::string_view condition, std::string_view stackTrace);
 
-  static std::mutex backLock;
+  static std::mutex backLock_;
   static std::vector<log_info> backList;
   std::vector<log_info> frontList;
   int listenerId_ = 0;

@@ -56,7 +56,7 @@ class ProbedTcpNetwork : public KrTcpNetwork {
     return mNetworkEvtList.size();
   }
   bool ThreadsRunning() {
-    std::lock_guard lock(mThreadLock);
+    std::lock_guard lock(threadLock_);
     return mReceiveThread.joinable() || mSendThread.joinable();
   }
 };
