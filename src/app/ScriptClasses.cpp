@@ -17,13 +17,13 @@ namespace app {
 
 void RegisterScriptClasses() {
   engine::reflect::RegisterEngineClasses();
-  RegisterCoreScriptClasses();
-  RegisterServicesScriptClasses();
-  RegisterLaunchScriptClasses();
-  RegisterRenderScriptClasses();
-  RegisterResourcesScriptClasses();
-  RegisterNetScriptClasses();
-  RegisterLuahostScriptClasses();
+  core::RegisterCoreScriptClasses();
+  services::RegisterServicesScriptClasses();
+  launch::RegisterLaunchScriptClasses();
+  render::RegisterRenderScriptClasses();
+  AssetBundles::RegisterResourcesScriptClasses();
+  net::RegisterNetScriptClasses();
+  luahost::RegisterLuahostScriptClasses();
   battle::RegisterFrameworkScriptClasses();
   battle::RegisterWeaponsScriptClasses();
   battle::RegisterUnitsScriptClasses();

@@ -4,6 +4,8 @@
 #include "render/Adapt.h"
 #include "render/CameraAdapt.h"
 
+namespace render {
+
 void RegisterRenderScriptClasses() {
   using engine::reflect::Register;
   Register<Adapt>();
@@ -13,3 +15,5 @@ void RegisterRenderScriptClasses() {
   Register<RawImageAdapt>();
   Register<ParticleScaleAdapt>();
 }
+
+}  // namespace render

@@ -163,7 +163,7 @@ inline int Mask(std::initializer_list<int> layers) {
 
 // The battle's classes and the core utilities they use (BezierMaker).
 inline void RegisterBattleClasses() {
-  RegisterCoreScriptClasses();
+  core::RegisterCoreScriptClasses();
   battle::RegisterWeaponsScriptClasses();
   battle::RegisterUnitsScriptClasses();
 }
@@ -172,9 +172,9 @@ class BattleTest : public testsupport::ScriptTest {
  protected:
   BattleTest() : ScriptTest(&RegisterBattleClasses) {
     E().SetFrameTime(kFrame);
-    Logger::ResetState();
+    services::Logger::ResetState();
   }
-  ~BattleTest() override { Logger::ResetState(); }
+  ~BattleTest() override { services::Logger::ResetState(); }
 
   static GameObject& Place(const std::string& name, Vector3 position, int layer) {
     GameObject& go = GameObject::Create(name);
