@@ -63,8 +63,8 @@ TEST_F(Monsters, AMonsterWithoutACapsuleIsLoggedAndItsTestedMovesAreBlocked) {
   GameObject& go = Place("Bodiless", {0, 0, 0}, Layer::Monster);
   MonsterScript& m = go.AddComponent<MonsterScript>();
   m.Init(true, nullptr, Layer::StaticBlockLayer);
-  ASSERT_FALSE(Logger::PendingErrors().empty());
-  EXPECT_NE(Logger::PendingErrors().back().find("Bodiless has no capsule collider"), std::string::npos);
+  ASSERT_FALSE(services::Logger::PendingErrors().empty());
+  EXPECT_NE(services::Logger::PendingErrors().back().find("Bodiless has no capsule collider"), std::string::npos);
   EXPECT_FALSE(m.MonsterCapsuleMove({1, 0, 0}, Layer::StaticBlockLayer));
   EXPECT_TRUE(m.MonsterCapsuleMove({1, 0, 0}, 0)) << "an untested move needs no body";
   Vector3 at, normal;

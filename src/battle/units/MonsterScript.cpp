@@ -36,6 +36,7 @@ namespace battle {
 
 using engine::Vector3;
 using engine::physics::RaycastHit;
+using services::Logger;
 
 namespace {
 // The forward ray of a large monster starts this far above its position.
