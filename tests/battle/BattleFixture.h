@@ -1,13 +1,14 @@
 #pragma once
 // A small battle scene per test: walls on TileWall, monster capsules with pawns, scene
 // pawns, bullet-blockers and bullets, monsters with their MonsterScript, and the monster
-// template of templates/ (loaded through a real bundle), on a fresh engine stepped at
+// and tank templates of templates/ (loaded through a real bundle), on a fresh engine stepped at
 // 1/64 s (a binary fraction, so that times add up exactly) with a Lua machine that knows
 // the battle's classes. A Recorder writes down a bullet's events as short lines, a
 // MonsterLog a monster's.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,8 +21,11 @@
 #include "battle/framework/Layer.h"
 #include "battle/framework/PawnScript.h"
 #include "battle/framework/PawnType.h"
+#include "battle/framework/TurretScript.h"
+#include "battle/units/MasterScript.h"
 #include "battle/units/MonsterScript.h"
 #include "battle/units/ScriptClasses.h"
+#include "battle/units/VehicleScript.h"
 #include "battle/weapons/BulletScript.h"
 #include "battle/weapons/ScriptClasses.h"
 #include "core/ScriptClasses.h"
@@ -155,6 +159,17 @@ struct MonsterLog {
   }
 };
 
+// Component-wise closeness of two vectors as one assertion that takes a message:
+// EXPECT_VEC_NEAR(a, b, 1e-4f) << "why".
+inline testing::AssertionResult VecNear(const char* ea, const char* eb, const char*, Vector3 a, Vector3 b, float eps) {
+  if (std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps && std::abs(a.z - b.z) <= eps) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << ea << " = (" << a.x << ", " << a.y << ", " << a.z << ") is not within " << eps
+                                     << " of " << eb << " = (" << b.x << ", " << b.y << ", " << b.z << ")";
+}
+#define EXPECT_VEC_NEAR(a, b, eps) EXPECT_PRED_FORMAT3(::battletest::VecNear, a, b, eps)
+
 inline int Mask(std::initializer_list<int> layers) {
   int m = 0;
   for (int l : layers) m |= 1 << l;
@@ -265,23 +280,42 @@ class BattleTest : public testsupport::ScriptTest {
 
   // An object of the monster template in templates/, standing at `feet`; its
   // MonsterScript is not set up yet.
-  GameObject& LoadMonster(Vector3 feet) {
-    if (!monsterBundle_) {
+  GameObject& LoadMonster(Vector3 feet) { return LoadTemplate("Monster.prefab", feet); }
+
+  // The player's tank of templates/ standing at `feet`, set up as the scripts do: its
+  // turret bound to "Gun" (not aiming by itself), then MasterScript.Init with it and the
+  // vehicle. It is the current tank.
+  battle::MasterScript& LoadMaster(Vector3 feet) {
+    GameObject& go = LoadTemplate("Master.prefab", feet);
+    auto* turret = go.GetComponent<battle::TurretScript>();
+    auto* master = go.GetComponent<battle::MasterScript>();
+    EXPECT_TRUE(turret && master) << "the tank template has its turret and master";
+    if (!turret || !master) return go.AddComponent<battle::MasterScript>();
+    turret->Init("Gun", false);
+    master->Init(turret, go.GetComponent<battle::VehicleScript>());
+    return *master;
+  }
+
+  // An object of a template in templates/ (loaded, with the controllers, through one
+  // real bundle), standing at `feet`.
+  GameObject& LoadTemplate(const std::string& name, Vector3 feet) {
+    if (!templateBundle_) {
       const std::filesystem::path dir = IRONVALE_BATTLE_TEMPLATES;
       testsupport::BundleEntries entries;
-      for (const char* name : {"Monster.prefab", "Monster.controller", "Turret.controller"}) {
-        std::ifstream in(dir / name, std::ios::binary);
+      for (const char* file : {"Monster.prefab", "Monster.controller", "Turret.controller", "Master.prefab",
+                               "Hull.controller", "MasterGun.controller"}) {
+        std::ifstream in(dir / file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        entries.emplace_back(std::string(kTemplateFolder) + name, text.str());
+        entries.emplace_back(std::string(kTemplateFolder) + file, text.str());
       }
-      monsterBundle_ = engine::AssetBundle::LoadFromMemory(std::make_shared<std::string>(testsupport::MakeBundle(entries)),
-                                                           "monsters");
+      templateBundle_ = engine::AssetBundle::LoadFromMemory(
+          std::make_shared<std::string>(testsupport::MakeBundle(entries)), "battle");
     }
-    auto prefab = monsterBundle_ ? monsterBundle_->LoadAsset<engine::ObjectTemplate>(std::string(kTemplateFolder) + "Monster.prefab")
-                                 : nullptr;
-    EXPECT_TRUE(prefab) << "the monster template loads";
-    if (!prefab) return GameObject::Create("NoMonster");
+    auto prefab = templateBundle_ ? templateBundle_->LoadAsset<engine::ObjectTemplate>(std::string(kTemplateFolder) + name)
+                                  : nullptr;
+    EXPECT_TRUE(prefab) << name << " loads";
+    if (!prefab) return GameObject::Create("NoTemplate");
     GameObject* go = engine::Instantiate(*prefab);
     go->GetTransform().SetPosition(feet);
     return *go;
@@ -289,7 +323,7 @@ class BattleTest : public testsupport::ScriptTest {
 
  private:
   static constexpr const char* kTemplateFolder = "Assets/AssetsPackage/Battle/";
-  std::shared_ptr<engine::AssetBundle> monsterBundle_;
+  std::shared_ptr<engine::AssetBundle> templateBundle_;
 };
 
 }  // namespace battletest

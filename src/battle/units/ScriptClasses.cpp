@@ -3,6 +3,10 @@
 #include "battle/framework/ScriptClasses.h"
 #include "battle/units/IMonsterBorn.h"
 #include "battle/units/IMonsterMove.h"
+#include "battle/units/MasterAnimator.h"
+#include "battle/units/MasterAttackPreStateScript.h"
+#include "battle/units/MasterMoveRepulsed.h"
+#include "battle/units/MasterScript.h"
 #include "battle/units/MonsterAnimator.h"
 #include "battle/units/MonsterAnimatorHit.h"
 #include "battle/units/MonsterBornThrow.h"
@@ -21,6 +25,7 @@
 #include "battle/units/MonsterSplitMoveToDir.h"
 #include "battle/units/MonsterStateScripts.h"
 #include "battle/units/PawnPusher.h"
+#include "battle/units/VehicleScript.h"
 #include "engine/animation/RegisterStateBehaviour.h"
 #include "engine/reflect/ClassBuilder.h"
 
@@ -48,10 +53,15 @@ void RegisterUnitsScriptClasses() {
   Register<MonsterScript>();
   Register<MonsterMeleeColliderScript>();
   Register<PawnPusher>();
+  Register<MasterAnimator>();
+  Register<MasterMoveRepulsed>();
+  Register<VehicleScript>();
+  Register<MasterScript>();
   engine::RegisterStateBehaviour<MonsterAttackPreStateScript>();
   engine::RegisterStateBehaviour<MonsterBornStateScript>();
   engine::RegisterStateBehaviour<MonsterIdleStateScript>();
   engine::RegisterStateBehaviour<MonsterAnimStateScript>();
+  engine::RegisterStateBehaviour<MasterAttackPreStateScript>();
 }
 
 }  // namespace battle

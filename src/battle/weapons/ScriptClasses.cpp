@@ -1,6 +1,7 @@
 #include "battle/weapons/ScriptClasses.h"
 
 #include "battle/framework/ScriptClasses.h"
+#include "battle/weapons/AimLineScript.h"
 #include "battle/weapons/BulletFlyBezier.h"
 #include "battle/weapons/BulletFlyCrook.h"
 #include "battle/weapons/BulletFlyDrop.h"
@@ -13,6 +14,12 @@
 #include "battle/weapons/BulletFlyTrack.h"
 #include "battle/weapons/BulletReturnFly.h"
 #include "battle/weapons/BulletScript.h"
+#include "battle/weapons/DrawLineScript.h"
+#include "battle/weapons/DropItemScript.h"
+#include "battle/weapons/FxScript.h"
+#include "battle/weapons/LaserScript.h"
+#include "battle/weapons/LineWeaponParams.h"
+#include "battle/weapons/TrapScript.h"
 #include "engine/reflect/ClassBuilder.h"
 
 namespace battle {
@@ -35,6 +42,20 @@ void RegisterWeaponsScriptClasses() {
   Register<BulletFlyBezier>();
   Register<BulletReturnFly>();
   Register<BulletScript>();
+  Register<LaserParam>();
+  Register<DrawLineParam>();
+  Register<LaserScript>();
+  Register<DrawLineScript>();
+  Register<AimLineScript>();
+  Register<IDropItemMove>();
+  Register<DropItemMoveParabolic>();
+  Register<DropItemMoveStraight>();
+  Register<DropItemScript>();
+  Register<IFxFly>();
+  Register<FxFlyStraightDir>();
+  Register<FxFlyStraightTarget>();
+  Register<FxScript>();
+  Register<TrapScript>();
 }
 
 }  // namespace battle

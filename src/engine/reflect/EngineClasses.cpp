@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptInput.h"
+#include "engine/input/VirtualJoystick.h"
 #include "engine/lua/Containers.h"
 #include "engine/math/MathBindings.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -99,6 +100,7 @@ void RegisterEngineClasses() {
   });
   Register<Touch>();
   Register<ScriptInput>();
+  Register<VirtualJoystick>();
   RegisterEngineScriptClasses();
 }
 
