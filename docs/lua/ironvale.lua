@@ -47,6 +47,24 @@ function Adapt.Refresh() end
 ---@return Engine.Rect
 function Adapt.NarrowedRect() end
 
+---A unit's aiming guide: from its fire point along its attack direction, segments of BattleConfig.AimLineLen that bounce off walls, drawn into the line renderer on this object every frame from the show time on.
+---@class AimLineScript : Engine.Component
+---@field Points Engine.List the line's points of the last frame; a copy
+---@field ShowTime number
+AimLineScript = {}
+
+---angle: degrees about world up added to the attack direction; shows delayTime seconds from now
+---@param pawn PawnScript?
+---@param muzzleIndex integer
+---@param bounce integer
+---@param angle integer
+---@param delayTime number
+function AimLineScript:Init(pawn, muzzleIndex, bounce, angle, delayTime) end
+
+---empties the line; shows again delayTime from now
+---@param delayTime number
+function AimLineScript:Restart(delayTime) end
+
 ---The failure of a Java bridge object made off the main thread; its text ends with the thrower's stack.
 ---@class AndroidJavaThreadCheckException
 ---@field Message string
@@ -671,6 +689,92 @@ DeviceUtil = {}
 ---@return integer
 function DeviceUtil.PlugingetMaxCpuFreq() end
 
+---What starts a drawn line (DrawLineScript.Init). Shared: the line keeps this record.
+---@class DrawLineParam
+---@field Origin Engine.Vector3 where the drawn end starts
+---@field Dir Engine.Vector3 the direction it moves in; its length scales the speed
+---@field WaitTime number delay before the drawing starts, seconds
+---@field DrawTime number duration of the drawing, seconds; 0 or less: drawn at once
+---@field DrawDis number distance the drawn end covers in DrawTime
+---@field TargetLayerMask integer what the line hits
+---@overload fun(): DrawLineParam
+DrawLineParam = {}
+
+---A line drawn from a muzzle to a tip that moves from Origin along Dir: effects at the tip, a pawn between muzzle and tip reported at most every BattleConfig.DrawLineHitInterval seconds; onMoveEnd every frame once drawn.
+---@class DrawLineScript : Engine.Component
+---@field onMoveEnd Engine.Event the line is drawn (raised every frame from then on)
+---@field onHit Engine.Event the line touches a pawn: (pawnID)
+---@field Param DrawLineParam?
+---@field StartTime number when the drawing starts: Init time + WaitTime
+---@field DrawSpeed number DrawDis / DrawTime (0 for a line drawn at once)
+---@field LastHitTime number
+---@field kHitRadius number
+DrawLineScript = {}
+
+---starts the line now
+---@param muzzle Engine.GameObject?
+---@param lineFx Engine.GameObject?
+---@param pointFx Engine.GameObject?
+---@param tailFx Engine.GameObject?
+---@param param DrawLineParam?
+function DrawLineScript:Init(muzzle, lineFx, pointFx, tailFx, param) end
+
+---forgets the muzzle
+function DrawLineScript:Dispose() end
+
+---the tip t seconds into the drawing
+---@param t number
+---@return Engine.Vector3
+function DrawLineScript:TipAt(t) end
+
+---A drop's throw: bouncing arcs under BattleConfig.DropItemGravity.
+---@class DropItemMoveParabolic : IDropItemMove
+---@field MoveTime number the first arc's planned time
+---@field XSpeed number the current arc's horizontal speed
+---@field YSpeed number the current arc's launch speed upwards
+---@field Dir Engine.Vector3 horizontal unit direction to the target
+DropItemMoveParabolic = {}
+
+function DropItemMoveParabolic:Update() end
+
+function DropItemMoveParabolic:Stop() end
+
+---A drop's flight to its collector, accelerating by BattleConfig.DropItemCollectAcceleration.
+---@class DropItemMoveStraight : IDropItemMove
+---@field Speed number the current speed
+DropItemMoveStraight = {}
+
+function DropItemMoveStraight:Update() end
+
+function DropItemMoveStraight:Stop() end
+
+---An item dropped in battle: thrown out in bouncing arcs (MoveThrow), later flown to its collector (MoveStraightTo); each movement ends with onMoveEnd.
+---@class DropItemScript : Engine.Component
+---@field onMoveEnd Engine.Event the movement ended: the drop rests, or reached its collector
+---@field CurrentMove IDropItemMove? the running movement, nil for none
+DropItemScript = {}
+
+---drops the running movement
+function DropItemScript:Init() end
+
+---drops the running movement
+function DropItemScript:Stop() end
+
+---drops the running movement
+function DropItemScript:Dispose() end
+
+---throws the drop towards target
+---@param target Engine.Vector3
+function DropItemScript:MoveThrow(target) end
+
+---flies the drop to target's position + offset
+---@param target Engine.GameObject?
+---@param offset Engine.Vector3
+function DropItemScript:MoveStraightTo(target, offset) end
+
+---drops the movement, then onMoveEnd
+function DropItemScript:InvokeMoveEnd() end
+
 ---The destroyed-aware null test of engine objects.
 ---@class EngineObjectExtention
 EngineObjectExtention = {}
@@ -838,6 +942,46 @@ FindChildTool = {}
 ---@return Engine.Transform?
 ---@overload fun(trans: Engine.Transform?, goName: string, type: table): Engine.Component?
 function FindChildTool.FindChild(trans, goName) end
+
+---An effect flying along a direction for ever.
+---@class FxFlyStraightDir : IFxFly
+FxFlyStraightDir = {}
+
+function FxFlyStraightDir:Update() end
+
+---An effect flying to a point, where it stays.
+---@class FxFlyStraightTarget : IFxFly
+---@field EndTime number when it arrives
+FxFlyStraightTarget = {}
+
+function FxFlyStraightTarget:Update() end
+
+---An effect that flies straight: along a direction, or to a point.
+---@class FxScript : Engine.Component
+---@field Fly IFxFly? the running flight, nil for none
+FxScript = {}
+
+---flies along dir at speed, for ever
+---@param from Engine.Vector3
+---@param dir Engine.Vector3
+---@param speed number
+function FxScript:MoveDir(from, dir, speed) end
+
+---flies to the point at speed
+---@param from Engine.Vector3
+---@param to Engine.Vector3
+---@param speed number
+function FxScript:MoveTargetPos(from, to, speed) end
+
+---drops the flight
+function FxScript:Stop() end
+
+---drops the flight and removes this component
+function FxScript:Dispose() end
+
+---drops the flight if it is this one
+---@param fly IFxFly?
+function FxScript:EndFly(fly) end
 
 ---Signed calls to the game server. A call posts to the base URL, "/" and the command; its parameters (a ParamDictionary, or nil for none) get "cmd" set to the command and then "sig" to the signature: the pairs "key=value" of every other parameter, keys in the culture-aware order of the configured locale ("en-US" unless set), joined by "&", followed by the game key, signed with HMAC-SHA256 under the game key and written as 64 lower-case hex digits. Values are written in their text form (see ParamDictionary). The body holds the pairs in insertion order, so the caller's keys come first, then cmd and sig. The callback is a function(status, content) (see HttpHandle).
 ---@class GameHttpTool
@@ -1012,6 +1156,22 @@ function IBulletFly:Update() end
 ---@param dir Engine.Vector3
 function IBulletFly:Pass(dir) end
 
+---A movement of a drop: Update steps one frame, Stop is called when it is dropped.
+---@class IDropItemMove
+IDropItemMove = {}
+
+---one frame
+function IDropItemMove:Update() end
+
+function IDropItemMove:Stop() end
+
+---A flight of an effect: Update steps one frame.
+---@class IFxFly
+IFxFly = {}
+
+---one frame
+function IFxFly:Update() end
+
 ---A monster's birth motion: Update steps one frame until it calls the monster's BornOver.
 ---@class IMonsterBorn
 IMonsterBorn = {}
@@ -1065,6 +1225,34 @@ IPv6SupportMidleware = {}
 ---@return string
 ---@return Networks.AddressFamily
 function IPv6SupportMidleware.getIPType(serverIp, serverPorts) end
+
+---What starts a laser beam (LaserScript.Init). Shared: the beam keeps this record.
+---@class LaserParam
+---@field Time number how long the beam lasts, seconds
+---@field Radius number the hit sweep's radius; 0 or less: BattleConfig.BulletRadius, written back
+---@field TargetLayerMask integer what the beam hits
+---@overload fun(): LaserParam
+LaserParam = {}
+
+---A sustained beam on a muzzle: stops at the first wall, stretches its effect, reports a pawn it touches at most every BattleConfig.LaserHitInterval seconds; onMoveEnd every frame once its time is out.
+---@class LaserScript : Engine.Component
+---@field onMoveEnd Engine.Event the beam's time is out (raised every frame from then on)
+---@field onHit Engine.Event the beam touches a pawn: (pawnID, point, normal)
+---@field Param LaserParam?
+---@field StartTime number
+---@field LastHitTime number
+---@field Length number the beam's length in the last frame
+---@field kMaxLength number
+LaserScript = {}
+
+---starts the beam now
+---@param muzzle Engine.GameObject?
+---@param laserFx Engine.GameObject?
+---@param param LaserParam?
+function LaserScript:Init(muzzle, laserFx, param) end
+
+---forgets the muzzle
+function LaserScript:Dispose() end
 
 ---The physics layers of the battle scene, and two masks made of them (bit n stands for layer n).
 ---@class Layer
@@ -1297,6 +1485,105 @@ function LuaUpdater:OnInit(...) end
 function LuaUpdater:Restart(...) end
 
 function LuaUpdater:OnDispose() end
+
+---The player's tank's animation commands: attacks to the gun's animator, driving to the others, Walk to all.
+---@class MasterAnimator
+---@field TurretAnimator Engine.Animator? the gun's animator, nil for none
+---@field Count integer how many animators besides the gun's
+MasterAnimator = {}
+
+---on the gun: floats AttackPreTime and AttackSpeed, then the trigger named
+---@param triggerName string
+---@param attackPreTime number
+---@param attackSpeed number
+function MasterAnimator:Attack(triggerName, attackPreTime, attackSpeed) end
+
+---on the gun: trigger BreakAttack
+function MasterAnimator:BreakAttack() end
+
+---bool Walk on the gun, then on the others
+---@param walk boolean
+function MasterAnimator:Walk(walk) end
+
+---float WalkSpeed on all but the gun
+---@param speed number
+function MasterAnimator:SetWalkSpeed(speed) end
+
+---the other animator at index (from 0), nil when gone
+---@param index integer
+---@return Engine.Animator?
+function MasterAnimator:Get(index) end
+
+---On the tank gun's wind-up state: on entry, AttackPreSpeed set so that the state lasts AttackPreTime seconds (1000 for 0 or less).
+---@class MasterAttackPreStateScript : Engine.StateBehaviour
+MasterAttackPreStateScript = {}
+
+---@param animator Engine.Animator
+---@param stateInfo Engine.AnimatorStateInfo
+---@param layerIndex integer
+function MasterAttackPreStateScript:OnStateEnter(animator, stateInfo, layerIndex) end
+
+---A knock-back of the player's tank: steps through its character controller that halve each frame.
+---@class MasterMoveRepulsed
+---@field IsOver boolean MoveRepulsedCount steps were made
+---@field Dir Engine.Vector3 the unit direction (zero for none)
+---@field Distance number the next step's length
+---@field MoveCount integer steps made
+MasterMoveRepulsed = {}
+
+---one step; false once it is over
+---@return boolean
+function MasterMoveRepulsed:Update() end
+
+---The player's tank: moves through its character controller, shoves monsters, plays knock-backs, keeps the gun on the hull and answers the camera's aim point. The scripts drive it with Move.
+---@class MasterScript : Engine.Component
+---@field FixedRotation Engine.GameObject? a child kept at world rotation identity; nil for none
+---@field Master MasterScript? the current player tank, nil for none
+---@field Anim MasterAnimator? the MasterAnimator; nil before Init and after Dispose
+---@field isGrounded boolean height 0 or less, else the controller's grounded flag
+---@field Repulsed MasterMoveRepulsed? the running knock-back, nil for none
+---@field Pusher PawnPusher? the PawnPusher, nil before Init and after Dispose
+---@field RoomLeftWallX number
+---@field RoomRightWallX number
+---@field cameraWallDistance number
+---@field cameraMaxXOffset number
+MasterScript = {}
+
+---sets the tank up and makes it current
+---@param turret TurretScript?
+---@param vehicle VehicleScript?
+function MasterScript:Init(turret, vehicle) end
+
+---moves by motion (a third while pushing monsters; never below height 0): the collision flags
+---@param motion Engine.Vector3
+---@return Engine.CollisionFlags
+function MasterScript:Move(motion) end
+
+---starts a knock-back, replacing one
+---@param dir Engine.Vector3
+---@param distance number
+function MasterScript:BeRepulsed(dir, distance) end
+
+---drops pusher, controller and animator; no longer current
+function MasterScript:Dispose() end
+
+---@param adjust boolean
+---@param boss Engine.GameObject?
+function MasterScript:SetAdjustCamera(adjust, boss) end
+
+---@param x number
+---@param y number
+---@param width number
+---@param height number
+function MasterScript:SetRoomInfo(x, y, width, height) end
+
+---3 × frame time with a boss, 4.2 × frame time without
+---@return number
+function MasterScript:GetCameraLerp() end
+
+---the camera's aim point
+---@return Engine.Vector3
+function MasterScript:GetCameraTargetPosition() end
 
 ---Plane geometry helpers.
 ---@class MathUtil
@@ -2351,6 +2638,26 @@ function TimeUtil.GetyyyyMMddHHmmssByTimestamp(timestamp) end
 ---@return integer
 function TimeUtil.RoundToInt32(seconds) end
 
+---A trigger area that reports the player's tank inside it at most once every interval (onCollideMaster).
+---@class TrapScript : Engine.Component
+---@field onCollideMaster Engine.Event the player's tank is inside
+---@field Interval number
+---@field LastCollideMasterTime number
+TrapScript = {}
+
+---seconds between two reports; the first after 0.5 + interval
+---@param interval number
+function TrapScript:Init(interval) end
+
+---scales the trap to radius
+---@param radius number
+function TrapScript:ResizeSphere(radius) end
+
+---sizes the box collider (x, 2, max(x, z)), reaching x / 2 behind the trap
+---@param x number
+---@param z number
+function TrapScript:ResizeCube(x, z) end
+
 ---The rotating gun of a unit: bound by name to a gun node below the unit, it turns towards an aim target by RotateSpeed of the remaining turn each frame, and answers where and in which direction the gun shoots.
 ---@class TurretScript : Engine.Component
 ---@field RotateSpeed number fraction of the remaining turn made each frame (0.3)
@@ -2483,6 +2790,23 @@ function ValueObject.Get(value) end
 ---@param ... any
 ---@return any
 function ValueObject:Value(...) end
+
+---The hull's looks of the player's tank: the gun's anchor, track textures that scroll with the distance driven, exhaust trails.
+---@class VehicleScript : Engine.Component
+---@field TurretAnchor Engine.GameObject? where the gun sits on the hull
+---@field Dir number sign (and factor) of the track scroll (1)
+---@field SpeedRate number texture offset per world unit driven (0.3)
+---@field TailRate number kept for the scripts (8)
+---@field WaitSpeed number texture offset per second while standing; 0: still (0)
+---@field TrackRender Engine.List the track renderers; a copy
+---@field Tail Engine.List the trail particle systems; a copy
+---@field UvOffset Engine.Vector2 the current track texture offset
+---@field TrackMaterialCount integer how many track materials were collected
+VehicleScript = {}
+
+---switches every trail's object on or off
+---@param show boolean
+function VehicleScript:ShowTail(show) end
 
 ---Loads one asset by its package path: done at once when it was cached, else when its bundle loader is done.
 ---@class AssetBundles.AssetAsyncLoader : AssetBundles.BaseAssetAsyncLoader
@@ -5508,6 +5832,20 @@ Engine.VideoSource = {
   VideoClip = 0,
   Url = 1,
 }
+
+---A virtual joystick from a dragged finger, or from W A S D and the arrow keys; Update once a frame, then read Direction.
+---@class Engine.VirtualJoystick
+---@field Radius number drag in pixels for full tilt (100)
+---@field DeadZone number fraction of Radius that reads as none (0.1)
+---@field Direction Engine.Vector2 x right, y up the screen; length 0 to 1
+---@field Active boolean a finger or a key holds the stick
+---@field FingerId integer the finger holding the stick, -1 for none
+---@field Origin Engine.Vector2 the stick's centre: where its finger went down
+---@overload fun(): Engine.VirtualJoystick
+Engine.VirtualJoystick = {}
+
+---reads this frame's touches and keys
+function Engine.VirtualJoystick:Update() end
 
 ---One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). Keep a reference until it is done: a request that scripts drop is aborted.
 ---@class Engine.WebRequest
