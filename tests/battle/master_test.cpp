@@ -131,6 +131,33 @@ TEST_F(Master, PushingMonstersSlowsTheTankToAThirdAndAStuckOneStopsIt) {
   EXPECT_NEAR(Pos(m).z, 0.9f, 1e-4f);
 }
 
+TEST_F(Master, AListenerOfAPushedMonsterMayDisposeDestroyOrKnockBackTheTank) {
+  // Columns: what the monster's distance listener does to the tank in the middle of Move.
+  const std::pair<const char*, std::function<void(MasterScript&)>> rows[] = {
+      {"dispose", [](MasterScript& m) { m.Dispose(); }},
+      {"destroy", [](MasterScript& m) { Object::DestroyImmediate(&m.GetGameObject()); }},
+      {"knock back", [](MasterScript& m) { m.BeRepulsed({0, 0, -1}, 1); }},
+  };
+  for (const auto& [what, act] : rows) {
+    MasterScript& m = Tank();
+    const engine::Ref<MasterScript> tank(&m);
+    MonsterScript& monster = Walker({0, 0, 1.2f}, 21);
+    monster.StartMoveEvent();
+    bool acted = false;
+    monster.onMove.Add([&, act = act](float) {
+      if (!acted && tank.Get()) act(*tank.Get());
+      acted = true;
+    });
+    EXPECT_EQ(m.Move({0, 0, 3}), CollisionFlags::None) << what;
+    EXPECT_TRUE(acted) << what << ": the push made a distance mark";
+    if (MasterScript* alive = tank.Get()) {
+      EXPECT_NEAR(Pos(*alive).z, 0.0f, 1e-6f) << what << ": the tank did not move";
+      Object::DestroyImmediate(&alive->GetGameObject());
+    }
+    Object::DestroyImmediate(&monster.GetGameObject());
+  }
+}
+
 TEST_F(Master, WallsStopTheTank) {
   MasterScript& m = Tank();
   Wall({0, 1, 2}, {4, 2, 1});

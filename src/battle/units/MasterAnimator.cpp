@@ -13,7 +13,7 @@ using engine::Animator;
 namespace {
 
 template <class F>
-void Each(const std::vector<engine::Ref<Animator>>& animators, F f) {
+void EachAnimator(const std::vector<engine::Ref<Animator>>& animators, F f) {
   for (const auto& ref : animators) {
     if (Animator* a = ref.Get()) f(*a);
   }
@@ -35,7 +35,7 @@ MasterAnimator::MasterAnimator(engine::GameObject& owner, TurretScript* turret) 
 
 void MasterAnimator::Attack(const std::string& triggerName, float attackPreTime, float attackSpeed) {
   HOTFIX(Attack, triggerName, attackPreTime, attackSpeed);
-  Each(_turretAnimators, [&](Animator& a) {
+  EachAnimator(_turretAnimators, [&](Animator& a) {
     a.SetFloat("AttackPreTime", attackPreTime);
     a.SetFloat("AttackSpeed", attackSpeed);
     a.SetTrigger(triggerName);
@@ -44,18 +44,18 @@ void MasterAnimator::Attack(const std::string& triggerName, float attackPreTime,
 
 void MasterAnimator::BreakAttack() {
   HOTFIX(BreakAttack);
-  Each(_turretAnimators, [](Animator& a) { a.SetTrigger("BreakAttack"); });
+  EachAnimator(_turretAnimators, [](Animator& a) { a.SetTrigger("BreakAttack"); });
 }
 
 void MasterAnimator::Walk(bool walk) {
   HOTFIX(Walk, walk);
-  Each(_turretAnimators, [&](Animator& a) { a.SetBool("Walk", walk); });
-  Each(_animators, [&](Animator& a) { a.SetBool("Walk", walk); });
+  EachAnimator(_turretAnimators, [&](Animator& a) { a.SetBool("Walk", walk); });
+  EachAnimator(_animators, [&](Animator& a) { a.SetBool("Walk", walk); });
 }
 
 void MasterAnimator::SetWalkSpeed(float speed) {
   HOTFIX(SetWalkSpeed, speed);
-  Each(_animators, [&](Animator& a) { a.SetFloat("WalkSpeed", speed); });
+  EachAnimator(_animators, [&](Animator& a) { a.SetFloat("WalkSpeed", speed); });
 }
 
 Animator* MasterAnimator::TurretAnimator() const {

@@ -48,7 +48,7 @@ void MasterScript::Init(TurretScript* turret, VehicleScript* vehicle) {
   engine::GameObject* anchor = vehicle ? vehicle->TurretAnchor.Get() : nullptr;
   _turretAnchor = anchor ? &anchor->GetTransform() : nullptr;
   _controller = GetComponent<engine::physics::CharacterController>();
-  _pusher = std::make_unique<PawnPusher>(&GetGameObject());
+  _pusher = std::make_shared<PawnPusher>(&GetGameObject());
   _anim = std::make_unique<MasterAnimator>(GetGameObject(), turret);
   _repulsed.reset();
   master_ = this;
@@ -57,16 +57,18 @@ void MasterScript::Init(TurretScript* turret, VehicleScript* vehicle) {
 CollisionFlags MasterScript::Move(Vector3 motion) {
   HOTFIX(Move, motion);
   if (_repulsed) return CollisionFlags::None;
-  auto* cc = _controller.Get();
-  if (!cc || !_pusher) return CollisionFlags::None;
+  if (!_controller.Get() || !_pusher) return CollisionFlags::None;
   const Vector3 p = GetTransform().Position();
   if (p.y + motion.y < 0) motion.y = -p.y;
   bool blocked = false;
   const engine::Ref<MasterScript> self(this);
-  const bool pushed = _pusher->TryPush(p, motion, blocked);
-  // A push may run a monster's events, and a listener may retire or destroy the tank.
-  if (!self.Get() || !_controller.Get()) return CollisionFlags::None;
-  if (blocked) return CollisionFlags::None;
+  const std::shared_ptr<PawnPusher> pusher = _pusher;
+  const bool pushed = pusher->TryPush(p, motion, blocked);
+  // A push may run a monster's events, and a listener may dispose or destroy the tank or
+  // knock it back.
+  if (!self.Get() || _repulsed) return CollisionFlags::None;
+  auto* cc = _controller.Get();
+  if (!cc || blocked) return CollisionFlags::None;
   if (pushed) motion /= 3.0f;
   return cc->Move(motion);
 }

@@ -85,7 +85,9 @@ class MasterScript : public engine::Component {
 
   engine::Ref<engine::Transform> _turret;
   engine::Ref<engine::Transform> _turretAnchor;
-  std::unique_ptr<PawnPusher> _pusher;
+  // Shared, so that a push that runs a listener which disposes the tank does not free the
+  // pusher under its own feet.
+  std::shared_ptr<PawnPusher> _pusher;
   engine::Ref<engine::physics::CharacterController> _controller;
   std::unique_ptr<MasterAnimator> _anim;
   bool _adjustCamera = false;
