@@ -30,6 +30,7 @@
 #include "engine/web/WebLimits.h"
 #include "launch/DevReload.h"
 #include "launch/LaunchScene.h"
+#include "luahost/ScriptKey.h"
 #include "packer/Packer.h"
 #include "services/ThreadUtil.h"
 
@@ -183,6 +184,7 @@ int Run(const RunOptions& o) {
       config.realtime = true;
       DevReload::PollSeconds(config.settings);
     }
+    luahost::ScriptKey(config.settings);  // without the scripts' key no module decrypts
   } catch (const engine::SettingsError& e) {
     fmt::print(stderr, "ironvale: {}\n", e.what());
     return kExitUsage;
