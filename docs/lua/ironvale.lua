@@ -2467,14 +2467,15 @@ function CustomDataStruct.BinaryWriterExtensions.WriteDouble(writer, value) end
 ---@param value number
 function CustomDataStruct.BinaryWriterExtensions.WriteDecimal(writer, value) end
 
----one UTF-16 unit
+---one UTF-16 unit (0 to 0xFFFF, not half of a surrogate pair) as UTF-8; any other value is an error
 ---@param writer CustomDataStruct.BinaryWriter
 ---@param value integer
 function CustomDataStruct.BinaryWriterExtensions.WriteChar(writer, value) end
 
----the characters of a Lua string as UTF-8, no length
+---the characters of a Lua string as UTF-8, no length (a byte that is not UTF-8 is written as U+FFFD)
 ---@param writer CustomDataStruct.BinaryWriter
 ---@param chars string
+---@overload fun(writer: CustomDataStruct.BinaryWriter, chars: string, index: integer, count: integer)
 function CustomDataStruct.BinaryWriterExtensions.WriteChars(writer, chars) end
 
 ---@param writer CustomDataStruct.BinaryWriter
