@@ -974,6 +974,10 @@ GetRenders = {}
 ---@field ID integer the request number: 1 for the first call of a fresh sender, then one more per call
 HttpHandle = {}
 
+---runs the call's request and gives what to wait on; a call runs once, and HttpSender started it, so this ends at once
+---@return Engine.RunningSequence
+function HttpHandle:Run() end
+
 ---drops the callback and stops the request: the caller hears nothing more; nothing once the call ended
 function HttpHandle:Abort() end
 
@@ -1971,9 +1975,11 @@ function AssetBundles.AssetAsyncLoader:Progress() end
 ---clears the operation and returns it to its pool; once per operation
 function AssetBundles.AssetAsyncLoader:Dispose() end
 
+---done at once with asset (one the manager or its operations hold, or nil)
 ---@param assetName string
----@param loader AssetBundles.BaseAssetBundleAsyncLoader?
-function AssetBundles.AssetAsyncLoader:Init(assetName, loader) end
+---@param asset Engine.Object?
+---@overload fun(self: AssetBundles.AssetAsyncLoader, assetName: string, loader: AssetBundles.BaseAssetBundleAsyncLoader?)
+function AssetBundles.AssetAsyncLoader:Init(assetName, asset) end
 
 ---Loads one bundle with its dependencies; once done, every asset of the bundle is in the manager's asset cache. Progress before that: the share of awaited bundles arrived, each still awaited counting with its request's progress, at most 0.99.
 ---@class AssetBundles.AssetBundleAsyncLoader : AssetBundles.BaseAssetBundleAsyncLoader
@@ -2059,6 +2065,11 @@ function AssetBundles.AssetBundleManager:IsAssetLoaded(assetName) end
 ---@return Engine.Object?
 function AssetBundles.AssetBundleManager:GetAssetCache(assetName) end
 
+---caches asset (one the manager or its operations hold, or nil) under assetName, replacing an entry
+---@param assetName string
+---@param asset Engine.Object?
+function AssetBundles.AssetBundleManager:AddAssetCache(assetName, asset) end
+
 ---@param assetName string
 function AssetBundles.AssetBundleManager:ClearAssetsCacheByName(assetName) end
 
@@ -2130,12 +2141,14 @@ function AssetBundles.AssetBundleManager:UnloadUnusedAssetBundle(assetBundleName
 ---@return integer
 function AssetBundles.AssetBundleManager:UnloadAllUnusedResidentAssetBundles(unloadAllLoadedObjects, unloadDependencies) end
 
----loads the manifest and the mapping, then calls callback
+---loads the manifest and the mapping, then calls callback (may be nil); wait on the result
 ---@param callback (fun())?
+---@return Engine.RunningSequence
 function AssetBundles.AssetBundleManager:Initialize(callback) end
 
----waits for the requests in flight, empties the caches, then calls callback
+---waits for the requests in flight, empties the caches, then calls callback (may be nil); wait on the result
 ---@param callback (fun())?
+---@return Engine.RunningSequence
 function AssetBundles.AssetBundleManager:Cleanup(callback) end
 
 ---Where bundles and data files are (the persistent copy first), and asset path rules.
@@ -4106,6 +4119,11 @@ Engine.Renderer = {}
 ---@param slot integer?
 ---@return boolean
 function Engine.Renderer:HasMaterialInstance(slot) end
+
+---Work of the host that runs over several frames, as a script waits for it: yield it to a CoroutineRunner, or poll isDone. Done once the work has ended, or was stopped with the object that ran it. A copy.
+---@class Engine.RunningSequence
+---@field isDone boolean
+Engine.RunningSequence = {}
 
 ---The screen: its size in pixels and its density.
 ---@class Engine.Screen

@@ -320,6 +320,26 @@ TEST_F(HttpLua, HotfixOfTheDictionarysSetCoversWritesThroughTheMapView) {
   )lua");
 }
 
+// A handle runs once: the sender started it, so a script's Run ends at once, sends
+// nothing more and leaves the call to answer once.
+TEST_F(HttpLua, RunFromAScriptEndsAtOnceForARunningCall) {
+  Run(R"lua(
+    GameHttpTool.Init(HOST, KEY)
+    calls = 0
+    handle = GameHttpTool.GamePost("login", nil, function(status, content) calls, heard = calls + 1, content end)
+    again = handle:Run()
+    againDone = again.isDone
+  )lua");
+  EXPECT_TRUE(Eval<bool>("againDone"));
+  ASSERT_TRUE(StepUntilLua("calls > 0"));
+  Run("afterwards = handle:Run().isDone");
+  Step(3);
+  EXPECT_TRUE(Eval<bool>("afterwards"));
+  EXPECT_EQ(Eval<int>("calls"), 1);
+  EXPECT_EQ(Eval<std::string>("heard"), "welcome");
+  EXPECT_EQ(OnlyRequest().path, "/login");
+}
+
 TEST_F(HttpLua, ScriptSurfaceByItsLuaNames) {
   server_.Route("/slow", Reply{.body = "late", .gate = &server_.NewGate()});  // never answered
   Run(R"lua(
