@@ -584,11 +584,14 @@ void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>&
   // The scripts wait on these as the host awaits the sequences: the waitable is done once
   // the work and the callback (when given) have run.
   c.Method("Initialize", [](AssetBundleManager& self, std::optional<engine::lua::Function> callback) {
-     return engine::RunningSequence{self.StartCoroutine(ThenCall(self.Initialize(), callback.value_or(engine::lua::Function{})))};
+     engine::Sequence work = ThenCall(self.Initialize(), callback.value_or(engine::lua::Function{}));
+     return engine::RunningSequence{self.StartCoroutine(std::move(work))};
    }).Params({"callback"}).Doc("loads the manifest and the mapping, then calls callback (may be nil); wait on the result");
   c.Method("Cleanup", [](AssetBundleManager& self, std::optional<engine::lua::Function> callback) {
-     return engine::RunningSequence{self.StartCoroutine(ThenCall(self.Cleanup(), callback.value_or(engine::lua::Function{})))};
-   }).Params({"callback"}).Doc("waits for the requests in flight, empties the caches, then calls callback (may be nil); wait on the result");
+     engine::Sequence work = ThenCall(self.Cleanup(), callback.value_or(engine::lua::Function{}));
+     return engine::RunningSequence{self.StartCoroutine(std::move(work))};
+   }).Params({"callback"})
+      .Doc("waits for the requests in flight, empties the caches, then calls callback (may be nil); wait on the result");
 }
 
 }  // namespace AssetBundles

@@ -218,6 +218,8 @@ TEST_F(ResourcesScriptTest, ScriptsAddToTheAssetCacheAndInitALoaderWithAnAsset) 
     local loader = mgr:LoadAssetAsync("Configs/Text/Notice.txt")  -- cached: no bundle loader
     loader:Init("Alias/Notice.txt", asset)
     initDone, initName, initAsset, initProgress = loader.isDone, loader.AssetName, loader.asset == asset, loader.progress
+    loader:Init("Alias/Nothing.txt", nil)  -- the cached-asset form: done, with nothing
+    nilDone, nilAsset = loader.isDone, loader.asset
     loader:Dispose()
   )lua");
   auto cached = std::dynamic_pointer_cast<engine::TextAsset>(Manager().GetAssetCache("Alias/Notice.txt"));
@@ -226,7 +228,8 @@ TEST_F(ResourcesScriptTest, ScriptsAddToTheAssetCacheAndInitALoaderWithAnAsset) 
   // columns: a Lua expression, what tostring makes of its value
   const std::pair<const char*, const char*> expected[] = {
       {"aliasFound", "true"},   {"nothingLoaded", "true"}, {"nothingHeld", "nil"},  {"initDone", "true"},
-      {"initName", "Alias/Notice.txt"}, {"initAsset", "true"}, {"initProgress", "1.0"},
+      {"initName", "Alias/Notice.txt"}, {"initAsset", "true"}, {"initProgress", "1.0"}, {"nilDone", "true"},
+      {"nilAsset", "nil"},
   };
   for (const auto& [expr, text] : expected) EXPECT_EQ(LuaText(expr), text) << expr;
   EXPECT_EQ(Errors(), std::vector<std::string>{});

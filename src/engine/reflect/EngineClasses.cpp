@@ -1,6 +1,7 @@
 // The engine's own script-visible types: Engine.Object, GameObject, Component, Transform,
-// RunningSequence (the waitable of the host's multi-frame work), the math values, Time, Application, Prefs, Input with its Touch record and enumerations,
-// Space, and the views of host containers (Engine.List, Map, ByteArray, Event, Callable).
+// RunningSequence (what scripts wait on for the host's multi-frame work), the math values,
+// Time, Application, Prefs, Input with its Touch record and enumerations, Space, and the
+// views of host containers (Engine.List, Map, ByteArray, Event, Callable).
 // Engine.Types holds the built-in type descriptors (registered by the registry itself).
 
 #include "engine/reflect/EngineClasses.h"

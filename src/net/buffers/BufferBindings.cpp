@@ -115,8 +115,8 @@ void BinaryWriterExtensions::Bind(engine::reflect::ClassBuilder<BinaryWriterExte
       .Doc("a Lua number as a 16-byte decimal");
   c.Static("WriteChar", [](BinaryWriter& w, int64_t v) {
      if (v < 0 || v > 0xFFFF) {
-       throw std::out_of_range(fmt::format("WriteChar writes one UTF-16 unit (0 to 0xFFFF); {} does not fit one UTF-16 unit "
-                                           "(write characters beyond it with WriteChars)",
+       throw std::out_of_range(fmt::format("WriteChar writes a UTF-16 unit, 0 to 0xFFFF: {} does not fit one UTF-16 unit; "
+                                           "write characters beyond U+FFFF with WriteChars",
                                            v < 0 ? fmt::format("{}", v) : fmt::format("0x{:X}", v)));
      }
      X::WriteChar(w, char16_t(v));

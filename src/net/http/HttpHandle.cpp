@@ -126,8 +126,9 @@ void HttpHandle::Bind(engine::reflect::ClassBuilder<HttpHandle>& c) {
   c.Property("ID", &HttpHandle::ID).Doc("the request number: 1 for the first call of a fresh sender, then one more per call");
   // Scripts have no form of a host sequence: their Run starts it where HttpSender runs
   // calls and hands back its waitable.
-  c.Method("Run", [](HttpHandle& self) { return engine::RunningSequence{HttpSender::instance().StartCoroutine(self.Run())}; })
-      .Doc("runs the call's request and gives what to wait on; a call runs once, and HttpSender started it, so this "
+  c.Method("Run", [](HttpHandle& self) {
+     return engine::RunningSequence{HttpSender::instance().StartCoroutine(self.Run())};
+   }).Doc("runs the call's request and gives what to wait on; a call runs once, and HttpSender started it, so this "
            "ends at once");
   c.Method("Abort", &HttpHandle::Abort)
       .Doc("drops the callback and stops the request: the caller hears nothing more; nothing once the call ended");
