@@ -10,7 +10,6 @@
 
 #include "LaunchFixture.h"
 #include "engine/hotfix/Slots.h"
-#include "engine/storage/AtomicFile.h"
 #include "luahost/LuaManager.h"
 #include "packer/Packer.h"
 #include "launch/AssetBundleUpdater.h"
@@ -23,9 +22,7 @@ using testsupport::Reply;
 
 namespace {
 
-std::string Read(const std::filesystem::path& p) {
-  return engine::ReadWholeFile(p).ValueOr(std::string());
-}
+using testsupport::Read;
 
 class UpdateTest : public testsupport::LaunchTest {};
 
