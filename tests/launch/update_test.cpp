@@ -10,6 +10,7 @@
 
 #include "LaunchFixture.h"
 #include "engine/hotfix/Slots.h"
+#include "engine/storage/AtomicFile.h"
 #include "luahost/LuaManager.h"
 #include "packer/Packer.h"
 #include "launch/AssetBundleUpdater.h"
