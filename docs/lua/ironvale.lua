@@ -2222,6 +2222,7 @@ Engine.Callable = {}
 ---@field current Engine.Camera? the camera rendering right now (in its pre- and post-render hooks), else nil
 ---@field rect Engine.Rect the viewport normalised to the screen, clipped to 0..1
 ---@field pixelRect Engine.Rect the viewport in pixels
+---@field targetTexture Engine.Texture? the render texture it draws into instead of the screen, or nil
 ---@field clearFlags Engine.CameraClearFlags
 ---@field backgroundColor Engine.Color
 ---@field depth number lower depths render first
@@ -2815,6 +2816,8 @@ function Engine.Material:IsKeywordEnabled(keyword) end
 ---@class Engine.Mesh : Engine.Object
 ---@field primitive Engine.PrimitiveType? the kind of a primitive mesh, else nil
 ---@field size Engine.Vector3 the extent of its bounding box, centred on the origin
+---@field subMeshCount integer triangle ranges, one per material slot
+---@field vertexCount integer
 Engine.Mesh = {}
 
 ---the engine's shared mesh of a primitive kind

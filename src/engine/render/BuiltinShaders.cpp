@@ -1,6 +1,6 @@
 // The engine's own shaders: what the game's materials name, with the properties their
-// components set and the defaults the renderer starts from. The GLES 3 renderer's
-// programs carry the same names.
+// components set and the defaults the renderer starts from. Their GLSL ES code is the
+// shader library's file of the same name (content/shaders/<name>.glsl).
 
 #include "engine/render/ShaderLibrary.h"
 
@@ -66,6 +66,8 @@ std::vector<std::shared_ptr<Shader>> BuiltinShaders() {
                      {P::Tex("_MainTex"), P::Tex("_LutTex", "white", TextureDimension::Tex3D), P::Float("_LutAmount", 1),
                       P::Float("_LutScale", 0), P::Float("_LutOffset", 0)},
                      2));
+  // The renderer's copy of one texture into another (a blit without a material).
+  out.push_back(Make("Hidden/Blit", {P::Tex("_MainTex")}));
   return out;
 }
 

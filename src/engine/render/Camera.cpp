@@ -46,6 +46,8 @@ void Camera::Bind(reflect::ClassBuilder<Camera>& c) {
   c.StaticProperty("current", &Camera::Current).Doc("the camera rendering right now (in its pre- and post-render hooks), else nil");
   c.Property("rect", &Camera::GetRect, &Camera::SetRect).Doc("the viewport normalised to the screen, clipped to 0..1");
   c.Property("pixelRect", &Camera::PixelRect).Doc("the viewport in pixels");
+  c.Property("targetTexture", &Camera::TargetTexture, &Camera::SetTargetTexture)
+      .Doc("the render texture it draws into instead of the screen, or nil");
   c.Property("clearFlags", &Camera::ClearFlags, &Camera::SetClearFlags);
   c.Property("backgroundColor", &Camera::BackgroundColor, &Camera::SetBackgroundColor);
   c.Property("depth", &Camera::Depth, &Camera::SetDepth).Doc("lower depths render first");

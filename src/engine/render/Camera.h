@@ -2,7 +2,9 @@
 // A camera: what part of the screen it draws to (a viewport rectangle normalised to the
 // screen, 0..1 from the bottom left), how it clears that part first, and its order among
 // the cameras (lower depth draws first). Enabled cameras on active objects render once
-// per frame, in the frame's render phase (see RenderSystem).
+// per frame, in the frame's render phase (see RenderSystem). A camera with a target
+// texture draws into that texture instead of the screen, its viewport normalised to the
+// texture.
 
 #include <memory>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/render/CommandBuffer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -32,6 +35,16 @@ class Camera final : public Component {
   void SetRect(Rect rect);
   // The viewport in pixels of the current screen.
   Rect PixelRect() const;
+
+  // The texture it renders into instead of the screen, or null.
+  const std::shared_ptr<Texture>& TargetTexture() const {
+    HOTFIX(TargetTexture);
+    return targetTexture_;
+  }
+  void SetTargetTexture(std::shared_ptr<Texture> texture) {
+    HOTFIX(SetTargetTexture, texture);
+    targetTexture_ = std::move(texture);
+  }
 
   CameraClearFlags ClearFlags() const {
     HOTFIX(ClearFlags);
@@ -124,6 +137,7 @@ class Camera final : public Component {
 
  private:
   Rect rect_{0, 0, 1, 1};
+  std::shared_ptr<Texture> targetTexture_;
   CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
   Color background_{0.19f, 0.30f, 0.47f, 0.0f};
   float depth_ = 0;

@@ -59,11 +59,29 @@ Mesh::Mesh(std::string name, std::optional<PrimitiveType> primitive, Vector3 siz
   HOTFIX_CTOR(name, primitive, size);
 }
 
+const MeshGeometry& Mesh::Geometry() const {
+  if (!geometry_) geometry_ = primitive_ ? BuildPrimitiveGeometry(*primitive_) : MeshGeometry{};
+  return *geometry_;
+}
+
+void Mesh::SetGeometry(MeshGeometry geometry) {
+  Vector3 lo(0.0f), hi(0.0f);
+  for (size_t i = 0; i < geometry.positions.size(); ++i) {
+    lo = i ? glm::min(lo, geometry.positions[i]) : geometry.positions[i];
+    hi = i ? glm::max(hi, geometry.positions[i]) : geometry.positions[i];
+  }
+  size_ = hi - lo;
+  geometry_ = std::move(geometry);
+  ++updateCount_;
+}
+
 void Mesh::Bind(reflect::ClassBuilder<Mesh>& c) {
   c.Namespace("Engine").Base<Object>().Doc("The shape a mesh renderer draws; the primitives are the engine's own.");
   c.Static("GetPrimitive", &Mesh::GetPrimitive).Params({"type"}).Doc("the engine's shared mesh of a primitive kind");
   c.Property("primitive", &Mesh::Primitive).Doc("the kind of a primitive mesh, else nil");
   c.Property("size", &Mesh::Size).Doc("the extent of its bounding box, centred on the origin");
+  c.Property("subMeshCount", &Mesh::SubMeshCount).Doc("triangle ranges, one per material slot");
+  c.Property("vertexCount", &Mesh::VertexCount);
 }
 
 }  // namespace engine

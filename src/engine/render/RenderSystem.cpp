@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Renderer.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
 
@@ -16,8 +17,28 @@ void RenderSystem::Register(Camera& camera) {
 
 void RenderSystem::Unregister(Camera& camera) { std::erase(cameras_, Ref<Camera>(camera)); }
 
+void RenderSystem::Register(Renderer& renderer) {
+  if (renderer.registryIndex_ >= 0) return;
+  renderer.registryIndex_ = int64_t(renderers_.size());
+  renderers_.emplace_back(renderer);
+}
+
+void RenderSystem::Unregister(Renderer& renderer) {
+  const int64_t i = renderer.registryIndex_;
+  if (i < 0 || size_t(i) >= renderers_.size() || renderers_[size_t(i)].Get() != &renderer) return;
+  renderers_[size_t(i)].Reset();
+  renderer.registryIndex_ = -1;
+  // Holes keep the order; they are closed up once they are many.
+  if (++deadRenderers_ > 64 && deadRenderers_ > renderers_.size() / 2) {
+    std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
+    for (size_t k = 0; k < renderers_.size(); ++k) renderers_[k]->registryIndex_ = int64_t(k);
+    deadRenderers_ = 0;
+  }
+}
+
 void RenderSystem::Clear(bool clearDepth, bool clearColor, Color color) {
   if (!clearDepth && !clearColor) return;
+  if (backend_) backend_->Clear(current_.Get(), false, clearDepth, clearColor, color);
   RenderCommand c;
   c.kind = RenderCommand::Kind::Clear;
   c.camera = current_;
@@ -52,12 +73,14 @@ void RenderSystem::RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, C
       run.event = CameraEvent(e);
       run.buffer = buffer;
       commands_.push_back(std::move(run));
+      if (backend_ && buffer) backend_->RunCommandBuffer(*camera, *buffer);
     }
   }
 }
 
 void RenderSystem::OnRender() {
   commands_.clear();
+  if (backend_) backend_->BeginFrame();
   std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
   std::vector<Ref<Camera>> order = cameras_;
   std::stable_sort(order.begin(), order.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->Depth() < b->Depth(); });
@@ -81,6 +104,7 @@ void RenderSystem::OnRender() {
       clear.clearColor = flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor;
       clear.color = cam->BackgroundColor();
       commands_.push_back(clear);
+      if (backend_) backend_->Clear(cam, true, clear.clearDepth, clear.clearColor, clear.color);
     }
     RunCommandBuffers(ref, viewport, CameraEvent::BeforeDepthTexture, CameraEvent::BeforeForwardOpaque);
     RenderCommand draw;
@@ -88,10 +112,13 @@ void RenderSystem::OnRender() {
     draw.camera = ref;
     draw.pixelRect = viewport;
     commands_.push_back(draw);
+    if (backend_) backend_->DrawCamera(*cam);
     RunCommandBuffers(ref, viewport, CameraEvent::AfterForwardOpaque, CameraEvent::AfterEverything);
     CallHooks(*cam, [](Component& c) { c.OnPostRender(); });
+    if (backend_ && (cam = ref.Get())) backend_->EndCamera(*cam);
     current_.Reset();
   }
+  if (backend_) backend_->EndFrame();
 }
 
 void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor) {

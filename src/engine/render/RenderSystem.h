@@ -8,9 +8,15 @@
 //      at their events (CommandBuffer.h): those up to BeforeForwardOpaque before the
 //      drawing, the later ones after it, each event's in the order they were added;
 //   4. OnPostRender of the same components.
-// No pixels are drawn headless: the phase records what it did as a list of commands,
-// kept until the next frame's render phase, which is what debug views and tests read.
+// The phase records what it did as a list of commands, kept until the next frame's render
+// phase, which is what debug views and tests read. Pixels are drawn only when a backend
+// is attached (RenderBackend.h: the GLES 3 renderer of a run with --snapshot or --window);
+// without one nothing is drawn.
+//
+// Renderers on active objects register themselves while enabled, so that a backend walks
+// only them.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -19,8 +25,11 @@
 #include "engine/math/Rect.h"
 #include "engine/reflect/Script.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
 
 namespace engine {
+
+class Renderer;
 
 struct RenderCommand {
   enum class Kind { Clear, DrawCamera, CommandBuffer };
@@ -42,6 +51,14 @@ class RenderSystem final : public EngineSystem {
 
   void Register(Camera& camera);
   void Unregister(Camera& camera);
+  void Register(Renderer& renderer);
+  void Unregister(Renderer& renderer);
+  // The enabled renderers, in the order they were enabled; may hold destroyed ones as null.
+  const std::vector<Ref<Renderer>>& Renderers() const { return renderers_; }
+
+  // The backend that draws, or null (nothing drawn). The system owns it.
+  void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
+  RenderBackend* Backend() const { return backend_.get(); }
 
   // Clears the current target (the screen) whole.
   void Clear(bool clearDepth, bool clearColor, Color color);
@@ -51,7 +68,10 @@ class RenderSystem final : public EngineSystem {
  private:
   void RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, CameraEvent first, CameraEvent last);
   std::vector<Ref<Camera>> cameras_;
+  std::vector<Ref<Renderer>> renderers_;
+  size_t deadRenderers_ = 0;
   std::vector<RenderCommand> commands_;
+  std::unique_ptr<RenderBackend> backend_;
   Ref<Camera> current_;
 };
 

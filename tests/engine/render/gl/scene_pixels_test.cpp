@@ -1,0 +1,168 @@
+// What cameras draw, read back as pixels: meshes, viewports, depth order, culling, render
+// textures, strips and particles, and how draws batch.
+
+#include <gtest/gtest.h>
+
+#include "GlFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::PrimitiveType;
+using engine::Vector3;
+using testsupport::GlTest;
+
+using ScenePixelsTest = GlTest;
+
+const Color32 kRed{255, 0, 0, 255};
+const Color32 kBlue{0, 0, 255, 255};
+const Color32 kGreen{0, 255, 0, 255};
+
+TEST_F(ScenePixelsTest, ARedCubeAtTheOriginIsRedAtTheCentreOverTheClearColour) {
+  MakeCamera({0, 0, -5}, Color::Blue());
+  MakePrimitive(PrimitiveType::Cube, "Unlit/Color", Color::Red(), "Cube");
+  Step();
+  EXPECT_COLOR_NEAR(Centre(), kRed, 2) << SaveScreen("cube");
+  EXPECT_COLOR_NEAR(Pixel(2, 2), kBlue, 2);
+  EXPECT_COLOR_NEAR(Pixel(157, 117), kBlue, 2);
+  const engine::RenderStats& stats = renderer_->Stats();
+  EXPECT_EQ(stats.drawCalls, 1);
+  EXPECT_EQ(stats.triangles, 12);
+}
+
+TEST_F(ScenePixelsTest, TheStandardShaderLightsFacesUnevenly) {
+  engine::Camera& camera = MakeCamera({1.6f, 1.6f, -2.2f}, Color::Black());
+  camera.GetGameObject().GetTransform().LookAt(Vector3(0.0f));
+  MakePrimitive(PrimitiveType::Cube, "Standard", Color::White());
+  Step();
+  // Three faces show; lit by one light they differ, none black, none the clear colour.
+  std::set<int> shades;
+  for (auto [x, y] : {std::pair{70, 70}, std::pair{90, 70}, std::pair{80, 45}}) {
+    const Color32 c = Pixel(x, y);
+    EXPECT_GT(testsupport::Lightness(c), 60) << x << "," << y << " " << testsupport::Describe(c) << " " << SaveScreen("standard");
+    shades.insert(testsupport::Lightness(c) / 8);
+  }
+  EXPECT_GE(shades.size(), 2u) << SaveScreen("standard");
+}
+
+TEST_F(ScenePixelsTest, AViewportLeavesTheRestOfTheScreenAlone) {
+  engine::Camera& under = MakeCamera({0, 0, -5}, Color::Blue(), "Under");
+  under.SetDepth(-1);
+  engine::Camera& left = MakeCamera({0, 0, -5}, Color::Green(), "Left");
+  left.SetRect({0, 0, 0.5f, 1});
+  Step();
+  EXPECT_COLOR_NEAR(Pixel(20, 60), kGreen, 2) << SaveScreen("viewport");
+  EXPECT_COLOR_NEAR(Pixel(79, 60), kGreen, 2);
+  EXPECT_COLOR_NEAR(Pixel(80, 60), kBlue, 2);
+  EXPECT_COLOR_NEAR(Pixel(150, 60), kBlue, 2);
+}
+
+TEST_F(ScenePixelsTest, CamerasDrawInDepthOrderAndByTheirCullingMasks) {
+  engine::Camera& back = MakeCamera({0, 0, -5}, Color::Blue(), "Back");
+  engine::Camera& front = MakeCamera({0, 0, -5}, Color::Black(), "Front");
+  front.SetClearFlags(engine::CameraClearFlags::Depth);
+  back.SetDepth(0);
+  front.SetDepth(1);
+  back.SetCullingMask(1 << 0);
+  front.SetCullingMask(1 << 8);
+  engine::GameObject& red = MakePrimitive(PrimitiveType::Cube, "Unlit/Color", Color::Red(), "Red");
+  engine::GameObject& green = MakePrimitive(PrimitiveType::Quad, "Unlit/Color", Color::Green(), "Green");
+  green.SetLayer(8);
+  green.GetTransform().SetPosition({0, 0, 2});  // behind the cube, but drawn by the later camera after a depth clear
+  red.GetTransform().SetPosition({0, 0, 0});
+  Step();
+  EXPECT_COLOR_NEAR(Centre(), kGreen, 2) << SaveScreen("depth-order");
+  // The back camera alone: the green quad is not on its layers.
+  front.SetEnabled(false);
+  Step();
+  EXPECT_COLOR_NEAR(Centre(), kRed, 2) << SaveScreen("culling");
+}
+
+TEST_F(ScenePixelsTest, ACameraDrawsIntoItsTargetTextureWhichAnotherDrawsWith) {
+  auto target = *engine::RenderTexture::Create(64, 64, 16);
+  engine::Camera& offscreen = MakeCamera({0, 0, -5}, Color::Green(), "Offscreen");
+  offscreen.SetTargetTexture(target);
+  offscreen.SetDepth(-1);
+  offscreen.SetCullingMask(1 << 9);
+  engine::GameObject& cube = MakePrimitive(PrimitiveType::Cube, "Unlit/Color", Color::Red(), "Cube");
+  cube.SetLayer(9);
+  cube.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+
+  engine::Camera& screen = MakeCamera({0, 0, -1}, Color::Blue(), "Screen");
+  screen.SetCullingMask(1 << 0);
+  engine::GameObject& board = MakePrimitive(PrimitiveType::Quad, "Unlit/Texture", Color::White(), "Board");
+  board.GetComponent<engine::MeshRenderer>()->GetMaterial()->SetTexture("_MainTex", target);
+  board.GetTransform().SetLocalScale({1.2f, 1.2f, 1});
+  Step();
+  // The quad shows the target: red in its middle, the target's green clear around it.
+  EXPECT_COLOR_NEAR(Centre(), kRed, 3) << SaveScreen("target");
+  EXPECT_COLOR_NEAR(Pixel(80 + 35, 60), kGreen, 3) << SaveScreen("target");
+  EXPECT_COLOR_NEAR(Pixel(2, 2), kBlue, 2);
+  EXPECT_TRUE(target->IsCreated());
+}
+
+TEST_F(ScenePixelsTest, DrawCallsGrowWithMaterialsNotObjects) {
+  engine::Camera& camera = MakeCamera({0, 0, -30}, Color::Black());
+  camera.SetFarClipPlane(100);
+  auto shared = std::make_shared<engine::Material>("Unlit/Color");
+  shared->SetColor("_Color", Color::Red());
+  std::vector<engine::MeshRenderer*> renderers;
+  for (int i = 0; i < 100; ++i) {
+    engine::GameObject& go = engine::GameObject::Create("Box");
+    go.GetTransform().SetPosition({float(i % 10) * 1.5f - 7, float(i / 10) * 1.5f - 7, 0});
+    go.AddComponent<engine::MeshFilter>().SetSharedMesh(engine::Mesh::GetPrimitive(PrimitiveType::Cube));
+    auto& r = go.AddComponent<engine::MeshRenderer>();
+    r.SetSharedMaterial(shared);
+    renderers.push_back(&r);
+  }
+  Step();
+  EXPECT_EQ(renderer_->Stats().drawCalls, 1);
+  EXPECT_EQ(renderer_->Stats().triangles, 1200);
+  // Own copies that nobody changed draw with the shared material.
+  for (auto* r : renderers) r->GetMaterial();
+  Step();
+  EXPECT_EQ(renderer_->Stats().drawCalls, 1);
+  // One changed copy is a second material: two draws, and the changed box shows it.
+  renderers[0]->GetMaterial()->SetColor("_Color", Color::Green());
+  Step();
+  EXPECT_EQ(renderer_->Stats().drawCalls, 2);
+}
+
+TEST_F(ScenePixelsTest, ALineRendererDrawsAStripAcrossTheScreen) {
+  MakeCamera({0, 0, -5}, Color::Black());
+  engine::GameObject& go = engine::GameObject::Create("Line");
+  auto& line = go.AddComponent<engine::LineRenderer>();
+  line.SetPositions({{-3, 0, 0}, {3, 0, 0}});
+  line.SetStartWidth(0.3f);
+  line.SetEndWidth(0.3f);
+  line.SetStartColor(Color::Red());
+  line.SetEndColor(Color::Red());
+  Step();
+  EXPECT_COLOR_NEAR(Centre(), kRed, 3) << SaveScreen("line");
+  EXPECT_COLOR_NEAR(Pixel(80, 100), (Color32{0, 0, 0, 255}), 2);
+}
+
+TEST_F(ScenePixelsTest, ParticlesAreQuadsFacingTheCamera) {
+  MakeCamera({0, 0, -5}, Color::Black());
+  engine::GameObject& go = engine::GameObject::Create("Sparks");
+  auto& ps = go.AddComponent<engine::ParticleSystem>();
+  ps.SetStartSpeed(0);
+  ps.SetStartSize(1);
+  ps.SetStartColor(Color::Green());
+  ps.SetRateOverTime(0);
+  go.AddComponent<engine::ParticleSystemRenderer>();
+  ps.Emit(3);
+  Step();
+  EXPECT_COLOR_NEAR(Centre(), kGreen, 3) << SaveScreen("particles");
+  EXPECT_COLOR_NEAR(Pixel(2, 2), (Color32{0, 0, 0, 255}), 2);
+}
+
+}  // namespace
