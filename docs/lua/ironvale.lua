@@ -2519,6 +2519,11 @@ Engine.FilterMode = {
 ---@overload fun(name: string?): Engine.GameObject
 Engine.GameObject = {}
 
+---an object with a primitive's mesh, the default material and a collider of its shape
+---@param type Engine.PrimitiveType
+---@return Engine.GameObject
+function Engine.GameObject.CreatePrimitive(type) end
+
 ---an active object by name, or by slash path from a root
 ---@param nameOrPath string
 ---@return Engine.GameObject?

@@ -41,6 +41,7 @@ DesktopWindow::~DesktopWindow() { Close(); }
 
 Status DesktopWindow::Open(gl::GlRenderer& renderer, const char* title) {
   if (window_) return {};
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return Status::Fail(fmt::format("no window can be opened: {} (is there a display? DISPLAY={})", SDL_GetError(),
                                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset"));
@@ -59,8 +60,10 @@ Status DesktopWindow::Open(gl::GlRenderer& renderer, const char* title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return failed;
   }
-  sdl_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // SDL's software renderer: the picture is already drawn, only scaled and shown, and a
+  // second GL context beside the renderer's (GLX on X) is a thing that fails on some
+  // servers by ending the process.
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_) {
     Status failed = Status::Fail(fmt::format("the window cannot be drawn in: {}", SDL_GetError()));
     Close();
@@ -116,6 +119,14 @@ void DesktopWindow::Present() {
   SDL_RenderCopyEx(sdl_, texture_, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
   SDL_RenderPresent(sdl_);
   ++shown_;
+}
+
+std::optional<Color32> DesktopWindow::PixelAt(int x, int y) const {
+  if (!sdl_) return std::nullopt;
+  SDL_Rect r{x, y, 1, 1};
+  Color32 c{};
+  if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, &c, 4) != 0) return std::nullopt;
+  return c;
 }
 
 Vector2 DesktopWindow::ToScreen(int x, int y) const {

@@ -8,9 +8,11 @@
 // Open fails, saying why, where no window can be opened (no display).
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Result.h"
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
 struct SDL_Window;
@@ -33,6 +35,9 @@ class DesktopWindow final : public EngineSystem {
   // The window's size in pixels of the desktop.
   glm::ivec2 Size() const;
   void Close();
+  // A pixel of the window's picture as last shown (x, y from its top left); nothing when
+  // it cannot be read.
+  std::optional<Color32> PixelAt(int x, int y) const;
   // Frames shown so far.
   int64_t FramesShown() const { return shown_; }
 

@@ -28,7 +28,10 @@ const Color32 kGreen{0, 255, 0, 255};
 
 TEST_F(ScenePixelsTest, ARedCubeAtTheOriginIsRedAtTheCentreOverTheClearColour) {
   MakeCamera({0, 0, -5}, Color::Blue());
-  MakePrimitive(PrimitiveType::Cube, "Unlit/Color", Color::Red(), "Cube");
+  engine::GameObject& cube = engine::GameObject::CreatePrimitive(PrimitiveType::Cube);
+  engine::Material* material = cube.GetComponent<engine::MeshRenderer>()->GetMaterial();
+  material->SetShaderName("Unlit/Color");
+  material->SetColor("_Color", Color::Red());
   Step();
   EXPECT_COLOR_NEAR(Centre(), kRed, 2) << SaveScreen("cube");
   EXPECT_COLOR_NEAR(Pixel(2, 2), kBlue, 2);
@@ -51,6 +54,66 @@ TEST_F(ScenePixelsTest, TheStandardShaderLightsFacesUnevenly) {
     shades.insert(testsupport::Lightness(c) / 8);
   }
   EXPECT_GE(shades.size(), 2u) << SaveScreen("standard");
+}
+
+TEST_F(ScenePixelsTest, PrimitivesComeWithTheirMeshTheDefaultMaterialAndACollider) {
+  // kind, collider type, triangles drawn at least
+  struct Row {
+    PrimitiveType type;
+    const char* collider;
+  };
+  const Row rows[] = {{PrimitiveType::Cube, "BoxCollider"},        {PrimitiveType::Sphere, "SphereCollider"},
+                      {PrimitiveType::Capsule, "CapsuleCollider"}, {PrimitiveType::Cylinder, "CapsuleCollider"},
+                      {PrimitiveType::Plane, "BoxCollider"},       {PrimitiveType::Quad, "BoxCollider"}};
+  std::shared_ptr<engine::Material> first;
+  for (const Row& r : rows) {
+    engine::GameObject& go = engine::GameObject::CreatePrimitive(r.type);
+    const auto* filter = go.GetComponent<engine::MeshFilter>();
+    ASSERT_TRUE(filter && filter->SharedMesh());
+    EXPECT_EQ(filter->SharedMesh(), engine::Mesh::GetPrimitive(r.type));
+    EXPECT_EQ(go.Name(), filter->SharedMesh()->Name());
+    const auto* renderer = go.GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(renderer && renderer->SharedMaterial());
+    EXPECT_EQ(renderer->SharedMaterial()->ShaderName(), "Standard");
+    if (!first) first = renderer->SharedMaterial();
+    EXPECT_EQ(renderer->SharedMaterial(), first) << "every primitive shares the default material";
+    bool found = false;
+    for (const auto& c : go.Components()) found = found || c->TypeName() == r.collider;
+    EXPECT_TRUE(found) << go.Name() << " has no " << r.collider;
+    EXPECT_GT(filter->SharedMesh()->Geometry().TriangleCount(), 0u);
+  }
+}
+
+TEST_F(ScenePixelsTest, EveryPrimitiveFacesTheCameraFromEverySide) {
+  // Culling drops back faces: a primitive wound the wrong way shows nothing or its inside.
+  for (PrimitiveType type : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+    for (Vector3 eye : {Vector3(0, 0, -6), Vector3(0, 0, 6), Vector3(6, 0, 0), Vector3(0, 6, 0.01f)}) {
+      Restart();
+      SetUp();
+      engine::Camera& camera = MakeCamera(eye, Color::Black());
+      camera.GetGameObject().GetTransform().LookAt(Vector3(0.0f));
+      MakePrimitive(type, "Unlit/Color", Color::Red());
+      Step();
+      EXPECT_COLOR_NEAR(Centre(), kRed, 2) << int(type) << " from " << eye.x << "," << eye.y << "," << eye.z << " "
+                                           << SaveScreen("faces");
+    }
+  }
+}
+
+TEST_F(ScenePixelsTest, AWhiteRimLightsTheOutlineOfAUnit) {
+  MakeCamera({0, 0, -3}, Color::Black());
+  engine::GameObject& unit = MakePrimitive(PrimitiveType::Sphere, "Ironvale/Units_Rim", Color::Gray(), "Unit");
+  engine::Material* material = unit.GetComponent<engine::MeshRenderer>()->GetMaterial();
+  // The sphere's screen radius at this distance is about 17 pixels: 15 is near its outline.
+  auto edge = [&] { return testsupport::Lightness(Pixel(80 + 15, 60)); };
+  auto middle = [&] { return testsupport::Lightness(Centre()); };
+  Step();
+  const int edgeOff = edge(), middleOff = middle();
+  material->SetColor("_RimColor", Color::White());
+  material->SetFloat("_RimPower", 2);
+  Step();
+  EXPECT_GT(edge(), edgeOff + 60) << "outline " << edgeOff << " -> " << edge() << " " << SaveScreen("rim");
+  EXPECT_NEAR(middle(), middleOff, 24) << "the middle faces the eye and keeps its colour";
 }
 
 TEST_F(ScenePixelsTest, AViewportLeavesTheRestOfTheScreenAlone) {
