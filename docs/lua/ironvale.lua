@@ -147,6 +147,34 @@ function BezierMaker:Bezier(progress) end
 ---@return number
 function BezierMaker.Factorial(num) end
 
+---Blurs the background camera's picture behind pop-up windows; one active at a time.
+---@class BgBlurEffect : Engine.Component
+---@field iterations integer
+---@field blurSpread number
+---@field downSample integer
+BgBlurEffect = {}
+
+---@param mat Engine.Material?
+---@param blurCamera Engine.Camera?
+function BgBlurEffect.ApplyEffect(mat, blurCamera) end
+
+function BgBlurEffect.StopBgBlurEffect() end
+
+---@param mat Engine.Material?
+---@param blurCamera Engine.Camera?
+function BgBlurEffect:Init(mat, blurCamera) end
+
+---Draws each frame of its camera through BloomMaterial.
+---@class Bloom : Engine.Component
+---@field BloomMaterial Engine.Material?
+Bloom = {}
+
+---Renders its camera once a frame with the bloom source shader in place of every material's.
+---@class BloomRenderer : Engine.Component
+---@field mainCamera Engine.Camera?
+---@field renderBloomTexShader Engine.Shader?
+BloomRenderer = {}
+
 ---Raised when a broadcast's arguments do not match the signature of the event's listeners.
 ---@class BroadcastException
 ---@field Message string
@@ -890,6 +918,50 @@ function LuaUpdater:Restart(...) end
 
 function LuaUpdater:OnDispose() end
 
+---Grades the game view through a 3D lookup table, leaving the interface untouched.
+---@class MLPEColorGrading3DLUT : MLPostEffectsBase
+---@field lutTex Engine.Texture2D?
+---@field lutAmount number
+---@field updateParams boolean
+---@field mainShader Engine.Shader?
+---@field mainMaterial Engine.Material?
+---@field converted3DLut Engine.Texture3D?
+MLPEColorGrading3DLUT = {}
+
+---@param temp2DTex Engine.Texture2D?
+function MLPEColorGrading3DLUT:Convert(temp2DTex) end
+
+---@param tex2d Engine.Texture2D?
+---@return boolean
+function MLPEColorGrading3DLUT:ValidDimensions(tex2d) end
+
+function MLPEColorGrading3DLUT:Clear3DLut() end
+
+function MLPEColorGrading3DLUT:SetIdentityLut() end
+
+---The base of the camera image effects: device support and effect materials.
+---@class MLPostEffectsBase : Engine.Component
+---@field supportHDRTextures boolean
+---@field supportDX11 boolean
+---@field isSupported boolean
+---@field graphicsTier integer
+MLPostEffectsBase = {}
+
+---@param needDepth boolean?
+---@param needHdr boolean?
+---@return boolean
+function MLPostEffectsBase:CheckSupport(needDepth, needHdr) end
+
+---@param s Engine.Shader?
+---@param m2Create Engine.Material?
+---@return Engine.Material?
+function MLPostEffectsBase:CheckShaderAndCreateMaterial(s, m2Create) end
+
+function MLPostEffectsBase:NotSupported() end
+
+---@return boolean
+function MLPostEffectsBase:Dx11Support() end
+
 ---Plane geometry helpers.
 ---@class MathUtil
 MathUtil = {}
@@ -1026,6 +1098,12 @@ function OneSlotDecorator:GetValue(target, fieldNumber) end
 ---@overload fun(): OneSlotPool
 OneSlotPool = {}
 
+---A lookup table and its amount, set in the scene.
+---@class PEConfig : Engine.Component
+---@field lutTex Engine.Texture2D?
+---@field lutAmount number
+PEConfig = {}
+
 ---The parameters of an HTTP call: a host map (Engine.Map) that keeps its keys in the order they were first set. `local d = ParamDictionary()` makes an empty one; `d.level = 3` or `d["level"] = 3` adds a key at the end, setting a key again replaces its value and keeps its place, `d.level = nil` removes it; pairs(d) walks it in insertion order; d.Count, d:ContainsKey(k), d:Remove(k), d:Clear(), and d:Get(k) / d:Set(k, v) for keys named like these members. Values are strings, integers, floats or booleans and keep their Lua kind (math.type of a value read back is what was set). Passed to GameHttpTool.GamePost, HttpSender.Post and the like, the dictionary itself goes to the host, so "cmd" and "sig" appear in it after the call. A plain Lua table is accepted too and copied, but a table has no order of its own: its pairs are sent in Lua's traversal order. Text form of the values, the same in the signed text and in the request body: strings as they are (no escaping), integers in decimal (3 gives "3", math.maxinteger "9223372036854775807"), floats in the shortest form that reads back to the same value (0.5 gives "0.5", 1/3 "0.3333333333333333", 1e16 "1e+16", inf "inf"), so a float with an integral value such as 3.0 is sent as "3" like the integer 3, though it stays a float in the dictionary; booleans "True" and "False". Inside a hotfix replacement of the dictionary's own methods (Set, Remove, Clear, ContainsKey, IndexOf, Count, Empty), self is the dictionary as the same kind of map.
 ---@class ParamDictionary
 ---@overload fun(): ParamDictionary
@@ -1034,6 +1112,10 @@ ParamDictionary = {}
 ---On an effect: divides the local scale of every particle system on its object and below by CameraRectWidthRate.
 ---@class ParticleScaleAdapt : Engine.Component
 ParticleScaleAdapt = {}
+
+---The smaller base of image effects: disabled where image effects do not run.
+---@class PostEffectsBase : Engine.Component
+PostEffectsBase = {}
 
 ---Encodes and decodes the battle messages in the standard protocol-buffer encoding, pooled.
 ---@class ProtoBufSerializer
@@ -1206,6 +1288,15 @@ function SceneObjectTool.Instantiate(url) end
 ---@param url string
 ---@return Engine.GameObject?
 function SceneObjectTool.Find(parent, url) end
+
+---Sets the global shader float _UnscaledTime to the seconds since start-up, every frame.
+---@class ShaderGlobal : Engine.Component
+ShaderGlobal = {}
+
+---Draws each frame of its camera through SkyLightMaterial.
+---@class SkyLight : PostEffectsBase
+---@field SkyLightMaterial Engine.Material?
+SkyLight = {}
 
 ---@class ThreadCheckAndroidJavaClass
 ThreadCheckAndroidJavaClass = {}
@@ -2255,6 +2346,14 @@ function Engine.Camera:RemoveAllCommandBuffers() end
 ---@return Engine.List
 function Engine.Camera:GetCommandBuffers(evt) end
 
+---renders the camera now (drawn only when frames are)
+function Engine.Camera:Render() end
+
+---renders the camera now with the shader in place of every material's (drawn only when frames are)
+---@param shader Engine.Shader?
+---@param replacementTag string
+function Engine.Camera:RenderWithShader(shader, replacementTag) end
+
 ---What a camera clears of its viewport before drawing.
 ---@enum Engine.CameraClearFlags
 Engine.CameraClearFlags = {
@@ -2578,6 +2677,13 @@ Engine.Graphics = {}
 ---@param clearColor boolean
 ---@param backgroundColor Engine.Color
 function Engine.Graphics.ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
+
+---draws source into dest (nil: the camera rendering now) through the material's pass (-1: every pass; no material: a copy); the material reads the source as _MainTex
+---@param source Engine.Texture?
+---@param dest Engine.Texture?
+---@param material Engine.Material?
+---@param pass integer?
+function Engine.Graphics.Blit(source, dest, material, pass) end
 
 ---An interface image with a fill amount.
 ---@class Engine.Image : Engine.Component
@@ -3488,6 +3594,10 @@ function Engine.StripRenderer:ColorAt(t) end
 ---@field graphicsDeviceVendorID integer
 ---@field graphicsDeviceVersion string
 ---@field graphicsMemorySize integer MB
+---@field supportsImageEffects boolean
+---@field supports3DTextures boolean
+---@field supportsComputeShaders boolean
+---@field graphicsShaderLevel integer
 ---@field usedHeapSize integer bytes of the heap in use by the process now
 Engine.SystemInfo = {}
 

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Shader;
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public Component {
@@ -122,6 +124,12 @@ class Camera final : public Component {
 
   // The camera rendering right now (between its pre-render and post-render hooks).
   static Camera* Current();
+
+  // Renders the camera now, outside the frame's camera order (a camera kept disabled and
+  // rendered by its owner), every renderer drawn with `shader` in place of its material's
+  // shader, the materials' values kept. Drawn only when frames are (RenderSystem.cpp).
+  void RenderWithShader(Shader* shader, std::string_view replacementTag);
+  void Render();
 
   // Command buffers run at the camera's events (CommandBuffer.h; defined there).
   void AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer);

@@ -12,6 +12,10 @@ namespace engine {
 
 class Camera;
 class CommandBuffer;
+class Material;
+class RenderTexture;
+class Shader;
+class Texture;
 
 // What the last frame's drawing cost.
 struct RenderStats {
@@ -35,6 +39,16 @@ class RenderBackend {
   // After a camera's last drawing and its post-render hooks.
   virtual void EndCamera(Camera& camera) = 0;
   virtual void EndFrame() = 0;
+  // Draws `source` into `destination` (null: `camera`'s own target, within its viewport;
+  // the screen without a camera) through a material's pass (every pass for -1; no
+  // material: a copy), the source as its "_MainTex".
+  virtual void Blit(Camera* camera, Texture* source, RenderTexture* destination, const Material* material, int pass) = 0;
+  // From now on `camera` draws into the whole of `texture` instead of its target; null
+  // ends it. How a camera with image effects draws into their first source.
+  virtual void RedirectCamera(Camera& camera, RenderTexture* texture) = 0;
+  // Draws what `camera` sees now, every renderer with `replacement` instead of its
+  // material's shader (the material's values stay); into the camera's target.
+  virtual void DrawCameraWithShader(Camera& camera, const Shader& replacement) = 0;
   virtual const RenderStats& Stats() const = 0;
 };
 

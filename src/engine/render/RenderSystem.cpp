@@ -5,6 +5,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Material.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <optional>
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
 
@@ -78,6 +84,92 @@ void RenderSystem::RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, C
   }
 }
 
+void RenderSystem::RenderCamera(const Ref<Camera>& ref, const Shader* replacement) {
+  Camera* cam = ref.Get();
+  current_ = ref;
+  CallHooks(*cam, [](Component& c) { c.OnPreRender(); });
+  if (!(cam = ref.Get()) || !cam->IsActiveAndEnabled()) {
+    current_.Reset();
+    return;
+  }
+  Rect viewport = cam->PixelRect();
+  // Image effects take the camera's picture from a temporary target of its viewport.
+  std::vector<Ref<Component>> effects;
+  RenderTexture* source = nullptr;
+  if (backend_) {
+    for (const auto& c : cam->GetGameObject().Components()) {
+      if (c->IsActiveAndEnabled() && c->HasRenderImage()) effects.emplace_back(c.get());
+    }
+    if (!effects.empty()) {
+      const Texture* target = cam->TargetTexture().get();
+      const float w = target ? float(target->Width()) : float(Screen::Width());
+      const float h = target ? float(target->Height()) : float(Screen::Height());
+      const Rect r = cam->GetRect();
+      Result<RenderTexture*> t = RenderTexture::GetTemporary(std::max<int64_t>(1, std::lround(r.width * w)),
+                                                             std::max<int64_t>(1, std::lround(r.height * h)), 24);
+      if (t) {
+        source = *t;
+        backend_->RedirectCamera(*cam, source);
+      } else {
+        effects.clear();
+      }
+    }
+  }
+  CameraClearFlags flags = cam->ClearFlags();
+  if (flags != CameraClearFlags::Nothing) {
+    RenderCommand clear;
+    clear.kind = RenderCommand::Kind::Clear;
+    clear.camera = ref;
+    clear.pixelRect = viewport;
+    clear.clearDepth = true;
+    clear.clearColor = flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor;
+    clear.color = cam->BackgroundColor();
+    commands_.push_back(clear);
+    if (backend_) backend_->Clear(cam, true, clear.clearDepth, clear.clearColor, clear.color);
+  }
+  RunCommandBuffers(ref, viewport, CameraEvent::BeforeDepthTexture, CameraEvent::BeforeForwardOpaque);
+  RenderCommand draw;
+  draw.kind = RenderCommand::Kind::DrawCamera;
+  draw.camera = ref;
+  draw.pixelRect = viewport;
+  commands_.push_back(draw);
+  if (backend_) {
+    if (replacement) {
+      backend_->DrawCameraWithShader(*cam, *replacement);
+    } else {
+      backend_->DrawCamera(*cam);
+    }
+  }
+  RunCommandBuffers(ref, viewport, CameraEvent::AfterForwardOpaque, CameraEvent::BeforeImageEffects);
+  if (source) {
+    if ((cam = ref.Get())) backend_->RedirectCamera(*cam, nullptr);
+    for (size_t i = 0; i < effects.size(); ++i) {
+      RenderTexture* destination = nullptr;
+      if (i + 1 < effects.size()) {
+        Result<RenderTexture*> t = RenderTexture::GetTemporary(source->Width(), source->Height(), 0);
+        if (t) destination = *t;
+      }
+      if (Component* effect = effects[i].Get(); effect && effect->IsActiveAndEnabled()) {
+        effect->OnRenderImage(source, destination);
+      } else {
+        backend_->Blit(ref.Get(), source, destination, nullptr, -1);
+      }
+      RenderTexture::ReleaseTemporary(source);
+      source = destination;
+      if (!source) break;
+    }
+    if (source) RenderTexture::ReleaseTemporary(source);
+  }
+  if (!ref) {
+    current_.Reset();
+    return;
+  }
+  RunCommandBuffers(ref, viewport, CameraEvent::AfterImageEffects, CameraEvent::AfterEverything);
+  if ((cam = ref.Get())) CallHooks(*cam, [](Component& c) { c.OnPostRender(); });
+  if (backend_ && (cam = ref.Get())) backend_->EndCamera(*cam);
+  current_.Reset();
+}
+
 void RenderSystem::OnRender() {
   commands_.clear();
   if (backend_) backend_->BeginFrame();
@@ -87,38 +179,35 @@ void RenderSystem::OnRender() {
   for (Ref<Camera>& ref : order) {
     Camera* cam = ref.Get();
     if (!cam || !cam->IsActiveAndEnabled()) continue;
-    current_ = ref;
-    CallHooks(*cam, [](Component& c) { c.OnPreRender(); });
-    if (!(cam = ref.Get()) || !cam->IsActiveAndEnabled()) {
-      current_.Reset();
-      continue;
-    }
-    Rect viewport = cam->PixelRect();
-    CameraClearFlags flags = cam->ClearFlags();
-    if (flags != CameraClearFlags::Nothing) {
-      RenderCommand clear;
-      clear.kind = RenderCommand::Kind::Clear;
-      clear.camera = ref;
-      clear.pixelRect = viewport;
-      clear.clearDepth = true;
-      clear.clearColor = flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor;
-      clear.color = cam->BackgroundColor();
-      commands_.push_back(clear);
-      if (backend_) backend_->Clear(cam, true, clear.clearDepth, clear.clearColor, clear.color);
-    }
-    RunCommandBuffers(ref, viewport, CameraEvent::BeforeDepthTexture, CameraEvent::BeforeForwardOpaque);
-    RenderCommand draw;
-    draw.kind = RenderCommand::Kind::DrawCamera;
-    draw.camera = ref;
-    draw.pixelRect = viewport;
-    commands_.push_back(draw);
-    if (backend_) backend_->DrawCamera(*cam);
-    RunCommandBuffers(ref, viewport, CameraEvent::AfterForwardOpaque, CameraEvent::AfterEverything);
-    CallHooks(*cam, [](Component& c) { c.OnPostRender(); });
-    if (backend_ && (cam = ref.Get())) backend_->EndCamera(*cam);
-    current_.Reset();
+    RenderCamera(ref, nullptr);
   }
   if (backend_) backend_->EndFrame();
+}
+
+void RenderSystem::RenderNow(Camera& camera, const Shader* replacement) {
+  if (!backend_) return;
+  const Ref<Camera> previous = current_;
+  RenderCamera(Ref<Camera>(camera), replacement);
+  current_ = previous;
+}
+
+void RenderSystem::Blit(Texture* source, RenderTexture* destination, const Material* material, int pass) {
+  if (backend_) backend_->Blit(current_.Get(), source, destination, material, pass);
+}
+
+void Graphics::Blit(Texture* source, RenderTexture* dest, Material* material, int pass) {
+  HOTFIX_STATIC(Blit, source, dest, material, pass);
+  Engine::Current().System<RenderSystem>().Blit(source, dest, material, pass);
+}
+
+void Camera::RenderWithShader(Shader* shader, std::string_view replacementTag) {
+  HOTFIX(RenderWithShader, shader, replacementTag);
+  Engine::Current().System<RenderSystem>().RenderNow(*this, shader);
+}
+
+void Camera::Render() {
+  HOTFIX(Render);
+  Engine::Current().System<RenderSystem>().RenderNow(*this, nullptr);
 }
 
 void Graphics::ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor) {
@@ -131,6 +220,14 @@ void Graphics::Bind(reflect::ClassBuilder<Graphics>& c) {
   c.Static("ClearRenderTarget", &Graphics::ClearRenderTarget)
       .Params({"clearDepth", "clearColor", "backgroundColor"})
       .Doc("clears the whole current target (in a pre-render hook: before the camera's own clear)");
+  c.Static("Blit", [](std::shared_ptr<Texture> source, std::optional<std::shared_ptr<Texture>> dest,
+                      std::optional<std::shared_ptr<Material>> material, std::optional<int> pass) {
+     auto* target = dest && *dest ? dynamic_cast<RenderTexture*>(dest->get()) : nullptr;
+     if (dest && *dest && !target) throw std::invalid_argument("Graphics.Blit: the destination is not a render texture");
+     Graphics::Blit(source.get(), target, material ? material->get() : nullptr, pass.value_or(-1));
+   })
+      .Params({"source", "dest", "material", "pass"})
+      .Doc("draws source into dest (nil: the camera rendering now) through the material's pass (-1: every pass; no material: a copy); the material reads the source as _MainTex");
 }
 
 }  // namespace engine

@@ -7,7 +7,12 @@
 //   3. the camera's drawing of its viewport, with the command buffers attached to it run
 //      at their events (CommandBuffer.h): those up to BeforeForwardOpaque before the
 //      drawing, the later ones after it, each event's in the order they were added;
-//   4. OnPostRender of the same components.
+//   4. with image effects on the camera's object (Component::HasRenderImage): the camera
+//      draws steps 2 and 3 into a temporary target of its viewport's size, and the
+//      effects hand it on, each drawing its source into its destination with
+//      Graphics::Blit, the last one into the camera's own target; the buffers at
+//      AfterImageEffects and later run after them. Only when a backend draws;
+//   5. OnPostRender of the same components.
 // The phase records what it did as a list of commands, kept until the next frame's render
 // phase, which is what debug views and tests read. Pixels are drawn only when a backend
 // is attached (RenderBackend.h: the GLES 3 renderer of a run with --snapshot or --window);
@@ -62,11 +67,18 @@ class RenderSystem final : public EngineSystem {
 
   // Clears the current target (the screen) whole.
   void Clear(bool clearDepth, bool clearColor, Color color);
+  // Draws `source` into `destination` (null: the current camera's target) through the
+  // material's pass; nothing without a backend.
+  void Blit(Texture* source, RenderTexture* destination, const Material* material, int pass);
+  // Renders `camera` now, outside the camera order (its hooks and clear included), with
+  // `replacement` for every renderer's shader when given; nothing without a backend.
+  void RenderNow(Camera& camera, const Shader* replacement);
   Camera* CurrentCamera() const { return current_.Get(); }
   const std::vector<RenderCommand>& FrameCommands() const { return commands_; }
 
  private:
   void RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, CameraEvent first, CameraEvent last);
+  void RenderCamera(const Ref<Camera>& ref, const Shader* replacement);
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<Renderer>> renderers_;
   size_t deadRenderers_ = 0;
@@ -81,6 +93,10 @@ class Graphics {
 
  public:
   static void ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor);
+  // Draws `source` into `dest` (nil: the camera rendering now, or the screen) through the
+  // material's pass (-1: every pass; no material: a copy); the material reads the source
+  // as "_MainTex". Drawn only when frames are (--snapshot, --window).
+  static void Blit(Texture* source, RenderTexture* dest, Material* material = nullptr, int pass = -1);
 };
 
 }  // namespace engine

@@ -145,7 +145,7 @@ void GlRenderer::AddRenderer(Renderer& renderer, const CameraView& view, const M
   for (size_t slot = 0; slot < slots; ++slot) {
     const Material* material = only ? only : renderer.MaterialAt(slot);
     if (!material) material = defaultMaterial;
-    if (!material || !material->GetShader()->IsSupported()) continue;
+    if (!material || !ShaderFor(*material).IsSupported()) continue;
     DrawItem item = base;
     if (mesh) {
       const size_t submeshes = base.mesh->submeshes.size();
@@ -157,7 +157,7 @@ void GlRenderer::AddRenderer(Renderer& renderer, const CameraView& view, const M
     item.queue = material->RenderQueue();
     item.transparent = item.queue > kLastOpaqueQueue;
     item.batch = BatchOf(*material);
-    const int passes = material->GetShader()->PassCount();
+    const int passes = ShaderFor(*material).PassCount();
     for (int p = 0; p < passes; ++p) {
       if (onlyPass >= 0 && p != onlyPass) continue;
       item.pass = p;
@@ -249,7 +249,7 @@ void GlRenderer::DrawMeshBatch(const CameraView& view, size_t first, size_t last
   if (!pass) return;
   const MeshGeometry::SubMesh& sub = item.mesh->submeshes[item.submesh];
   if (sub.indexCount == 0) return;
-  UsePass(*pass, *material.GetShader(), &material, view, nullptr, false);
+  UsePass(*pass, ShaderFor(material), &material, view, nullptr, false);
   glBindVertexArray(item.mesh->vao.Get());
   BindInstanceMatrices(instances_.Get(), item.instance);
   const GLsizei count = GLsizei(last - first);
@@ -340,7 +340,7 @@ void GlRenderer::DrawDynamicBatch(const CameraView& view, size_t first, size_t l
     }
   }
   if (dynamic_.empty()) return;
-  UsePass(*pass, *material.GetShader(), &material, view, nullptr, false);
+  UsePass(*pass, ShaderFor(material), &material, view, nullptr, false);
   glBindVertexArray(dynamicArray_.Get());
   glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices_.Get());
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamic_.size() * sizeof(DynamicVertex)), dynamic_.data(), GL_STREAM_DRAW);

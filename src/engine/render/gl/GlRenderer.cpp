@@ -189,7 +189,9 @@ GlTarget* GlRenderer::BindTarget(RenderTexture* texture) {
 
 GlTarget* GlRenderer::BindCameraTarget(Camera* camera) {
   RenderTexture* texture = nullptr;
-  if (camera) {
+  if (camera && camera == redirected_) {
+    texture = redirectTexture_;
+  } else if (camera) {
     texture = dynamic_cast<RenderTexture*>(camera->TargetTexture().get());
     if (texture && texture->IsDestroying()) texture = nullptr;
   }
@@ -197,7 +199,7 @@ GlTarget* GlRenderer::BindCameraTarget(Camera* camera) {
 }
 
 Rect GlRenderer::ViewportOf(Camera& camera, const GlTarget& target) const {
-  const Rect r = camera.GetRect();
+  const Rect r = &camera == redirected_ ? Rect(0, 0, 1, 1) : camera.GetRect();
   const float w = float(target.Width()), h = float(target.Height());
   return {r.x * w, r.y * h, r.width * w, r.height * h};
 }
@@ -281,9 +283,9 @@ void GlRenderer::EndCamera(Camera&) {
 }
 
 const GlPass* GlRenderer::PassOf(const Material& material, int pass) {
-  Shader* shader = material.GetShader();
-  if (!shader->IsSupported()) return nullptr;
-  return shaders_.Get(shader->Name(), pass, material.Keywords());
+  const Shader& shader = ShaderFor(material);
+  if (!shader.IsSupported()) return nullptr;
+  return shaders_.Get(shader.Name(), pass, material.Keywords());
 }
 
 void GlRenderer::ApplyStates(const DrawStates& s, bool forBlit) {
@@ -349,6 +351,16 @@ void GlRenderer::SetUniforms(const GlProgram& program, const Shader& shader, con
       glUniform3f(u.location, view.position.x, view.position.y, view.position.z);
       continue;
     }
+    if (u.name.ends_with("_TexelSize") && u.type == GL_FLOAT_VEC4) {
+      // The size of the texture of the name before it: (1 / width, 1 / height, width, height).
+      const std::string_view texture = std::string_view(u.name).substr(0, u.name.size() - 10);
+      const ShaderValues::Value* tv = Lookup(texture, overrides, material);
+      if (!tv) tv = globals.Find(texture);
+      const auto* t = tv ? std::get_if<std::shared_ptr<Texture>>(tv) : nullptr;
+      const float w = t && *t ? float((*t)->Width()) : 1.0f, h = t && *t ? float((*t)->Height()) : 1.0f;
+      glUniform4f(u.location, 1.0f / w, 1.0f / h, w, h);
+      continue;
+    }
     const ShaderValues::Value* value = Lookup(u.name, overrides, material);
     const ShaderProperty* declared = value ? nullptr : shader.FindProperty(u.name);
     if (!value && !declared) value = globals.Find(u.name);
@@ -399,16 +411,34 @@ void GlRenderer::SetUniforms(const GlProgram& program, const Shader& shader, con
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::Blit(Texture* source, RenderTexture* dest, const Material* material, int pass) {
-  GlTarget* target = BindTarget(dest);
-  if (!target) return;
-  glViewport(0, 0, target->Width(), target->Height());
+void GlRenderer::RedirectCamera(Camera& camera, RenderTexture* texture) {
+  redirected_ = texture ? &camera : nullptr;
+  redirectTexture_ = texture;
+}
+
+void GlRenderer::Blit(Camera* camera, Texture* source, RenderTexture* dest, const Material* material, int pass) {
+  GlTarget* target = nullptr;
+  if (!dest && camera) {
+    // The camera's own target, within its viewport.
+    target = BindCameraTarget(camera);
+    if (!target) return;
+    const auto b = PixelBounds(ViewportOf(*camera, *target));
+    glViewport(b[0], b[1], b[2], b[3]);
+  } else {
+    target = BindTarget(dest);
+    if (!target) return;
+    glViewport(0, 0, target->Width(), target->Height());
+  }
   glDisable(GL_SCISSOR_TEST);
+  BlitBound(source, material, pass);
+}
+
+void GlRenderer::BlitBound(Texture* source, const Material* material, int pass) {
   const Material& m = material ? *material : *copyMaterial_;
   ShaderValues overrides;
   overrides.Set("_MainTex", source ? source->shared_from_this() : std::shared_ptr<Texture>());
   const int passes = m.GetShader()->PassCount();
-  const int first = pass < 0 ? 0 : pass, last = pass < 0 ? passes - 1 : pass;
+  const int first = pass < 0 ? 0 : pass, last = pass < 0 ? passes - 1 : std::min(pass, passes - 1);
   CameraView identity;
   glBindVertexArray(blitArray_.Get());
   for (int p = first; p <= last; ++p) {
@@ -421,6 +451,15 @@ void GlRenderer::Blit(Texture* source, RenderTexture* dest, const Material* mate
   }
   glBindVertexArray(0);
 }
+
+void GlRenderer::DrawCameraWithShader(Camera& camera, const Shader& replacement) {
+  if (!replacement.IsSupported()) return;
+  replacement_ = &replacement;
+  DrawCamera(camera);
+  replacement_ = nullptr;
+}
+
+const Shader& GlRenderer::ShaderFor(const Material& material) const { return replacement_ ? *replacement_ : *material.GetShader(); }
 
 GlTarget* GlRenderer::ResolveTarget(Camera& camera, const RenderTargetIdentifier& id, RenderTexture** texture) {
   *texture = nullptr;
@@ -465,7 +504,19 @@ void GlRenderer::RunCommand(Camera& camera, const CommandBuffer& buffer, size_t 
         Log::Warningf("command buffer '{}': a blit from a texture into itself is skipped", buffer.Name());
         return;
       }
-      Blit(source, dest, c.material.get(), c.pass);
+      if (!dest && c.target.builtin == BuiltinRenderTextureType::CameraTarget) {
+        // The camera's own target: within its viewport.
+        BindCameraTarget(&camera);
+        const auto b = PixelBounds(ViewportOf(camera, *target));
+        glViewport(b[0], b[1], b[2], b[3]);
+      } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        current_ = target;
+        currentTexture_ = dest;
+        glViewport(0, 0, target->Width(), target->Height());
+      }
+      glDisable(GL_SCISSOR_TEST);
+      BlitBound(source, c.material.get(), c.pass);
       break;
     }
     case Kind::SetRenderTarget: {

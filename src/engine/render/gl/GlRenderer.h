@@ -82,10 +82,9 @@ class GlRenderer final : public RenderBackend {
   // The screen's pixels, rows from the bottom; empty before the first frame.
   std::vector<Color32> ReadScreen();
 
-  // Draws `source` into `dest` (null: the screen) through the material's pass (every pass
-  // for -1), or copied as it is without a material; the material's "_MainTex" is the
-  // source. Cameras' image effects and command buffers' blits go through it.
-  void Blit(Texture* source, RenderTexture* dest, const Material* material, int pass);
+  void Blit(Camera* camera, Texture* source, RenderTexture* dest, const Material* material, int pass) override;
+  void RedirectCamera(Camera& camera, RenderTexture* texture) override;
+  void DrawCameraWithShader(Camera& camera, const Shader& replacement) override;
 
  private:
   struct CameraView {
@@ -116,6 +115,10 @@ class GlRenderer final : public RenderBackend {
   // Binds the target of `camera` (the screen without one); its size in pixels.
   GlTarget* BindCameraTarget(Camera* camera);
   GlTarget* BindTarget(RenderTexture* texture);
+  // Draws source into the bound target, within the viewport already set.
+  void BlitBound(Texture* source, const Material* material, int pass);
+  // The shader a batch's material draws with: the replacement while one is in force.
+  const Shader& ShaderFor(const Material& material) const;
   void EnsureScreen();
   Rect ViewportOf(Camera& camera, const GlTarget& target) const;
   CameraView ViewOf(Camera& camera, float aspect) const;
@@ -157,6 +160,11 @@ class GlRenderer final : public RenderBackend {
   GlBuffer blitVertices_;
   GlVertexArray blitArray_;
   std::shared_ptr<Material> copyMaterial_;
+
+  // A camera drawing into its image effects' first source, and that source.
+  const Camera* redirected_ = nullptr;
+  RenderTexture* redirectTexture_ = nullptr;
+  const Shader* replacement_ = nullptr;
 
   // The target drawing goes to now (command buffers' CurrentActive), and its texture.
   GlTarget* current_ = nullptr;

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "GlFixture.h"
+#include "support/GlFixture.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/present/DesktopWindow.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlFixture.h"
+#include "support/GlFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"

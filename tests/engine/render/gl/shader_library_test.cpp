@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlFixture.h"
+#include "support/GlFixture.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/gl/GlShaderCode.h"
 #include "engine/render/gl/GlShaders.h"

@@ -1,4 +1,4 @@
-#include "GlFixture.h"
+#include "support/GlFixture.h"
 
 #include <cstdlib>
 #include <fstream>
