@@ -132,6 +132,29 @@ function AudioMixerScript:SetBGMOn(on) end
 ---@param on boolean
 function AudioMixerScript:SetAudioOn(on) end
 
+---Quality level and render resolution from the frame rate, focus and back-key events, the delayed quit.
+---@class AutoSetGameQuality : Engine.Component
+---@field OnLostFocusEvent Engine.Event
+---@field OnBackEvent Engine.Event
+---@field MAX_WIDTH number
+---@field MIN_WIDTH number
+AutoSetGameQuality = {}
+
+---@param qualityLevel integer
+function AutoSetGameQuality:SetQualityLevel(qualityLevel) end
+
+---@return integer
+function AutoSetGameQuality:GetQualityLevel() end
+
+function AutoSetGameQuality:StartCalc() end
+
+function AutoSetGameQuality:CalcQualityLevel() end
+
+---@param width number
+function AutoSetGameQuality:SetResolution(width) end
+
+function AutoSetGameQuality.QuitApplication() end
+
 ---A Bezier curve of any degree through its control points, evaluated in single precision.
 ---@class BezierMaker
 ---@overload fun(ctrlNodes: Engine.List): BezierMaker
@@ -3207,6 +3230,17 @@ Engine.PrimitiveType = {
   Plane = 4,
   Quad = 5,
 }
+
+---The quality level: 0 low, 1 medium (the start), 2 high.
+---@class Engine.QualitySettings
+Engine.QualitySettings = {}
+
+---@return integer
+function Engine.QualitySettings.GetQualityLevel() end
+
+---@param index integer
+---@param applyExpensiveChanges boolean?
+function Engine.QualitySettings.SetQualityLevel(index, applyExpensiveChanges) end
 
 ---A rotation. Euler angles are (x, y, z) in degrees, applied z, then x, then y; a positive angle about world up turns +z towards +x. A copy.
 ---@class Engine.Quaternion

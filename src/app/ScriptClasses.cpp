@@ -6,8 +6,10 @@
 #include "luahost/ScriptClasses.h"
 #include "luahost/ScriptSurface.h"
 #include "net/ScriptClasses.h"
+#include "render/AutoSetGameQuality.h"
 #include "render/ScriptClasses.h"
 #include "resources/ScriptClasses.h"
+#include "services/ReporterTool.h"
 #include "services/ScriptClasses.h"
 
 namespace app {
@@ -26,6 +28,11 @@ void RegisterScriptClasses() {
 void UseScriptClasses() {
   luahost::SetScriptClassRegistration(&RegisterScriptClasses);
   RegisterScriptClasses();
+  // The quality component reports play time through the services, a layer beside it.
+  AutoSetGameQuality::Links& links = AutoSetGameQuality::links();
+  links.startPlayTime = [] { ReporterTool::Start(); };
+  links.recordOnlineTime = [] { ReporterTool::RecordOnlineTime(); };
+  links.focusChanged = [](bool focused) { ReporterTool::OnApplicationFocus(focused); };
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "engine/reflect/ClassBuilder.h"
 #include "render/Adapt.h"
+#include "render/AutoSetGameQuality.h"
 #include "render/BgBlurEffect.h"
 #include "render/BloomEffects.h"
 #include "render/CameraAdapt.h"
@@ -25,4 +26,5 @@ void RegisterRenderScriptClasses() {
   Register<SkyLight>();
   Register<ShaderGlobal>();
   Register<PEConfig>();
+  Register<AutoSetGameQuality>();
 }
