@@ -1,6 +1,6 @@
 // ironvale: the native host of the tank game. Verbs:
 //   ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime] [--dev]
-//                [--snapshot DIR [--snapshot-every N]] [--window] [--profile]
+//                [--snapshot DIR [--snapshot-every N]] [--window] [--profile] [--debug-physics]
 //   ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]
 //   ironvale serve CONTENT_DIR [--port N] [--out DIR] [--settings FILE] [--watch]
 //   ironvale lua-docs [--check] DOCS_DIR
@@ -32,6 +32,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/present/DesktopWindow.h"
 #include "engine/render/present/FrameSnapshots.h"
+#include "engine/render/present/PhysicsDebugView.h"
 #include "engine/web/WebLimits.h"
 #include "launch/DevReload.h"
 #include "launch/LaunchScene.h"
@@ -46,7 +47,7 @@ void Usage(FILE* out) {
   fmt::print(out,
              "usage: ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]\n"
              "                    [--interactive] [--answer-delay SECONDS] [--dev]\n"
-             "                    [--snapshot DIR [--snapshot-every N]] [--window] [--profile]\n"
+             "                    [--snapshot DIR [--snapshot-every N]] [--window] [--profile] [--debug-physics]\n"
              "       ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]\n"
              "       ironvale serve CONTENT_DIR [--port N] [--out DIR] [--settings FILE] [--watch]\n"
              "       ironvale lua-docs [--check] DOCS_DIR\n"
@@ -66,6 +67,7 @@ void Usage(FILE* out) {
              "  --window         draw every frame in a desktop window, on the wall clock; the mouse is touch 0,\n"
              "                   the keyboard the keys; closing the window quits\n"
              "  --profile        at the end, what drawing cost per frame (draw calls, triangles, times)\n"
+             "  --debug-physics  over the frames drawn: collider outlines coloured by layer, the frame's casts\n"
              "                   Without --snapshot or --window nothing is drawn.\n"
              "pack: makes OUT_DIR/AssetBundles from CONTENT_DIR/AssetsPackage, encrypting the Lua\n"
              "  modules with the setting \"lua_key\" of the settings file (default as for run)\n"
@@ -91,6 +93,7 @@ struct RunOptions {
   int snapshotEvery = 60;
   bool window = false;
   bool profile = false;
+  bool debugPhysics = false;
 };
 
 bool ParseRun(const std::vector<std::string_view>& args, RunOptions& o) {
@@ -134,6 +137,8 @@ bool ParseRun(const std::vector<std::string_view>& args, RunOptions& o) {
       o.window = true;
     } else if (a == "--profile") {
       o.profile = true;
+    } else if (a == "--debug-physics") {
+      o.debugPhysics = true;
     } else if (a == "--interactive") {
       o.interactive = true;
     } else if (a == "--dev") {
@@ -249,6 +254,10 @@ int Run(const RunOptions& o) {
   }
 
   // Frames are drawn only for someone to see: snapshots, a window.
+  if (o.debugPhysics && o.snapshotDir.empty() && !o.window) {
+    fmt::print(stderr, "ironvale: --debug-physics draws over frames: use it with --snapshot DIR or --window\n");
+    return kExitUsage;
+  }
   engine::FrameSnapshots* snapshots = nullptr;
   if (!o.snapshotDir.empty() || o.window) {
     engine::Result<engine::gl::GlRenderer*> renderer = engine::gl::GlRenderer::Attach(engine);
@@ -270,6 +279,7 @@ int Run(const RunOptions& o) {
       }
       engine.SetRealtime(true);
     }
+    if (o.debugPhysics) engine.System<engine::PhysicsDebugView>().Start(**renderer);
   }
   app::RenderProfile* profile = o.profile ? &engine.System<app::RenderProfile>() : nullptr;
 

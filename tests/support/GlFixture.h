@@ -15,6 +15,10 @@
 namespace testsupport {
 
 class GlTest : public EngineTest {
+ public:
+  // A screen pixel of the last frame (x, y from the bottom left).
+  engine::Color32 Pixel(int x, int y);
+
  protected:
   void SetUp() override;
 
@@ -24,7 +28,6 @@ class GlTest : public EngineTest {
   engine::GameObject& MakePrimitive(engine::PrimitiveType type, const std::string& shader, engine::Color color,
                                     std::string name = "Primitive");
 
-  engine::Color32 Pixel(int x, int y);
   engine::Color32 Centre() { return Pixel(E().ScreenSize().x / 2, E().ScreenSize().y / 2); }
   // Writes the screen to a PNG file under the test's folder, for a failing test's message.
   std::string SaveScreen(const std::string& name);

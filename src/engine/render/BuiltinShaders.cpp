@@ -77,6 +77,8 @@ std::vector<std::shared_ptr<Shader>> BuiltinShaders() {
   // The sky light over a frame: a vertical tint.
   out.push_back(Make("Hidden/SkyLight", {P::Tex("_MainTex"), P::ColorValue("_SkyColor", Color(1, 0.97f, 0.9f, 1)),
                                          P::ColorValue("_GroundColor", Color(0.8f, 0.85f, 1, 1)), P::Float("_Intensity", 0.5f)}));
+  // Debug views' lines in their vertex colours, over everything.
+  out.push_back(Make("Hidden/DebugLines", {}, 1, 5000));
   // The renderer's copy of one texture into another (a blit without a material).
   out.push_back(Make("Hidden/Blit", {P::Tex("_MainTex")}));
   return out;

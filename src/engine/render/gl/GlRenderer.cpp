@@ -99,6 +99,7 @@ GlRenderer::GlRenderer(Engine& engine, std::unique_ptr<GlDevice> device) : engin
     for (GlQuery& q : queries_) q = MakeQuery();
   }
   copyMaterial_ = std::make_shared<Material>("Hidden/Blit", "Hidden/Blit");
+  lineMaterial_ = std::make_shared<Material>("Hidden/DebugLines", "Hidden/DebugLines");
 }
 
 GlRenderer::~GlRenderer() {
@@ -409,6 +410,35 @@ void GlRenderer::SetUniforms(const GlProgram& program, const Shader& shader, con
     }
   }
   glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawLines(Camera& camera, const std::vector<LineVertex>& lines) {
+  if (lines.size() < 2 || !screen_) return;
+  device_->MakeCurrent();
+  GlTarget* target = BindCameraTarget(&camera);
+  if (!target) return;
+  const auto b = PixelBounds(ViewportOf(camera, *target));
+  if (b[2] <= 0 || b[3] <= 0) return;
+  glViewport(b[0], b[1], b[2], b[3]);
+  const GlPass* pass = PassOf(*lineMaterial_, 0);
+  if (!pass) return;
+  const CameraView view = ViewOf(camera, float(b[2]) / float(b[3]));
+  dynamic_.clear();
+  for (const LineVertex& v : lines) {
+    DynamicVertex d{};
+    d.position[0] = v.position.x;
+    d.position[1] = v.position.y;
+    d.position[2] = v.position.z;
+    d.color = v.color;
+    dynamic_.push_back(d);
+  }
+  UsePass(*pass, *lineMaterial_->GetShader(), lineMaterial_.get(), view, nullptr, false);
+  glBindVertexArray(dynamicArray_.Get());
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices_.Get());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamic_.size() * sizeof(DynamicVertex)), dynamic_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, GLsizei(dynamic_.size() / 2 * 2));
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::RedirectCamera(Camera& camera, RenderTexture* texture) {

@@ -76,6 +76,14 @@ class GlRenderer final : public RenderBackend {
   void EndFrame() override;
   const RenderStats& Stats() const override { return stats_; }
 
+  // Lines over what is on the screen, seen by `camera` (its viewport), after the frame:
+  // debug views. Two vertices a line.
+  struct LineVertex {
+    Vector3 position;
+    Color32 color;
+  };
+  void DrawLines(Camera& camera, const std::vector<LineVertex>& lines);
+
   GlDevice& Device() { return *device_; }
   // The screen's framebuffer (made at the first frame, remade when the screen size changes).
   const GlTarget& ScreenTarget() const { return screen_; }
@@ -160,6 +168,7 @@ class GlRenderer final : public RenderBackend {
   GlBuffer blitVertices_;
   GlVertexArray blitArray_;
   std::shared_ptr<Material> copyMaterial_;
+  std::shared_ptr<Material> lineMaterial_;
 
   // A camera drawing into its image effects' first source, and that source.
   const Camera* redirected_ = nullptr;
