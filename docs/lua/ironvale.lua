@@ -2272,7 +2272,8 @@ Engine.AssetKind = {
   AnimatorController = 4,
   Texture = 5,
   SpriteAtlas = 6,
-  Manifest = 7,
+  Manifest = 8,
+  Mesh = 7,
 }
 
 ---A mixer asset whose exposed float parameters are read and set by name.

@@ -65,12 +65,10 @@ const MeshGeometry& Mesh::Geometry() const {
 }
 
 void Mesh::SetGeometry(MeshGeometry geometry) {
-  Vector3 lo(0.0f), hi(0.0f);
-  for (size_t i = 0; i < geometry.positions.size(); ++i) {
-    lo = i ? glm::min(lo, geometry.positions[i]) : geometry.positions[i];
-    hi = i ? glm::max(hi, geometry.positions[i]) : geometry.positions[i];
-  }
-  size_ = hi - lo;
+  // The smallest box centred on the origin that holds every vertex.
+  Vector3 reach(0.0f);
+  for (const Vector3& p : geometry.positions) reach = glm::max(reach, glm::abs(p));
+  size_ = reach * 2.0f;
   geometry_ = std::move(geometry);
   ++updateCount_;
 }

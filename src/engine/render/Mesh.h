@@ -6,7 +6,8 @@
 // facing up; a unit quad on x and y facing -z. All centred on their object's origin.
 // Shared by the host (std::shared_ptr); scripts see it by handle.
 //
-// Templates name a primitive mesh by its kind: "sharedMesh": "Cube".
+// Templates name a primitive mesh by its kind: "sharedMesh": "Cube". Bundles carry meshes
+// as Wavefront OBJ files (".obj", read by tinyobjloader): FromObj.
 //
 // Geometry: vertices (positions, normals, texture coordinates) and triangles in
 // submeshes, which a renderer's material slots draw one each. A primitive's geometry is
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/math/Math.h"
 
@@ -57,6 +59,14 @@ class Mesh final : public Object, public std::enable_shared_from_this<Mesh> {
   static std::optional<PrimitiveType> PrimitiveNamed(std::string_view name);
 
   Mesh(std::string name, std::optional<PrimitiveType> primitive, Vector3 size);
+
+  // A mesh from the text of an OBJ file stored under `path` (ObjMesh.cpp): faces made
+  // triangles, one submesh per object or group in the order they come, positions and
+  // normals mirrored in x (OBJ files are right-handed, the engine's world left-handed),
+  // flat normals where the file gives none. A failure when it does not parse, has no
+  // triangles, refers to vertices it lacks, or has more than kMaxObjVertices corners.
+  static constexpr size_t kMaxObjVertices = size_t(1) << 20;
+  static Result<std::shared_ptr<Mesh>> FromObj(const std::string& path, std::string_view text);
   std::string_view TypeName() const override { return "Mesh"; }
 
   // The kind of a primitive mesh; nothing for other meshes.
@@ -80,7 +90,8 @@ class Mesh final : public Object, public std::enable_shared_from_this<Mesh> {
 
   // The geometry (a primitive's is built on first use).
   const MeshGeometry& Geometry() const;
-  // Replaces the geometry; the size becomes its bounding box's extent (kept centred).
+  // Replaces the geometry; the size becomes that of the smallest box centred on the
+  // origin that holds it.
   void SetGeometry(MeshGeometry geometry);
   uint64_t UpdateCount() const { return updateCount_; }
 
