@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -139,6 +141,29 @@ TEST_F(PresentationTest, AWindowUnderXvfbOpensDrawsEveryFrameAndCloses) {
   std::optional<engine::Color32> shown = window.PixelAt(size.x / 2, size.y / 2);
   ASSERT_TRUE(shown);
   EXPECT_COLOR_NEAR(*shown, (engine::Color32{0, 255, 0, 255}), 2);
+  // A click at the window's top left quarter is touch 0 at the same place of the screen,
+  // counted from its bottom left; a key is a key; closing is a quit.
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = size.x / 4;
+  e.button.y = size.y / 4;
+  SDL_PushEvent(&e);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  Step(2);  // read at the end of one frame, seen in the next
+  ASSERT_EQ(E().GetInput().TouchCount(), 1);
+  const engine::Vector2 at = E().GetInput().GetTouch(0).position;
+  EXPECT_NEAR(at.x, 750.0f / 4, 3);
+  EXPECT_NEAR(at.y, 1334.0f * 3 / 4, 3);
+  EXPECT_TRUE(E().GetInput().GetKey(engine::KeyCode::Escape));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Step();
+  EXPECT_TRUE(E().QuitRequested());
   window.Close();
   EXPECT_FALSE(window.IsOpen());
   unsetenv("DISPLAY");
