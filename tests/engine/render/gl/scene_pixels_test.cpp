@@ -11,6 +11,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/CommandBuffer.h"
 
 namespace {
 
@@ -226,6 +229,52 @@ TEST_F(ScenePixelsTest, ParticlesAreQuadsFacingTheCamera) {
   Step();
   EXPECT_COLOR_NEAR(Centre(), kGreen, 3) << SaveScreen("particles");
   EXPECT_COLOR_NEAR(Pixel(2, 2), (Color32{0, 0, 0, 255}), 2);
+}
+
+TEST_F(ScenePixelsTest, ASkinnedMeshIsPlacedByItsRootBone) {
+  MakeCamera({0, 0, -5}, Color::Black());
+  engine::GameObject& body = engine::GameObject::Create("Body");
+  engine::GameObject& root = engine::GameObject::Create("Root");
+  root.GetTransform().SetPosition({1.5f, 0, 0});
+  auto& skinned = body.AddComponent<engine::SkinnedMeshRenderer>();
+  skinned.SetSharedMesh(engine::Mesh::GetPrimitive(PrimitiveType::Cube));
+  auto material = std::make_shared<engine::Material>("Unlit/Color");
+  material->SetColor("_Color", Color::Red());
+  skinned.SetSharedMaterial(material);
+  skinned.SetRootBone(&root.GetTransform());
+  Step();
+  // 1.5 units right of the centre at 5 units: about 26 pixels; the centre stays clear.
+  EXPECT_COLOR_NEAR(Pixel(80 + 26, 60), kRed, 2) << SaveScreen("skinned");
+  EXPECT_COLOR_NEAR(Centre(), (Color32{0, 0, 0, 255}), 2);
+}
+
+TEST_F(ScenePixelsTest, ATrailDrawsBehindItsMovingObject) {
+  MakeCamera({0, 0, -5}, Color::Black());
+  engine::GameObject& go = engine::GameObject::Create("Bullet");
+  auto& trail = go.AddComponent<engine::TrailRenderer>();
+  trail.SetStartWidth(0.3f);
+  trail.SetEndWidth(0.3f);
+  trail.SetStartColor(Color::Green());
+  trail.SetEndColor(Color::Green());
+  for (float x = -2; x <= 2.01f; x += 0.25f) {
+    go.GetTransform().SetPosition({x, 0, 0});
+    Step();
+  }
+  EXPECT_COLOR_NEAR(Centre(), kGreen, 3) << SaveScreen("trail");
+  EXPECT_COLOR_NEAR(Pixel(80, 100), (Color32{0, 0, 0, 255}), 2);
+}
+
+TEST_F(ScenePixelsTest, ACommandBufferDrawsARendererWithAnotherMaterial) {
+  engine::Camera& camera = MakeCamera({0, 0, -5}, Color::Black());
+  camera.SetCullingMask(0);  // the camera itself draws nothing
+  engine::GameObject& cube = MakePrimitive(PrimitiveType::Cube, "Unlit/Color", Color::Red(), "Cube");
+  auto green = std::make_shared<engine::Material>("Unlit/Color");
+  green->SetColor("_Color", Color::Green());
+  auto buffer = std::make_shared<engine::CommandBuffer>();
+  buffer->DrawRenderer(cube.GetComponent<engine::MeshRenderer>(), green);
+  camera.AddCommandBuffer(engine::CameraEvent::AfterForwardOpaque, buffer);
+  Step();
+  EXPECT_COLOR_NEAR(Centre(), kGreen, 2) << SaveScreen("draw-renderer");
 }
 
 }  // namespace
