@@ -26,6 +26,7 @@
 #include "engine/assets/AnimatorController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NamedCalls.h"
 #include "engine/scene/GameObject.h"
 
 namespace {

@@ -29,6 +29,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "render/BloomEffects.h"
 #include "render/ColorGrading3DLut.h"
 

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

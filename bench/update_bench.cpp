@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "app/ScriptClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/LaunchScene.h"

@@ -155,6 +155,70 @@ function AutoSetGameQuality:SetResolution(width) end
 
 function AutoSetGameQuality.QuitApplication() end
 
+---The battle's tuning values (lengths in world units, times in seconds, speeds in units per second). Set them, if at all, before a battle starts; no component changes them.
+---@class BattleConfig
+---@field Gravity number an arcing bullet's gravity when its parameters give none; monster jumps
+---@field DropItemGravity number thrown drops and the split-off monster hop
+---@field MonsterBornGravity number a monster thrown in at birth
+---@field PawnMinDistance number safety margin added to every capsule sweep of a moving unit
+---@field BulletRadius number bullet radius when the parameters give 0 or less; laser and guardian sweeps
+---@field BulletMinSpeed number lowest speed of a decelerating straight bullet
+---@field BulletStraightFlyPassCount integer passes granted to a straight or tracking bullet whose parameters set Pass
+---@field BulletDropInitY number height above its target at which a dropping bullet starts
+---@field BulletHitReturnAngleSpeed number no component reads it
+---@field MoveRepulsedDisRate number factor by which each knock-back step shrinks
+---@field MoveRepulsedCount integer steps of a knock-back
+---@field MasterMoveTime number no component reads it
+---@field DropItemThrowTime Engine.List lower and upper bound of a thrown drop's flight time
+---@field DropItemBounceMinSpeed number vertical speed under which a bouncing drop stops bouncing (DropItemGravity × 0.1)
+---@field DropItemCollectSpeed number start speed of a drop flying to its collector
+---@field DropItemCollectAcceleration number acceleration of a drop flying to its collector
+---@field MonsterLookAtTime number a monster's turn towards its move target
+---@field MonsterMeleeAttackInterval number least time between two melee touches of one monster on the player
+---@field MonsterBornThrowSpeed number horizontal speed of a monster thrown in at birth
+---@field AimLineLen number length of each segment of the aiming line
+---@field AimLinePointCount integer points of the aiming line
+---@field WingmanLookAtTime number no component reads it
+---@field WingmanFollowDis number follow distance of a wingman behind the player
+---@field GuardianRadianSpeed number radians a second of a guardian circling its owner (4π/3)
+---@field GuardianRotateRadius number radius of that circle
+---@field GuardianHeight number height of that circle above the owner
+---@field MoveEventInterval number distance a monster travels between two move events
+---@field FlyHeight number height from which a wingman flies in and to which it flies away
+---@field DrawLineHitInterval number least time between two hits of one drawn line
+---@field LaserHitInterval number least time between two hits of one laser beam
+BattleConfig = {}
+
+---The battle's one random generator: every random choice of the battle comes from it, so a battle with the same seed and the same inputs replays identically. Seed it when a battle starts; a new engine starts from seed 0.
+---@class BattleRandom
+---@field Seed integer the seed last set
+---@field Draws integer numbers drawn since the seed was set
+BattleRandom = {}
+
+---restarts the stream from this seed
+---@param seed integer
+function BattleRandom.SetSeed(seed) end
+
+---a float in [0, 1], both ends included
+---@return number
+function BattleRandom.Value() end
+
+---a float in [min, max], both ends included
+---@param min number
+---@param max number
+---@return number
+function BattleRandom.Range(min, max) end
+
+---an integer in [min, max), max excluded; min when max is not above it
+---@param min integer
+---@param max integer
+---@return integer
+function BattleRandom.RangeInt(min, max) end
+
+---a unit vector, uniform over the sphere
+---@return Engine.Vector3
+function BattleRandom.OnUnitSphere() end
+
 ---A Bezier curve of any degree through its control points, evaluated in single precision.
 ---@class BezierMaker
 ---@overload fun(ctrlNodes: Engine.List): BezierMaker
@@ -221,6 +285,293 @@ BuildUtils = {}
 ---@param targetVersion string
 ---@return boolean
 function BuildUtils.CheckIsNewVersion(sourceVersion, targetVersion) end
+
+---Flight kind 10: a random cubic Bezier curve (BattleRandom) to TargetPosition in distance / Speed seconds, hitting only layers 11 and up on the way; its arrival is a hit without pawn.
+---@class BulletFlyBezier : IBulletFly
+---@field TargetLayerMask integer the mask in effect, bits 0 to 10 cleared
+---@field TotalTime number the flight time, distance / Speed
+BulletFlyBezier = {}
+
+function BulletFlyBezier:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyBezier:Pass(dir) end
+
+---makes the curve from here to the target and restarts its clock
+function BulletFlyBezier:BuildBezier() end
+
+---the curve's point; 0 the start, 1 the target
+---@param progress number
+---@return Engine.Vector3
+function BulletFlyBezier:PointAt(progress) end
+
+---Flight kind 7: straight at Speed, bending at a random speed between FlyParam1 and FlyParam2 degrees a second (BattleRandom) until past ±90°; ends at any hit.
+---@class BulletFlyCrook : IBulletFly
+---@field AngleSpeed number the bend speed drawn, degrees a second
+---@field CurAngle number the bend so far, degrees
+BulletFlyCrook = {}
+
+function BulletFlyCrook:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyCrook:Pass(dir) end
+
+---Flight kind 3: waits FlyParam1 seconds 33 above TargetPosition, then falls at Speed; its landing, at ground level, is its only hit.
+---@class BulletFlyDrop : IBulletFly
+---@field StartTime number when the fall begins
+BulletFlyDrop = {}
+
+function BulletFlyDrop:Update() end
+
+---new direction; range and time restart
+---@param dir Engine.Vector3
+function BulletFlyDrop:Pass(dir) end
+
+---Flight kind 6: a flame that never moves; Speed seconds after it starts it reports every hit over MaxDistance and ends, every frame.
+---@class BulletFlyFlamer : IBulletFly
+---@field HitTime number when it first fires
+BulletFlyFlamer = {}
+
+function BulletFlyFlamer:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyFlamer:Pass(dir) end
+
+---Flight kind 4: a chain from the bullet to one unit above TargetPosition, swept every frame without moving; ends at the target point every frame.
+---@class BulletFlyFxChain : IBulletFly
+---@field TotalDis number the span's length
+BulletFlyFxChain = {}
+
+function BulletFlyFxChain:Update() end
+
+---ends the flight where the bullet is
+---@param dir Engine.Vector3
+function BulletFlyFxChain:Pass(dir) end
+
+---Flight kind 5: a beam to MaxDistance or the first wall, less 2, made every frame: every hit along it nearest first, a pass on the nearest pawn, a bounce at the wall while bounces are left; ends every frame.
+---@class BulletFlyLaser : IBulletFly
+---@field BounceCount integer bounces raised
+---@field PierceCount integer pawns reported, over every frame the beam lives
+BulletFlyLaser = {}
+
+function BulletFlyLaser:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlyLaser:Pass(dir) end
+
+---Flight kind 2: an arc through TargetPosition at Speed horizontally, clearing walls for the first half of its flight time; ends at any hit or on landing.
+---@class BulletFlyParabolic : IBulletFly
+---@field TotalTime number the planned flight time
+---@field YSpeed number the start vertical speed
+---@field Gravity number the gravity in effect
+BulletFlyParabolic = {}
+
+function BulletFlyParabolic:Update() end
+
+---ends the flight where the shell is
+---@param dir Engine.Vector3
+function BulletFlyParabolic:Pass(dir) end
+
+---Flight kind 9: a sine wave about the direction at Speed, wavelength FlyParam1 and amplitude FlyParam2 (1 when 0 or less); ends at any hit.
+---@class BulletFlySine : IBulletFly
+---@field Wavelength number
+---@field Amplitude number
+BulletFlySine = {}
+
+function BulletFlySine:Update() end
+
+---ignored
+---@param dir Engine.Vector3
+function BulletFlySine:Pass(dir) end
+
+---Flight kind 1: straight, with a speed change after FlyParam1 units (FlyParam2 a second); walls by the thin ray, the rest by the sphere; pierces, bounces and passes as the record allows.
+---@class BulletFlyStraight : IBulletFly
+---@field Speed number the current speed
+---@field BounceCount integer bounces made
+---@field PierceCount integer units pierced
+---@field PassCount integer passes offered
+BulletFlyStraight = {}
+
+function BulletFlyStraight:Update() end
+
+---new direction; the range restarts here
+---@param dir Engine.Vector3
+function BulletFlyStraight:Pass(dir) end
+
+---the wall ray and the sphere, the nearer winning: hit, RaycastHit
+---@param moveDis number
+---@return boolean
+---@return Engine.RaycastHit
+function BulletFlyStraight:CheckHit(moveDis) end
+
+---Flight kind 8: the straight kind at constant Speed, homing on the track target past FlyParam2 units at FlyParam1 degrees a second until its first hit.
+---@class BulletFlyTrack : IBulletFly
+---@field Direction Engine.Vector3 its own flight direction
+---@field Tracking boolean homing is on
+---@field BounceCount integer bounces made
+---@field PierceCount integer units pierced
+---@field PassCount integer passes offered
+BulletFlyTrack = {}
+
+function BulletFlyTrack:Update() end
+
+---new direction; the range restarts; homing on again
+---@param dir Engine.Vector3
+function BulletFlyTrack:Pass(dir) end
+
+---What a bullet's hit event carries. A copy.
+---@class BulletHitInfo
+---@field PawnID integer the hit pawn's id; 0 for a wall, the ground or another obstacle without pawn
+---@field Position Engine.Vector3 the hit point
+---@field Normal Engine.Vector3 the surface normal there, or (0, 0, 1) for a landing without a surface
+---@field PierceCount integer pawns pierced before this hit
+---@field BounceCount integer bounces made so far, one made at this hit included
+---@overload fun(): BulletHitInfo
+BulletHitInfo = {}
+
+---A bullet's flight back to a node (BulletScript.Return): over the ground at Speed, reporting what it crosses; ends within 0.5 of the node, at an obstacle, or beyond MaxDistance.
+---@class BulletReturnFly
+---@field Target Engine.Transform? the node it returns to
+BulletReturnFly = {}
+
+---one frame of the return
+function BulletReturnFly:Update() end
+
+---A bullet: Init starts the flight kind its record names; it steps every frame and reports through onMoveEnd, onHit, onHitBullet, onPass and onBounce. It never ends itself: after onMoveEnd it goes on until Stop.
+---@class BulletScript : Engine.Component
+---@field onMoveEnd Engine.Event the flight has ended: (position)
+---@field onHit Engine.Event a pawn, a wall or the ground was hit: (BulletHitInfo)
+---@field onHitBullet Engine.Event another bullet was hit: (id, point, normal)
+---@field onPass Engine.Event the bullet may pass a pawn; call SetPass to let it: (point, pawnID)
+---@field onBounce Engine.Event a beam bounces: (point, new direction, bounce count)
+---@field ID integer
+---@field Radius number the hit sphere's radius in effect
+---@field InPass boolean
+---@field BonusPassCount integer
+---@field TrackTarget Engine.GameObject?
+---@field Param BulletScriptParam a copy of the record given to Init, its LastHitPawnID kept up to date
+---@field Fly IBulletFly? the running flight kind, or nil
+---@field ReturnFly BulletReturnFly? the running return flight, or nil
+BulletScript = {}
+
+---starts the flight kind of param.FlyType
+---@param param BulletScriptParam
+function BulletScript:Init(param) end
+
+---drops the flight, the return flight and the track target; no event
+function BulletScript:Stop() end
+
+---drops the flight and the return flight
+function BulletScript:Dispose() end
+
+---redirects the flight; without one, onMoveEnd where it is
+---@param dir Engine.Vector3
+function BulletScript:Pass(dir) end
+
+---Stop, then fly back to this node
+---@param target Engine.Transform?
+function BulletScript:Return(target) end
+
+---during onPass: the bullet goes on through the pawn
+function BulletScript:SetPass() end
+
+---one more pass in this flight
+function BulletScript:BonusPass() end
+
+---the homing kind's target
+---@param target Engine.GameObject?
+function BulletScript:SetTrackTarget(target) end
+
+---where this frame's hit tests start
+---@param first boolean
+---@param dir Engine.Vector3
+---@return Engine.Vector3
+function BulletScript:GetHitOrigin(first, dir) end
+
+---how long they are
+---@param first boolean
+---@param moveDis number
+---@return number
+function BulletScript:GetHitCheckDis(first, moveDis) end
+
+---the sphere sweep: hit, RaycastHit
+---@param first boolean
+---@param dir Engine.Vector3
+---@param moveDis number
+---@param layerMask integer
+---@return boolean
+---@return Engine.RaycastHit
+function BulletScript:CheckHit(first, dir, moveDis, layerMask) end
+
+---a thin ray along the centre line against walls only: hit, RaycastHit
+---@param first boolean
+---@param dir Engine.Vector3
+---@param moveDis number
+---@return boolean
+---@return Engine.RaycastHit
+function BulletScript:CheckHitWall(first, dir, moveDis) end
+
+---the sphere sweep, every hit into the buffer, nearest first; how many
+---@param first boolean
+---@param dir Engine.Vector3
+---@param moveDis number
+---@param hitInfoBuffer Engine.RaycastHitBuffer
+---@param layerMask integer
+---@return integer
+function BulletScript:CheckHitAll(first, dir, moveDis, hitInfoBuffer, layerMask) end
+
+---@param position Engine.Vector3
+function BulletScript:InvokeMoveEnd(position) end
+
+---raises onHit unless the pawn is the one last reported
+---@param pawn PawnScript?
+---@param position Engine.Vector3
+---@param hitNormal Engine.Vector3
+---@param pierceCount integer
+---@param bounceCount integer
+function BulletScript:InvokeHit(pawn, position, hitNormal, pierceCount, bounceCount) end
+
+---raises onHitBullet unless that bullet is gone or the one last reported
+---@param bullet BulletScript?
+---@param position Engine.Vector3
+---@param normal Engine.Vector3
+function BulletScript:InvokeHitBullet(bullet, position, normal) end
+
+---clears InPass, then raises onPass
+---@param origin Engine.Vector3
+---@param pawnID integer
+function BulletScript:InvokePass(origin, pawnID) end
+
+---@param origin Engine.Vector3
+---@param dir Engine.Vector3
+---@param bounceCount integer
+function BulletScript:InvokeBounce(origin, dir, bounceCount) end
+
+---What starts a bullet (BulletScript.Init); a table of its fields serves as well. A copy.
+---@class BulletScriptParam
+---@field ID integer the bullet's identity, reported to bullets it hits or is hit by
+---@field Radius number the hit sphere's radius; 0 or less: BattleConfig.BulletRadius
+---@field FlyType integer the flight kind, 1 to 10; any other value: no flight
+---@field FlyParam1 number the flight kind's first parameter
+---@field FlyParam2 number the flight kind's second parameter
+---@field CanBeHit boolean the bullet's own sphere collider is on
+---@field Direction Engine.Vector3 launch direction; any length
+---@field TargetPosition Engine.Vector3 the target point of kinds that fly to a point
+---@field Speed number world units a second (the flamer's delay in seconds)
+---@field MaxDistance number range from where the flight, or its last pass, began
+---@field TargetLayerMask integer what the bullet hits
+---@field LastHitPawnID integer a pawn whose hits are not reported until something else was hit (0: none)
+---@field BounceCount integer bounces allowed in all
+---@field CurBounceCount integer bounces made already
+---@field Pass boolean the bullet may pass pawns
+---@field Pierce boolean a pawn hit does not end the flight
+---@field Gravity number the arcing kind's gravity; 0 or less: BattleConfig.Gravity
+---@overload fun(): BulletScriptParam
+BulletScriptParam = {}
 
 ---On a camera: on a screen wider than the design, narrows the viewport to the design's ratio and paints the side bars black before each render.
 ---@class CameraAdapt : Engine.Component
@@ -528,6 +879,17 @@ EventAnalyticsSuperProperties = {}
 ---@field obsidian_chest_key string
 EventAnalyticsUserProperties = {}
 
+---A depth-first search for a descendant by name (or slash path): at every level the direct children before any grandchild, the first subtree in child order winning; the node searched from is never compared.
+---@class FindChildTool
+FindChildTool = {}
+
+---the node found, or nil
+---@param trans Engine.Transform?
+---@param goName string
+---@return Engine.Transform?
+---@overload fun(trans: Engine.Transform?, goName: string, type: table): Engine.Component?
+function FindChildTool.FindChild(trans, goName) end
+
 ---Signed calls to the game server. A call posts to the base URL, "/" and the command; its parameters (a ParamDictionary, or nil for none) get "cmd" set to the command and then "sig" to the signature: the pairs "key=value" of every other parameter, keys in the culture-aware order of the configured locale ("en-US" unless set), joined by "&", followed by the game key, signed with HMAC-SHA256 under the game key and written as 64 lower-case hex digits. Values are written in their text form (see ParamDictionary). The body holds the pairs in insertion order, so the caller's keys come first, then cmd and sig. The callback is a function(status, content) (see HttpHandle).
 ---@class GameHttpTool
 GameHttpTool = {}
@@ -690,6 +1052,17 @@ function HttpSender.PostTimeout(url, param, timeout, callback) end
 ---@param handle HttpHandle
 function HttpSender.Remove(handle) end
 
+---A flight kind of a bullet: Update steps one frame, Pass redirects it after a pass.
+---@class IBulletFly
+IBulletFly = {}
+
+---one frame of flight
+function IBulletFly:Update() end
+
+---redirect after a pass
+---@param dir Engine.Vector3
+function IBulletFly:Pass(dir) end
+
 ---A pool of message objects of one type.
 ---@class IProtoPool
 IProtoPool = {}
@@ -723,6 +1096,21 @@ IPv6SupportMidleware = {}
 ---@return string
 ---@return Networks.AddressFamily
 function IPv6SupportMidleware.getIPType(serverIp, serverPorts) end
+
+---The physics layers of the battle scene, and two masks made of them (bit n stands for layer n).
+---@class Layer
+---@field Player integer
+---@field Monster integer
+---@field Scene integer
+---@field Bullet integer
+---@field TileWall integer
+---@field TileWater integer
+---@field Wingman integer
+---@field Guardian integer
+---@field MonsterBulletBlock integer
+---@field StaticBlockLayer integer
+---@field BulletBlockLayer integer
+Layer = {}
 
 ---Raised when a listener is added to an event whose listeners have another signature.
 ---@class ListenerException
@@ -1136,6 +1524,103 @@ ParamDictionary = {}
 ---@class ParticleScaleAdapt : Engine.Component
 ParticleScaleAdapt = {}
 
+---A unit's hit flash: a white rim for frames 0 to 3, a red one for 4 to 7, none from 8; made by PawnScript.Init over the unit's renderers.
+---@class PawnHitFlash
+---@field Over boolean no flash runs
+---@field Frame integer frames since the flash started
+PawnHitFlash = {}
+
+---starts the flash again from frame 0
+function PawnHitFlash:Show() end
+
+---one frame of the flash
+function PawnHitFlash:Update() end
+
+---"_RimColor" and "_RimPower" on every collected renderer's own material
+---@param color Engine.Color
+---@param power number
+function PawnHitFlash:SetRimLight(color, power) end
+
+---forgets the collected renderers
+function PawnHitFlash:Clear() end
+
+---The unit component on every battle unit: its identity, kind, muzzles, attack position and direction, and its hit and dying flashes.
+---@class PawnScript : Engine.Component
+---@field PawnType string one of the PawnType strings; empty until set
+---@field PawnID integer the unit's identity; distinct units carry distinct ids; 0 means no pawn
+---@field Movable boolean kept for the scripts; no component reads it
+---@field MuzzleFx Engine.GameObject? where the muzzle flash effect is placed
+---@field Muzzle Engine.GameObject? fire point 0
+---@field Muzzle1 Engine.GameObject?
+---@field Muzzle2 Engine.GameObject?
+---@field Muzzle3 Engine.GameObject?
+---@field Muzzle4 Engine.GameObject?
+---@field Muzzle5 Engine.GameObject?
+---@field Muzzle6 Engine.GameObject?
+---@field Muzzle7 Engine.GameObject?
+---@field Muzzle8 Engine.GameObject?
+---@field Muzzle9 Engine.GameObject?
+---@field Radius number the body radius given to Init
+---@field Turret TurretScript? the turret found by Init; nil without one
+---@field HitFlash PawnHitFlash? nil before Init and after Dispose
+---@field WaitDeadFlash PawnWaitDeadFlash? nil until ShowWaitDeadFlash
+---@field MuzzleCount integer
+PawnScript = {}
+
+---stores the body radius, finds the turret on the same object, makes the hit flash over the renderers
+---@param radius number
+function PawnScript:Init(radius) end
+
+---restarts the hit flash at frame 0
+function PawnScript:ShowHitFlash() end
+
+---starts the dying flash, once; hit flashes stop showing
+function PawnScript:ShowWaitDeadFlash() end
+
+---drops both flashes, leaving a white rim of power 0
+function PawnScript:Dispose() end
+
+---0: Muzzle, 1 to 9: Muzzle1 to Muzzle9, else nil
+---@param index integer
+---@return Engine.GameObject?
+function PawnScript:GetMuzzle(index) end
+
+---the muzzle's world position, else the turret's attack position, else the unit's position
+---@param index integer
+---@return Engine.Vector3
+function PawnScript:GetAttackPosition(index) end
+
+---@return Engine.Vector3
+function PawnScript:GetPosition() end
+
+---the turret's attack direction, else the unit's forward with y set to 0 (not renormalised)
+---@return Engine.Vector3
+function PawnScript:GetAttackDirection() end
+
+---the turret's muzzle object; nil without one
+---@return Engine.GameObject?
+function PawnScript:GetMasterMuzzle() end
+
+---MuzzleFx, else the turret's muzzle object, else the unit's object
+---@return Engine.GameObject?
+function PawnScript:GetMuzzleFx() end
+
+---What kind of unit a pawn is: triggers react only to "Player"; bullets treat a "Scene" pawn like a wall.
+---@class PawnType
+---@field Player string
+---@field Monster string
+---@field Wingman string
+---@field Scene string
+PawnType = {}
+
+---A dying unit's flash: red, white and off in turns of two frames, brighter by 0.2 every three frames.
+---@class PawnWaitDeadFlash
+---@field Frame integer frames since the flash started
+PawnWaitDeadFlash = {}
+
+---one frame of the flash
+function PawnWaitDeadFlash:Update() end
+
 ---The smaller base of image effects: disabled where image effects do not run.
 ---@class PostEffectsBase : Engine.Component
 PostEffectsBase = {}
@@ -1220,6 +1705,64 @@ function PushNotification.RemoveAllPushNotification() end
 ---On a raw image: on a screen wider than the design, shows the centred section of its texture.
 ---@class RawImageAdapt : Engine.Component
 RawImageAdapt = {}
+
+---Reusable 20-record hit buffers for the all-hits queries, first in, first out. Return each buffer in the frame you took it.
+---@class RaycastHitPool
+---@field Count integer buffers waiting in the queue
+---@field BufferLength integer
+RaycastHitPool = {}
+
+---the oldest returned buffer, or a new Engine.RaycastHitBuffer of 20 records
+---@return Engine.RaycastHitBuffer?
+function RaycastHitPool.GetRaycastHitBuff() end
+
+---puts a buffer back at the end
+---@param raycast Engine.RaycastHitBuffer?
+function RaycastHitPool.RecycleRaycastHit(raycast) end
+
+---Physics queries shaped for the battle; each answers whether something on the layer mask was hit.
+---@class RaycastTool
+RaycastTool = {}
+
+---a ray at height 0.5 from above `from` to above `to`, as long as their horizontal distance
+---@param from Engine.Vector3
+---@param to Engine.Vector3
+---@param layerMask integer
+---@return boolean
+function RaycastTool.CheckHitFromTo(from, to, layerMask) end
+
+---a ray from `from` along `direction`, `distance` long
+---@param from Engine.Vector3
+---@param direction Engine.Vector3
+---@param distance number
+---@param layerMask integer
+---@return boolean
+function RaycastTool.CheckHitDirection(from, direction, distance, layerMask) end
+
+---a sweep of the collider's capsule, upright whatever the node's rotation
+---@param capsule Engine.CapsuleCollider
+---@param dir Engine.Vector3
+---@param maxDistance number
+---@param layerMask integer
+---@return boolean
+function RaycastTool.CapsuleCast(capsule, dir, maxDistance, layerMask) end
+
+---the same sweep; the first hit as a second result
+---@param capsule Engine.CapsuleCollider
+---@param dir Engine.Vector3
+---@param maxDistance number
+---@param layerMask integer
+---@return boolean
+---@return Engine.RaycastHit
+function RaycastTool.CapsuleCastHit(capsule, dir, maxDistance, layerMask) end
+
+---a sweep of the collider's box, turned with its node
+---@param box Engine.BoxCollider
+---@param dir Engine.Vector3
+---@param maxDistance number
+---@param layerMask integer
+---@return boolean
+function RaycastTool.BoxCast(box, dir, maxDistance, layerMask) end
 
 ---Fans game events out to attribution and cloud analytics; play time, tutorial steps, once-only events.
 ---@class ReporterTool
@@ -1321,6 +1864,13 @@ ShaderGlobal = {}
 ---@field SkyLightMaterial Engine.Material?
 SkyLight = {}
 
+---The scene tags of the interface camera, the game camera rig and the game camera.
+---@class Tag
+---@field GuiCamera string
+---@field GameCameraRoot string
+---@field MainCamera string
+Tag = {}
+
 ---@class ThreadCheckAndroidJavaClass
 ThreadCheckAndroidJavaClass = {}
 
@@ -1379,6 +1929,56 @@ function TimeUtil.GetyyyyMMddHHmmssByTimestamp(timestamp) end
 ---@param seconds number
 ---@return integer
 function TimeUtil.RoundToInt32(seconds) end
+
+---The rotating gun of a unit: bound by name to a gun node below the unit, it turns towards an aim target by RotateSpeed of the remaining turn each frame, and answers where and in which direction the gun shoots.
+---@class TurretScript : Engine.Component
+---@field RotateSpeed number fraction of the remaining turn made each frame (0.3)
+---@field Turret Engine.GameObject? the gun object
+---@field MuzzleTrans Engine.Transform? the gun's child "Muzzle", or nil
+---@field TurretName string the path given to Init or Reload
+---@field AimTarget Engine.Transform? the node aimed at, or nil
+TurretScript = {}
+
+---the same as Reload
+---@param turretName string
+---@param aim boolean
+function TurretScript:Init(turretName, aim) end
+
+---binds the gun node at this slash path below the unit (with its child "Muzzle"); clears the target and the pause; logs "<unit>.<path> find turret fail" and changes nothing else when there is none
+---@param turretName string
+---@param aim boolean
+function TurretScript:Reload(turretName, aim) end
+
+---aims at this object from now on; nil keeps the target
+---@param aimTarget Engine.GameObject?
+function TurretScript:StartAim(aimTarget) end
+
+---forgets the target and sets the gun straight at once
+function TurretScript:StopAim() end
+
+---clearing the pause runs one aim step at once
+---@param pause boolean
+function TurretScript:PauseAim(pause) end
+
+---multiplies RotateSpeed; 0 or less stops turning
+---@param ratio number
+function TurretScript:AimRatio(ratio) end
+
+---turns the gun linearly over time to look along dir
+---@param dir Engine.Vector3
+---@param time number
+function TurretScript:Rotate(dir, time) end
+
+---the gun's forward with y set to 0
+---@return Engine.Vector3
+function TurretScript:GetAttackDirection() end
+
+---the muzzle's position, else gun position + (0, 0.2, 0) + 0.2 × attack direction
+---@return Engine.Vector3
+function TurretScript:GetAttackPosition() end
+
+---one aim step
+function TurretScript:TryAim() end
 
 ---On the interface camera: the same viewport narrowing, without painting the bars.
 ---@class UICameraAdapt : Engine.Component
@@ -2314,13 +2914,17 @@ Engine.BuiltinRenderTextureType = {
   CurrentActive = 1,
 }
 
----A clickable button.
+---A clickable button: a tap on it (pressed and released over it, no drag) presses it.
 ---@class Engine.Button : Engine.Component
 ---@field onClick Engine.Event raised by a press of an interactable, active button
----@field interactable boolean
+---@field interactable boolean its own flag
 Engine.Button = {}
 
----what a tap does; false when it was ignored (inactive or not interactable)
+---its own flag and the canvas groups' above it
+---@return boolean
+function Engine.Button:IsInteractable() end
+
+---what a tap does; false when it was ignored (inactive, disabled or not interactable)
 ---@return boolean
 function Engine.Button:Press() end
 
@@ -2332,19 +2936,23 @@ Engine.ByteArray = {}
 ---@class Engine.Callable
 Engine.Callable = {}
 
----Draws to a viewport of the screen after clearing it by its clear flags.
+---Sees the scene in perspective or orthographically and draws it to a viewport of the screen or of its target texture. Screen points are pixels of the target from its bottom left, viewport points 0..1 of the viewport; their z is the distance in front of the camera.
 ---@class Engine.Camera : Engine.Component
 ---@field current Engine.Camera? the camera rendering right now (in its pre- and post-render hooks), else nil
----@field rect Engine.Rect the viewport normalised to the screen, clipped to 0..1
----@field pixelRect Engine.Rect the viewport in pixels
----@field targetTexture Engine.Texture? the render texture it draws into instead of the screen, or nil
+---@field main Engine.Camera? the first enabled camera tagged "MainCamera", else nil
+---@field rect Engine.Rect the viewport normalised to the target, clipped to 0..1
+---@field pixelRect Engine.Rect the viewport in pixels of the target
+---@field pixelWidth integer
+---@field pixelHeight integer
+---@field aspect number the viewport's width over its height (1 when it is empty)
+---@field targetTexture Engine.Texture? the texture it renders into instead of the screen; nil for the screen
 ---@field clearFlags Engine.CameraClearFlags
 ---@field backgroundColor Engine.Color
 ---@field depth number lower depths render first
 ---@field cullingMask integer the layers it draws, one bit per layer
 ---@field orthographic boolean
----@field orthographicSize number
----@field fieldOfView number degrees
+---@field orthographicSize number half the height it sees
+---@field fieldOfView number the vertical opening in degrees, kept within 0.01..179
 ---@field nearClipPlane number
 ---@field farClipPlane number
 ---@field commandBufferCount integer at every event together
@@ -2378,6 +2986,42 @@ function Engine.Camera:Render() end
 ---@param replacementTag string
 function Engine.Camera:RenderWithShader(shader, replacementTag) end
 
+---z: the distance in front of the camera
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:WorldToScreenPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:WorldToViewportPoint(position) end
+
+---z: the distance in front of the camera
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ScreenToWorldPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ViewportToWorldPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ScreenToViewportPoint(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Vector3
+function Engine.Camera:ViewportToScreenPoint(position) end
+
+---from the near plane through the point
+---@param position Engine.Vector3
+---@return Engine.Ray
+---@overload fun(self: Engine.Camera, position: Engine.Vector2): Engine.Ray
+function Engine.Camera:ScreenPointToRay(position) end
+
+---@param position Engine.Vector3
+---@return Engine.Ray
+function Engine.Camera:ViewportPointToRay(position) end
+
 ---What a camera clears of its viewport before drawing.
 ---@enum Engine.CameraClearFlags
 Engine.CameraClearFlags = {
@@ -2403,23 +3047,32 @@ Engine.CameraEvent = {
   AfterEverything = 10,
 }
 
----The root of an interface tree; its size is the screen's over its scale factor.
+---The root of an interface tree, over the screen or facing a camera; its size is the pixels it covers over its scale factor. A root canvas places its own Transform.
 ---@class Engine.Canvas : Engine.Component
 ---@field renderMode Engine.RenderMode
----@field sortingOrder integer
+---@field sortingOrder integer higher orders lie above lower ones
+---@field worldCamera Engine.Camera? the camera a ScreenSpaceCamera canvas faces (a WorldSpace canvas's camera for pointer tests)
+---@field planeDistance number how far in front of its camera it lies
 ---@field isRootCanvas boolean no canvas above it in the hierarchy
+---@field rootCanvas Engine.Canvas?
 ---@field scaleFactor number the root canvas's scaler factor (1 without a scaler)
+---@field pixelRect Engine.Rect the pixels it covers: the screen, or its camera's viewport
 ---@field size Engine.Vector2 the canvas size in canvas units
+---@field eventCamera Engine.Camera? the camera its elements are seen through; nil for an overlay
 Engine.Canvas = {}
 
----The transparency and interaction switch of an interface subtree.
+---places the root canvas now (the layout pass does it every frame)
+function Engine.Canvas:Refresh() end
+
+---The transparency and interaction switch of an interface subtree; groups above multiply their alphas and must all be interactable and block raycasts, up to one that ignores its parents.
 ---@class Engine.CanvasGroup : Engine.Component
----@field alpha number
+---@field alpha number 0..1, clamped
 ---@field interactable boolean
----@field blocksRaycasts boolean
+---@field blocksRaycasts boolean false: pointer tests and taps pass through the elements below it
+---@field ignoreParentGroups boolean
 Engine.CanvasGroup = {}
 
----Scales a canvas with the screen against a reference resolution.
+---Scales a canvas with the pixels it covers against a reference resolution.
 ---@class Engine.CanvasScaler : Engine.Component
 ---@field uiScaleMode Engine.CanvasScaler.ScaleMode
 ---@field referenceResolution Engine.Vector2
@@ -2608,6 +3261,15 @@ function Engine.Component:CancelInvoke(method) end
 ---@return boolean
 function Engine.Component:IsInvoking(method) end
 
+---Sizes its rectangle to the preferred size of the layout group beside it.
+---@class Engine.ContentSizeFitter : Engine.Component
+---@field horizontalFit Engine.ContentSizeFitter.FitMode
+---@field verticalFit Engine.ContentSizeFitter.FitMode
+Engine.ContentSizeFitter = {}
+
+---sizes the rectangle now (the layout pass does it every frame)
+function Engine.ContentSizeFitter:Fit() end
+
 ---The shape of a tween's progress; tweens ease OutQuad unless told otherwise.
 ---@enum Engine.Ease
 Engine.Ease = {
@@ -2623,6 +3285,22 @@ Engine.Ease = {
 ---A listener list: obj.onX:Add(fn), obj.onX:Remove(fn) (by identity), obj.onX.Count.
 ---@class Engine.Event
 Engine.Event = {}
+
+---The interface's pointers: what lies under them, and the presses, clicks and drags the interface elements get.
+---@class Engine.EventSystem
+---@field pixelDragThreshold number how far a pointer moves, in pixels, before its press becomes a drag
+Engine.EventSystem = {}
+
+---an interface element under the finger with that id (false when there is none), or the mouse for -1
+---@param pointerId integer
+---@return boolean
+---@overload fun(): boolean
+function Engine.EventSystem.IsPointerOverGameObject(pointerId) end
+
+---the objects under a screen point, the top one first
+---@param screenPoint Engine.Vector2
+---@return Engine.List
+function Engine.EventSystem.RaycastAll(screenPoint) end
 
 ---How a texture is sampled between its pixels.
 ---@enum Engine.FilterMode
@@ -2692,6 +3370,18 @@ function Engine.GameObject:GetComponentInChildren(type, includeInactive) end
 ---@return Engine.Component?
 function Engine.GameObject:GetComponentInParent(type, includeInactive) end
 
+---A drawn interface element: its colour, and whether pointer tests and taps find it (a raycast target).
+---@class Engine.Graphic : Engine.Component
+---@field color Engine.Color
+---@field raycastTarget boolean found by pointer tests and taps when its rectangle holds the point
+---@field canvas Engine.Canvas? the nearest canvas at or above it
+---@field rectTransform Engine.RectTransform?
+Engine.Graphic = {}
+
+---the colour's alpha times the canvas groups' above it
+---@return number
+function Engine.Graphic:AlphaInHierarchy() end
+
 ---Immediate drawing calls in the render phase.
 ---@class Engine.Graphics
 Engine.Graphics = {}
@@ -2709,12 +3399,36 @@ function Engine.Graphics.ClearRenderTarget(clearDepth, clearColor, backgroundCol
 ---@param pass integer?
 function Engine.Graphics.Blit(source, dest, material, pass) end
 
----An interface image with a fill amount.
----@class Engine.Image : Engine.Component
+---Lays out a rectangle's children in a row, left to right.
+---@class Engine.HorizontalLayoutGroup : Engine.HorizontalOrVerticalLayoutGroup
+Engine.HorizontalLayoutGroup = {}
+
+---Lays out a rectangle's active children in a row or a column.
+---@class Engine.HorizontalOrVerticalLayoutGroup : Engine.Component
+---@field isVertical boolean
+---@field padding Engine.RectOffset a copy: assign a whole Engine.RectOffset
+---@field spacing number
+---@field childAlignment Engine.TextAnchor
+---@field childControlWidth boolean
+---@field childControlHeight boolean
+---@field childForceExpandWidth boolean
+---@field childForceExpandHeight boolean
+---@field reverseArrangement boolean
+---@field preferredSize Engine.Vector2 the size that holds the children as they are
+Engine.HorizontalOrVerticalLayoutGroup = {}
+
+---lays out the children now (the layout pass does it every frame)
+function Engine.HorizontalOrVerticalLayoutGroup:Arrange() end
+
+---An interface image: a sprite tinted by its colour, whole or filled in part.
+---@class Engine.Image : Engine.Graphic
+---@field sprite Engine.Sprite? setting it sets spriteName too
+---@field spriteName string the sprite's name, or a name given alone
+---@field type Engine.Image.Type
 ---@field fillAmount number 0..1, clamped
----@field fillMethod Engine.Image.FillMethod
----@field spriteName string
----@field color Engine.Color
+---@field fillMethod Engine.Image.FillMethod setting another one puts fillOrigin back to 0
+---@field fillOrigin integer where the fill starts: 0..1 for Horizontal (left, right) and Vertical (bottom, top), else 0..3
+---@field fillClockwise boolean for the radial fills
 Engine.Image = {}
 
 ---Touches, mouse buttons and keys as the current frame sees them.
@@ -3177,6 +3891,18 @@ function Engine.Physics.IgnoreLayerCollision(layer1, layer2, ignore) end
 ---@return boolean
 function Engine.Physics.GetIgnoreLayerCollision(layer1, layer2) end
 
+---What a pointer did, as an interface handler is told it. A copy.
+---@class Engine.PointerEventData
+---@field pointerId integer the finger's id; -1 for the mouse
+---@field position Engine.Vector2 screen pixels
+---@field delta Engine.Vector2 since the last frame
+---@field pressPosition Engine.Vector2
+---@field pointerPress Engine.GameObject?
+---@field pointerDrag Engine.GameObject?
+---@field dragging boolean
+---@field pressEventCamera Engine.Camera? nil for an overlay canvas
+Engine.PointerEventData = {}
+
 ---The stored preferences: integers, floats and strings by key, kept in the persistent folder. A getter answers its default (0, 0.0 or an empty string when not given) for an absent key or one of another type.
 ---@class Engine.Prefs
 Engine.Prefs = {}
@@ -3319,11 +4045,21 @@ Engine.QueryTriggerInteraction = {
 }
 
 ---An interface image showing a section of a texture.
----@class Engine.RawImage : Engine.Component
+---@class Engine.RawImage : Engine.Graphic
 ---@field texture Engine.Texture?
 ---@field uvRect Engine.Rect the texture section, normalised to the texture
----@field color Engine.Color
 Engine.RawImage = {}
+
+---A ray: an origin and a unit direction. A copy.
+---@class Engine.Ray
+---@field origin Engine.Vector3
+---@field direction Engine.Vector3 a unit vector (zero only when made from a zero direction)
+---@overload fun(origin: Engine.Vector3, direction: Engine.Vector3): Engine.Ray
+Engine.Ray = {}
+
+---@param distance number
+---@return Engine.Vector3
+function Engine.Ray:GetPoint(distance) end
 
 ---One collider a query hit. A copy.
 ---@class Engine.RaycastHit
@@ -3377,7 +4113,17 @@ function Engine.Rect:Contains(point) end
 ---@return boolean
 function Engine.Rect:Overlaps(other) end
 
----The rectangle layout of an interface object, beside its Transform.
+---Insets from the four edges of a rectangle. A copy.
+---@class Engine.RectOffset
+---@field left number
+---@field right number
+---@field top number
+---@field bottom number
+---@overload fun(left: number, right: number, top: number, bottom: number): Engine.RectOffset
+---@overload fun(): Engine.RectOffset
+Engine.RectOffset = {}
+
+---The rectangle layout of an interface object, beside its Transform, which it places: the Transform's local x, y are the anchors' reference point plus the anchored position, and moves of the Transform are taken up.
 ---@class Engine.RectTransform : Engine.Component
 ---@field anchorMin Engine.Vector2 0..1 of the parent's rectangle
 ---@field anchorMax Engine.Vector2
@@ -3386,12 +4132,54 @@ function Engine.Rect:Overlaps(other) end
 ---@field sizeDelta Engine.Vector2 the size beyond the anchors' span
 ---@field offsetMin Engine.Vector2 the lower-left corner from the lower-left anchor; setting it keeps the upper-right corner
 ---@field offsetMax Engine.Vector2 the upper-right corner from the upper-right anchor; setting it keeps the lower-left corner
----@field rect Engine.Rect the rectangle in the parent's space, from the parent's pivot
+---@field rect Engine.Rect the rectangle in its own space, from its pivot
 Engine.RectTransform = {}
 
----the parent rectangle's size, else the enclosing canvas's
+---the parent rectangle's size, else the canvas's
 ---@return Engine.Vector2
 function Engine.RectTransform:ParentSize() end
+
+---the corners in world space: bottom left, top left, top right, bottom right
+---@return Engine.List
+function Engine.RectTransform:GetWorldCorners() end
+
+---lays out this rectangle and those above it now (the layout pass does it every frame)
+function Engine.RectTransform:PlaceWithParents() end
+
+---lays out this rectangle and everything below it now
+function Engine.RectTransform:PlaceSubtree() end
+
+---Conversions between screen points and interface rectangles, through the camera the rectangle is seen by (its canvas's eventCamera; nil for an overlay canvas).
+---@class Engine.RectTransformUtility
+Engine.RectTransformUtility = {}
+
+---ok, worldPoint: where the point's ray meets the rectangle's plane; false when it does not
+---@param rect Engine.RectTransform?
+---@param screenPoint Engine.Vector2
+---@param cam Engine.Camera?
+---@return boolean
+---@return Engine.Vector3
+function Engine.RectTransformUtility.ScreenPointToWorldPointInRectangle(rect, screenPoint, cam) end
+
+---ok, localPoint: that point in the rectangle's own space (from its pivot)
+---@param rect Engine.RectTransform?
+---@param screenPoint Engine.Vector2
+---@param cam Engine.Camera?
+---@return boolean
+---@return Engine.Vector2
+function Engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, screenPoint, cam) end
+
+---@param rect Engine.RectTransform?
+---@param screenPoint Engine.Vector2
+---@param cam Engine.Camera?
+---@return boolean
+function Engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPoint, cam) end
+
+---through the camera, or (x, y) without one
+---@param cam Engine.Camera?
+---@param worldPoint Engine.Vector3
+---@return Engine.Vector2
+function Engine.RectTransformUtility.WorldToScreenPoint(cam, worldPoint) end
 
 ---Where a canvas draws.
 ---@enum Engine.RenderMode
@@ -3478,6 +4266,44 @@ Engine.Screen = {}
 ---@param height integer
 function Engine.Screen.SetResolution(width, height) end
 
+---A scroll view: moves its content rectangle inside its viewport.
+---@class Engine.ScrollRect : Engine.Component
+---@field content Engine.RectTransform?
+---@field viewport Engine.RectTransform? nil: its own rectangle is the view
+---@field horizontal boolean drags move the content sideways
+---@field vertical boolean drags move the content up and down
+---@field movementType Engine.ScrollRect.MovementType
+---@field elasticity number seconds an elastic return takes (about)
+---@field inertia boolean
+---@field decelerationRate number the fraction of its speed the content keeps after a second
+---@field velocity Engine.Vector2
+---@field horizontalScrollbar Engine.Scrollbar?
+---@field verticalScrollbar Engine.Scrollbar?
+---@field normalizedPosition Engine.Vector2 where the view lies in the content, 0..1 on each axis
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+---@field contentBounds Engine.Rect in the viewport's space
+---@field viewBounds Engine.Rect in the viewport's space
+---@field isDragging boolean
+---@field onValueChanged Engine.Event raised with the normalised position when the content has moved
+Engine.ScrollRect = {}
+
+function Engine.ScrollRect:StopMovement() end
+
+---A scroll bar: a value 0..1 and a handle size 0..1.
+---@class Engine.Scrollbar : Engine.Component
+---@field value number kept within 0..1 (and on the steps, when set)
+---@field size number how much of the bar the handle covers, 0..1
+---@field numberOfSteps integer 0 for a continuous value
+---@field direction Engine.Scrollbar.Direction
+---@field interactable boolean
+---@field handleRect Engine.RectTransform?
+---@field onValueChanged Engine.Event raised with the new value when it changes
+Engine.Scrollbar = {}
+
+---@param value number
+function Engine.Scrollbar:SetValueWithoutNotify(value) end
+
 ---A shader by name: the properties it reads with their defaults, its passes and queue.
 ---@class Engine.Shader : Engine.Object
 ---@field isSupported boolean false for a name the engine has no shader of
@@ -3558,12 +4384,20 @@ Engine.SkinnedMeshRenderer = {}
 
 ---A slider between a minimum and a maximum.
 ---@class Engine.Slider : Engine.Component
----@field value number clamped to minValue..maxValue
+---@field value number kept within minValue..maxValue
 ---@field minValue number
 ---@field maxValue number
+---@field wholeNumbers boolean
 ---@field normalizedValue number 0..1 across the range
+---@field direction Engine.Slider.Direction
+---@field interactable boolean
+---@field fillRect Engine.RectTransform? spans the filled part
+---@field handleRect Engine.RectTransform? sits at the value
 ---@field onValueChanged Engine.Event raised with the new value when it changes
 Engine.Slider = {}
+
+---@param value number
+function Engine.Slider:SetValueWithoutNotify(value) end
 
 ---@param min number
 ---@param max number
@@ -3582,11 +4416,25 @@ Engine.Space = {
 ---@field center Engine.Vector3 in the object's own space
 Engine.SphereCollider = {}
 
+---A named rectangle of a texture (from a sprite atlas). Read-only.
+---@class Engine.Sprite
+---@field name string
+---@field rect Engine.Rect pixels of the texture, x and y from the top left
+---@field pivot Engine.Vector2
+---@field texture Engine.Texture?
+---@field atlasTag string
+Engine.Sprite = {}
+
 ---Named sprites of one texture, found by the atlas's tag.
 ---@class Engine.SpriteAtlas : Engine.Object
 ---@field tag string
 ---@field spriteCount integer
 Engine.SpriteAtlas = {}
+
+---the sprite of that name (to show in an Engine.Image), or nil
+---@param name string
+---@return Engine.Sprite?
+function Engine.SpriteAtlas:GetSprite(name) end
 
 ---A behaviour on a state of an animator controller, called when the state is entered, updated and left. Host classes derive from it; scripts register Lua classes with Register.
 ---@class Engine.StateBehaviour
@@ -3637,10 +4485,9 @@ function Engine.StripRenderer:ColorAt(t) end
 Engine.SystemInfo = {}
 
 ---A text label; with rich text on, markup tags are part of the text.
----@class Engine.Text : Engine.Component
+---@class Engine.Text : Engine.Graphic
 ---@field text string
 ---@field supportRichText boolean
----@field color Engine.Color
 ---@field fontSize integer
 ---@field onTextChanged Engine.Event raised with the new text whenever it changes
 Engine.Text = {}
@@ -3648,6 +4495,20 @@ Engine.Text = {}
 ---the text without its markup tags (when rich text is on)
 ---@return string
 function Engine.Text:PlainText() end
+
+---Where things sit in a rectangle.
+---@enum Engine.TextAnchor
+Engine.TextAnchor = {
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
+}
 
 ---The raw bytes of a file in a bundle.
 ---@class Engine.TextAsset : Engine.Object
@@ -4211,6 +5072,10 @@ function Engine.Vector4.Dot(a, b) end
 ---@return Engine.Vector4
 function Engine.Vector4.Lerp(a, b, t) end
 
+---Lays out a rectangle's children in a column, top to bottom.
+---@class Engine.VerticalLayoutGroup : Engine.HorizontalOrVerticalLayoutGroup
+Engine.VerticalLayoutGroup = {}
+
 ---Prepares a video and plays it into a render texture. The desktop stand-in decodes nothing: it prepares after the setting video.prepare_seconds and plays a video of video.length_seconds at video.frame_rate.
 ---@class Engine.VideoPlayer : Engine.Component
 ---@field url string the source; a new one stops the player
@@ -4337,6 +5202,13 @@ Engine.CanvasScaler.ScaleMode = {
   ScaleWithScreenSize = 1,
 }
 
+---Whether an axis takes the preferred size.
+---@enum Engine.ContentSizeFitter.FitMode
+Engine.ContentSizeFitter.FitMode = {
+  Unconstrained = 0,
+  PreferredSize = 1,
+}
+
 ---How an image fills.
 ---@enum Engine.Image.FillMethod
 Engine.Image.FillMethod = {
@@ -4347,11 +5219,46 @@ Engine.Image.FillMethod = {
   Radial360 = 4,
 }
 
+---How an image shows its sprite.
+---@enum Engine.Image.Type
+Engine.Image.Type = {
+  Simple = 0,
+  Sliced = 1,
+  Tiled = 2,
+  Filled = 3,
+}
+
 ---The emission settings of a particle system: ps.emission.enabled = false.
 ---@class Engine.ParticleSystem.EmissionModule
 ---@field enabled boolean off: no new particles, the living stay
 ---@field rateOverTime number particles a second
 Engine.ParticleSystem.EmissionModule = {}
+
+---How far a scroll view's content may move.
+---@enum Engine.ScrollRect.MovementType
+Engine.ScrollRect.MovementType = {
+  Unrestricted = 0,
+  Elastic = 1,
+  Clamped = 2,
+}
+
+---Which way a scroll bar's value grows.
+---@enum Engine.Scrollbar.Direction
+Engine.Scrollbar.Direction = {
+  LeftToRight = 0,
+  RightToLeft = 1,
+  BottomToTop = 2,
+  TopToBottom = 3,
+}
+
+---Which way a slider's value grows.
+---@enum Engine.Slider.Direction
+Engine.Slider.Direction = {
+  LeftToRight = 0,
+  RightToLeft = 1,
+  BottomToTop = 2,
+  TopToBottom = 3,
+}
 
 ---built-in type descriptor
 ---@class Engine.Types.Boolean

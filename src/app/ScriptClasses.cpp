@@ -1,6 +1,8 @@
 #include "app/ScriptClasses.h"
 
 #include "engine/reflect/EngineClasses.h"
+#include "battle/framework/ScriptClasses.h"
+#include "battle/weapons/ScriptClasses.h"
 #include "core/ScriptClasses.h"
 #include "launch/ScriptClasses.h"
 #include "luahost/ScriptClasses.h"
@@ -23,6 +25,8 @@ void RegisterScriptClasses() {
   RegisterResourcesScriptClasses();
   RegisterNetScriptClasses();
   RegisterLuahostScriptClasses();
+  battle::RegisterFrameworkScriptClasses();
+  battle::RegisterWeaponsScriptClasses();
 }
 
 void UseScriptClasses() {

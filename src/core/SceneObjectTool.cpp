@@ -6,6 +6,7 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/scene/EngineObjectExtention.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/BuiltinResources.h"
 #include "services/Logger.h"

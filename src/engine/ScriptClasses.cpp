@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScriptClasses.h"
 #include "engine/ui/Widgets.h"
 #include "engine/web/WebRequest.h"
 
@@ -42,6 +43,7 @@ void RegisterEngineScriptClasses() {
   Register<Slider>();
   Register<CanvasGroup>();
   Register<RawImage>();
+  RegisterInterfaceScriptClasses();
 
   // Rendering.
   RegisterEnum<CameraClearFlags>([](reflect::EnumBuilder<CameraClearFlags>& e) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/NamedCalls.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/ScriptSingletons.h"

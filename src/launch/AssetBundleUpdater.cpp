@@ -23,12 +23,14 @@
 #include "engine/crypto/Hash128.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/web/WebLimits.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
 #include "launch/Config.h"
 #include "launch/DevReload.h"
+#include "launch/ServerText.h"
 #include "launch/UINoticeTip.h"
 #include "launch/URLSetting.h"
 #include "luahost/LuaManager.h"
@@ -49,21 +51,6 @@ constexpr std::string_view kNetworkError = "Network Error";
 constexpr std::string_view kCheckFailed = "Failed to detect the update, please confirm that the network is connected!";
 constexpr std::string_view kRestartText =
     "Failed to detect the update, please confirm that the network is connected and restart game";
-
-std::string Trim(std::string_view s) {
-  const char* ws = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(ws);
-  return std::string(s.substr(b, e - b + 1));
-}
-
-// Trimmed at both ends, every "\r" removed: the form of the server's text files.
-std::string ServerText(std::string_view s) {
-  std::string out = Trim(s);
-  std::erase(out, '\r');
-  return out;
-}
 
 std::string TextOf(const ResourceWebRequester& r) {
   auto t = r.text();
@@ -228,14 +215,14 @@ engine::Sequence AssetBundleUpdater::ReadLocalVersions() {
   clientAppVersion = channel.appVersion;
   if (ResourceWebRequester* r = manager.RequestAssetFileAsync(std::string(BuildUtils::ResVersionFileName), true)) {
     co_await *r;
-    streamingResVersion = Trim(TextOf(*r));
+    streamingResVersion = TrimmedText(TextOf(*r));
     r->Dispose();
   }
-  std::string persisted = Trim(GameUtility::SafeReadAllText(resVersionPath).value_or(""));
+  std::string persisted = TrimmedText(GameUtility::SafeReadAllText(resVersionPath).value_or(""));
   clientResVersion = !persisted.empty() && BuildUtils::CheckIsNewVersion(streamingResVersion, persisted) ? persisted
                                                                                                          : streamingResVersion;
   GameUtility::SafeWriteAllText(resVersionPath, clientResVersion);
-  std::string notice = Trim(GameUtility::SafeReadAllText(noticeVersionPath).value_or(""));
+  std::string notice = TrimmedText(GameUtility::SafeReadAllText(noticeVersionPath).value_or(""));
   channel.noticeVersion = notice.empty() ? "1.0.0" : notice;
 }
 

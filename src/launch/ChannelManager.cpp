@@ -84,7 +84,7 @@ void ChannelManager::InstallGame(std::function<void()> succeed, std::function<vo
   channel->InstallApk();
 }
 
-void ChannelManager::OnInitSDKCompleted(const std::string& msg) {
+void ChannelManager::OnInitSDKCompleted([[maybe_unused]] const std::string& msg) {  // not interpreted
   HOTFIX(OnInitSDKCompleted, msg);
   Logger::platChannel = channelName_;
   if (onInitCompleted) {
@@ -130,9 +130,9 @@ void ChannelManager::OnActionFinshed(bool succeed) {
   }
 }
 
-void ChannelManager::OnLogin(const std::string& msg) { HOTFIX(OnLogin, msg); }
+void ChannelManager::OnLogin([[maybe_unused]] const std::string& msg) { HOTFIX(OnLogin, msg); }
 
-void ChannelManager::OnLoginOut(const std::string& msg) { HOTFIX(OnLoginOut, msg); }
+void ChannelManager::OnLoginOut([[maybe_unused]] const std::string& msg) { HOTFIX(OnLoginOut, msg); }
 
 void ChannelManager::Dispose() { HOTFIX(Dispose); }
 

@@ -4,10 +4,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/web/WebLimits.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
+#include "launch/ServerText.h"
 #include "resources/AssetBundleManager.h"
 #include "services/Logger.h"
 
@@ -17,15 +19,6 @@ using AssetBundles::ResourceWebRequester;
 namespace {
 
 constexpr double kDefaultPollSeconds = 2;
-
-std::string ServerText(std::string_view s) {
-  const char* ws = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  std::string out(s.substr(b, s.find_last_not_of(ws) - b + 1));
-  std::erase(out, '\r');
-  return out;
-}
 
 }  // namespace
 

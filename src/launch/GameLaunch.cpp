@@ -6,12 +6,14 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "launch/AssetBundleUpdater.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"
 #include "launch/Config.h"
+#include "launch/ServerText.h"
 #include "launch/UINoticeTip.h"
 #include "luahost/LuaManager.h"
 #include "render/Adapt.h"
@@ -28,20 +30,13 @@ using AssetBundles::AssetBundleUtility;
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  const char* ws = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(ws) - b + 1));
-}
-
 // Reads a file of the package's read-only data and waits for it; its text, or "".
 engine::Sequence ReadPackageFile(std::string_view name, std::string& out) {
   out.clear();
   AssetBundles::ResourceWebRequester* r = AssetBundleManager::Instance()->RequestAssetFileAsync(std::string(name), true);
   if (!r) co_return;
   co_await *r;
-  if (auto t = r->text()) out = Trim(*t);
+  if (auto t = r->text()) out = TrimmedText(*t);
   r->Dispose();
 }
 
@@ -103,7 +98,7 @@ engine::Sequence GameLaunch::AppVersionStep() {
   std::string packageVersion;
   co_await ReadPackageFile(BuildUtils::AppVersionFileName, packageVersion);
   const std::string persistentPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::AppVersionFileName);
-  const std::string persistentVersion = Trim(GameUtility::SafeReadAllText(persistentPath).value_or(""));
+  const std::string persistentVersion = TrimmedText(GameUtility::SafeReadAllText(persistentPath).value_or(""));
   const std::string folder = AssetBundleUtility::GetPersistentDataPath();
   if (!persistentVersion.empty() && BuildUtils::CheckIsNewVersion(persistentVersion, packageVersion)) {
     GameUtility::SafeDeleteDir(folder);

@@ -4,6 +4,7 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/ScriptSingletons.h"
+#include "engine/scene/Transform.h"
 #include "services/Logger.h"
 #include "services/ScriptCallbacks.h"
 

@@ -25,6 +25,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/hotfix/Conversions.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/Script.h"
@@ -39,6 +40,7 @@ class Delegate final {
   SCRIPT_CLASS(Delegate)
 
  public:
+  using HotfixConvertsInPlace = void;  // From and Invoke take any argument type
   // One entry of the invocation list: a host callable or a Lua function.
   struct Target {
     engine::lua::Function lua;

@@ -67,7 +67,8 @@ void Messenger::OnListenerAdding(const std::string& eventType, const std::shared
   }
 }
 
-void Messenger::OnListenerRemoving(const std::string& eventType, const std::shared_ptr<Delegate>& listenerBeingRemoved) {
+void Messenger::OnListenerRemoving([[maybe_unused]] const std::string& eventType,
+                                   [[maybe_unused]] const std::shared_ptr<Delegate>& listenerBeingRemoved) {
   HOTFIX_STATIC(OnListenerRemoving, eventType, listenerBeingRemoved);
 }
 
@@ -77,7 +78,7 @@ void Messenger::OnListenerRemoved(const std::string& eventType) {
   if (entry && !*entry) eventTable.Erase(eventType);
 }
 
-void Messenger::OnBroadcasting(const std::string& eventType) { HOTFIX_STATIC(OnBroadcasting, eventType); }
+void Messenger::OnBroadcasting([[maybe_unused]] const std::string& eventType) { HOTFIX_STATIC(OnBroadcasting, eventType); }
 
 void Messenger::RemovedUIMgrOnBroad(const std::string& eventType) {
   HOTFIX_STATIC(RemovedUIMgrOnBroad, eventType);

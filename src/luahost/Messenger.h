@@ -37,6 +37,7 @@ class Messenger {
   SCRIPT_CLASS(Messenger)
 
  public:
+  using HotfixConvertsInPlace = void;  // Broadcast takes any argument type (Delegate.h brings the conversions)
   // Event name to its combined listener; null while the entry exists without listeners.
   static engine::OrderedMap<std::string, std::shared_ptr<Delegate>> eventTable;
   // Events that Cleanup keeps.

@@ -6,7 +6,7 @@
 
 namespace AssetBundles {
 
-AssetAsyncLoader::AssetAsyncLoader(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) { HOTFIX_CTOR(sequenceNumber); }
+AssetAsyncLoader::AssetAsyncLoader([[maybe_unused]] Key key, int32_t sequenceNumber) : Sequence(sequenceNumber) { HOTFIX_CTOR(key, sequenceNumber); }
 
 bool AssetAsyncLoader::IsDone() const {
   HOTFIX(IsDone);

@@ -8,8 +8,8 @@
 
 namespace AssetBundles {
 
-AssetBundleAsyncLoader::AssetBundleAsyncLoader(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {
-  HOTFIX_CTOR(sequenceNumber);
+AssetBundleAsyncLoader::AssetBundleAsyncLoader([[maybe_unused]] Key key, int32_t sequenceNumber) : Sequence(sequenceNumber) {
+  HOTFIX_CTOR(key, sequenceNumber);
 }
 
 bool AssetBundleAsyncLoader::IsDone() const {

@@ -250,7 +250,9 @@ BaseAssetBundleAsyncLoader* AssetBundleManager::LoadAssetBundleAsync(const std::
   return loader;
 }
 
-BaseAssetAsyncLoader* AssetBundleManager::LoadAssetAsync(const std::string& assetPath, engine::AssetKind assetType) {
+// `assetType` does not restrict what is loaded.
+BaseAssetAsyncLoader* AssetBundleManager::LoadAssetAsync(const std::string& assetPath,
+                                                         [[maybe_unused]] engine::AssetKind assetType) {
   HOTFIX(LoadAssetAsync, assetPath, assetType);
   std::string assetBundleName, assetName;
   if (!MapAssetPath(assetPath, assetBundleName, assetName)) {

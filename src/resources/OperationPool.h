@@ -19,6 +19,9 @@ class OperationPool {
   class Key {
     friend class OperationPool<T>;
     Key() = default;
+
+   public:
+    using HotfixPassKey = void;  // a constructor replacement does not receive it
   };
 
   static T* Get() {

@@ -33,8 +33,8 @@ const std::string* DataOf(const std::unique_ptr<engine::WebRequest>& uwr, const 
 
 }  // namespace
 
-ResourceWebRequester::ResourceWebRequester(Key, int32_t sequenceNumber) : Sequence(sequenceNumber) {
-  HOTFIX_CTOR(sequenceNumber);
+ResourceWebRequester::ResourceWebRequester([[maybe_unused]] Key key, int32_t sequenceNumber) : Sequence(sequenceNumber) {
+  HOTFIX_CTOR(key, sequenceNumber);
 }
 
 bool ResourceWebRequester::IsDone() const {

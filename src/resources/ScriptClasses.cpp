@@ -69,6 +69,9 @@ void BindSpriteAtlas(engine::reflect::ClassBuilder<engine::SpriteAtlas>& c) {
   c.Name("SpriteAtlas").Namespace("Engine").Base<engine::Object>().Doc("Named sprites of one texture, found by the atlas's tag.");
   c.Property("tag", [](const engine::SpriteAtlas& self) { return self.Tag(); });
   c.Property("spriteCount", [](const engine::SpriteAtlas& self) { return int32_t(self.SpriteCount()); });
+  c.Method("GetSprite", [](const engine::SpriteAtlas& self, const std::string& name) { return self.GetSprite(name); })
+      .Params({"name"})
+      .Doc("the sprite of that name (to show in an Engine.Image), or nil");
 }
 
 void BindAssetKind(engine::reflect::EnumBuilder<engine::AssetKind>& e) {

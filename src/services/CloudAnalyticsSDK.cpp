@@ -25,8 +25,8 @@ struct CloudState : engine::EngineSystem {
   std::vector<std::string> _waitEventNames;
   std::vector<Json> _waitEventValues;  // null: absent
 };
-CloudState& State() { return engine::Engine::Current().System<CloudState>(); }
-CloudAnalyticsService& Service() { return services::ServiceBackend<CloudAnalyticsService>::Get(); }
+CloudState& Cloud() { return engine::Engine::Current().System<CloudState>(); }
+CloudAnalyticsService& CloudBackend() { return services::ServiceBackend<CloudAnalyticsService>::Get(); }
 
 Json ToParameters(const std::optional<TextMap>& values) {
   if (!values || values->empty()) return nullptr;
@@ -38,8 +38,8 @@ Json ToParameters(const std::optional<TextMap>& values) {
 
 void CloudAnalyticsSDK::Initialize() {
   HOTFIX_STATIC(Initialize);
-  CloudState* state = &State();
-  CloudAnalyticsService* service = &Service();
+  CloudState* state = &Cloud();
+  CloudAnalyticsService* service = &CloudBackend();
   // Read here: the answer runs on the service's thread, where the engine is off limits.
   const std::string userId = engine::SystemInfo::DeviceUniqueIdentifier();
   service->CheckDependenciesAsync([state, service, userId](const std::string& status) {
@@ -66,10 +66,10 @@ void CloudAnalyticsSDK::LogEvent(const std::string& name, const std::optional<Te
 
 void CloudAnalyticsSDK::LogTypedEvent(const std::string& name, const nlohmann::ordered_json& parameters) {
   HOTFIX_STATIC(LogTypedEvent, name, parameters);
-  CloudState& state = State();
+  CloudState& state = Cloud();
   std::lock_guard guard(state.lock);
   if (state._app) {
-    Service().LogEvent(name, parameters.is_object() && !parameters.empty() ? parameters : Json(nullptr));
+    CloudBackend().LogEvent(name, parameters.is_object() && !parameters.empty() ? parameters : Json(nullptr));
     return;
   }
   state._waitEventNames.push_back(name);
@@ -83,14 +83,14 @@ void CloudAnalyticsSDK::TestCrash() {
 
 bool CloudAnalyticsSDK::IsReady() {
   HOTFIX_STATIC(IsReady);
-  CloudState& state = State();
+  CloudState& state = Cloud();
   std::lock_guard guard(state.lock);
   return state._app.has_value();
 }
 
 size_t CloudAnalyticsSDK::WaitingCount() {
   HOTFIX_STATIC(WaitingCount);
-  CloudState& state = State();
+  CloudState& state = Cloud();
   std::lock_guard guard(state.lock);
   return state._waitEventNames.size();
 }

@@ -1,5 +1,7 @@
 #include "services/CommonTool.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "services/ScriptValues.h"

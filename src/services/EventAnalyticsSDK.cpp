@@ -19,7 +19,7 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-services::EventAnalyticsService& Service() { return services::ServiceBackend<services::EventAnalyticsService>::Get(); }
+services::EventAnalyticsService& EventBackend() { return services::ServiceBackend<services::EventAnalyticsService>::Get(); }
 
 struct EventAnalyticsStatics {
   std::map<std::string, std::string> _timeEventDic;
@@ -43,7 +43,7 @@ void EventAnalyticsSDK::Initialize() {
   services::ServiceJournal::Conceal(appId);
   services::ServiceJournal::Conceal(server);
   if (appId.empty()) Logger::LogError("EventAnalyticsSDK: services.event_analytics.app_id is not set");
-  auto& service = Service();
+  auto& service = EventBackend();
   service.Start(appId, server);
   service.EnableThirdPartySharing("attribution");
   service.EnableAutoTrack();
@@ -57,12 +57,12 @@ void EventAnalyticsSDK::Initialize() {
 
 std::string EventAnalyticsSDK::DistinctID() {
   HOTFIX_STATIC(DistinctID);
-  return Service().GetDistinctId();
+  return EventBackend().GetDistinctId();
 }
 
 void EventAnalyticsSDK::Login(const std::string& accountID) {
   HOTFIX_STATIC(Login, accountID);
-  auto& service = Service();
+  auto& service = EventBackend();
   service.Login(accountID);
   service.EnableThirdPartySharing("attribution");
   AttributionSDK::SetAdditionalData({{"ta_distinct_id", service.GetDistinctId()}, {"ta_account_id", accountID}});
@@ -76,25 +76,25 @@ void EventAnalyticsSDK::FirstDeviceAdd() {
 void EventAnalyticsSDK::SendFirstEvent(const std::string& eventName, const Properties& properties, const std::string& firstCheckId) {
   HOTFIX_STATIC(SendFirstEvent, eventName, properties, firstCheckId);
   if (eventName.empty()) return;
-  Service().TrackFirst(eventName, properties, firstCheckId);
+  EventBackend().TrackFirst(eventName, properties, firstCheckId);
 }
 
 void EventAnalyticsSDK::Track(const std::string& eventName, const Properties& properties) {
   HOTFIX_STATIC(Track, eventName, properties);
   if (eventName.empty() || properties.is_null()) return;
-  Service().Track(eventName, properties);
+  EventBackend().Track(eventName, properties);
 }
 
 void EventAnalyticsSDK::TimeEventStart(const std::string& eventName) {
   HOTFIX_STATIC(TimeEventStart, eventName);
   TimeEvents().emplace(eventName, eventName);
-  Service().TimeEvent(eventName);
+  EventBackend().TimeEvent(eventName);
 }
 
 void EventAnalyticsSDK::TimeEventEnd(const std::string& eventName) {
   HOTFIX_STATIC(TimeEventEnd, eventName);
   if (TimeEvents().erase(eventName) == 0) return;
-  Service().Track(eventName, Json::object());
+  EventBackend().Track(eventName, Json::object());
 }
 
 bool EventAnalyticsSDK::IsTimedEventRunning(const std::string& eventName) {
@@ -106,7 +106,7 @@ void EventAnalyticsSDK::SetSuperProperties(int atk, int hp, int title, int norma
                                            int crystal, int energy, int metal_chest_key, int obsidian_chest_key) {
   HOTFIX_STATIC(SetSuperProperties, atk, hp, title, normal_level_id, elite_level_id, diamond, crystal, energy, metal_chest_key,
                 obsidian_chest_key);
-  Service().SetSuperProperties(Json{{"atk", atk},
+  EventBackend().SetSuperProperties(Json{{"atk", atk},
                                     {"hp", hp},
                                     {"title", title},
                                     {"normal_level_id", normal_level_id},
@@ -127,7 +127,7 @@ void EventAnalyticsSDK::UserSet(const std::string& login_binding, int atk, int h
   HOTFIX_STATIC(UserSet, login_binding, atk, hp, title, normal_level_id, elite_level_id, tech_level, subscription_month,
                 subscription_month_end_time, subscription_week, subscription_week_end_time, battle_pass, last_login_time,
                 last_pay_time, diamond, crystal, energy, metal_chest_key, obsidian_chest_key, login_day_count);
-  Service().UserSet(Json{{"login_binding", login_binding},
+  EventBackend().UserSet(Json{{"login_binding", login_binding},
                          {"atk", atk},
                          {"hp", hp},
                          {"title", title},
@@ -156,7 +156,7 @@ void EventAnalyticsSDK::UserAdd(float pay_amount, int pay_num, float ad_revenue_
   HOTFIX_STATIC(UserAdd, pay_amount, pay_num, ad_revenue_num, ad_num, fight_times, login_times, diamond_get_num,
                 crystal_get_num, energy_get_num, metal_chest_key_get_num, obsidian_chest_key_get_num, diamond_cost_num,
                 crystal_cost_num, energy_cost_num, metal_chest_key_cost_num, obsidian_chest_key_cost_num);
-  Service().UserAdd(Json{{"pay_amount", pay_amount},
+  EventBackend().UserAdd(Json{{"pay_amount", pay_amount},
                          {"ad_revenue_num", ad_revenue_num},
                          {"pay_num", pay_num},
                          {"ad_num", ad_num},
@@ -181,13 +181,13 @@ void EventAnalyticsSDK::UserAdd(const std::string& name, const nlohmann::ordered
     Logger::LogError("EventAnalyticsSDK.UserAdd: the value of \"{0}\" is not a number", name);
     return;
   }
-  Service().UserAdd(Json{{name, value}});
+  EventBackend().UserAdd(Json{{name, value}});
 }
 
 void EventAnalyticsSDK::UserSetOnce(const std::string& name, const nlohmann::ordered_json& value) {
   HOTFIX_STATIC(UserSetOnce, name, value);
   if (name.empty()) return;
-  Service().UserSetOnce(Json{{name, value}});
+  EventBackend().UserSetOnce(Json{{name, value}});
 }
 
 void EventAnalyticsSDK::Bind(engine::reflect::ClassBuilder<EventAnalyticsSDK>& c) {

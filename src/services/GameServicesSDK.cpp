@@ -15,7 +15,7 @@ struct GameServicesStatics {
   std::optional<std::string> _userID;
   bool _isLoginOver = false;
 };
-GameServicesStatics& Statics() { return engine::EngineLocal<GameServicesStatics>(); }
+GameServicesStatics& GameServicesState() { return engine::EngineLocal<GameServicesStatics>(); }
 services::GameServicesClient& Client() { return services::ServiceBackend<services::GameServicesClient>::Get(); }
 }  // namespace
 
@@ -23,15 +23,15 @@ GameServicesSDK::GameServicesSDK() { HOTFIX_CTOR(); }
 
 engine::Event<>& GameServicesSDK::OnLoginOver() {
   HOTFIX_STATIC(OnLoginOver);
-  return Statics().onLoginOver;
+  return GameServicesState().onLoginOver;
 }
 engine::Event<>& GameServicesSDK::OnAlreadyAuthenticate() {
   HOTFIX_STATIC(OnAlreadyAuthenticate);
-  return Statics().onAlreadyAuthenticate;
+  return GameServicesState().onAlreadyAuthenticate;
 }
 GameServicesSDK::OnManualAuthenticateOver& GameServicesSDK::OnManualOver() {
   HOTFIX_STATIC(OnManualOver);
-  return Statics().onManualOver;
+  return GameServicesState().onManualOver;
 }
 
 void GameServicesSDK::Initialize() {
@@ -40,7 +40,7 @@ void GameServicesSDK::Initialize() {
   client.SetDebugLog(services::ServiceSettings::Debug);
   client.Activate();
   client.Authenticate(true, [](bool success, const std::string& userId) {
-    GameServicesStatics& s = Statics();
+    GameServicesStatics& s = GameServicesState();
     if (success) s._userID = userId;
     s._isLoginOver = true;
     Logger::Log("GameServicesSDK: silent sign-in {0}", success ? "succeeded" : "failed");
@@ -50,12 +50,12 @@ void GameServicesSDK::Initialize() {
 
 void GameServicesSDK::ManualAuthenticate() {
   HOTFIX(ManualAuthenticate);
-  if (Statics()._userID) {
-    Statics().onAlreadyAuthenticate.Raise();
+  if (GameServicesState()._userID) {
+    GameServicesState().onAlreadyAuthenticate.Raise();
     return;
   }
   Client().Authenticate(false, [](bool success, const std::string& userId) {
-    GameServicesStatics& s = Statics();
+    GameServicesStatics& s = GameServicesState();
     if (!success) {
       s.onManualOver.Raise(0);
       return;
@@ -67,12 +67,12 @@ void GameServicesSDK::ManualAuthenticate() {
 
 bool GameServicesSDK::GetIsLoginOver() {
   HOTFIX_STATIC(GetIsLoginOver);
-  return Statics()._isLoginOver;
+  return GameServicesState()._isLoginOver;
 }
 
 std::optional<std::string> GameServicesSDK::GetUserID() {
   HOTFIX_STATIC(GetUserID);
-  return Statics()._userID;
+  return GameServicesState()._userID;
 }
 
 void GameServicesSDK::Bind(engine::reflect::ClassBuilder<GameServicesSDK>& c) {

@@ -53,7 +53,7 @@ namespace logdetail {
 std::string Format(std::string_view s, fmt::format_args args, bool hasArgs);
 std::string Format(std::string_view s, const LogValues& p);
 // A replacement is set in `slot` and this is the main thread, where replacements run.
-inline bool Replaced(const engine::hotfix::Slot& slot) { return engine::IsMainThread() && slot.active; }
+inline bool Replaced(const engine::hotfix::Slot& slot) { return engine::IsMainThread() && slot.Active(); }
 // One value of a template form as a run-time value (its text when it has no other form).
 template <class T>
 engine::reflect::Value ToLogValue(const T& v) {

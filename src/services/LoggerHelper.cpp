@@ -1,5 +1,6 @@
 #include "services/LoggerHelper.h"
 
+#include "engine/core/NamedCalls.h"
 #include "engine/core/Threads.h"
 #include "engine/hotfix/AnyThread.h"
 #include "engine/hotfix/Hotfix.h"

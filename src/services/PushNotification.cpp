@@ -16,7 +16,7 @@ struct NotificationStatics {
   std::map<std::string, int> name2NotificationID;
 };
 std::map<std::string, int>& Names() { return engine::EngineLocal<NotificationStatics>().name2NotificationID; }
-NotificationService& Service() { return services::ServiceBackend<NotificationService>::Get(); }
+NotificationService& NotificationBackend() { return services::ServiceBackend<NotificationService>::Get(); }
 }  // namespace
 
 void PushNotification::Init() {
@@ -27,11 +27,12 @@ void PushNotification::Init() {
   channel.name = s.GetString("services.notifications.product_short_name", "Ironvale");
   channel.description = s.GetString("services.notifications.product_display_name", "Ironvale");
   channel.importance = services::NotificationImportance::High;
-  Service().RegisterChannel(channel);
+  NotificationBackend().RegisterChannel(channel);
 }
 
-void PushNotification::AddPushNotification(int id, const std::string& name, int delay, int repeat,
-                                           const std::string& title, const std::string& body) {
+// `id` and `repeat` play no part.
+void PushNotification::AddPushNotification([[maybe_unused]] int id, const std::string& name, int delay,
+                                           [[maybe_unused]] int repeat, const std::string& title, const std::string& body) {
   HOTFIX_STATIC(AddPushNotification, id, name, delay, repeat, title, body);
   if (name.empty()) {
     Logger::LogError("PushNotification AddPushNotification, name is null or empty");
@@ -39,7 +40,7 @@ void PushNotification::AddPushNotification(int id, const std::string& name, int 
   }
   auto& names = Names();
   if (auto it = names.find(name); it != names.end()) {
-    Service().Cancel(it->second);
+    NotificationBackend().Cancel(it->second);
     names.erase(it);
   }
   services::LocalNotification n;
@@ -50,7 +51,7 @@ void PushNotification::AddPushNotification(int id, const std::string& name, int 
   n.color[0] = 1;
   n.color[3] = 1;
   n.intentData = R"({"data":1})";
-  names[name] = Service().Schedule(n, NotificationIdKey);
+  names[name] = NotificationBackend().Schedule(n, NotificationIdKey);
 }
 
 void PushNotification::RemovePushNotification(const std::string& name) {
@@ -60,12 +61,12 @@ void PushNotification::RemovePushNotification(const std::string& name) {
     return;
   }
   auto& names = Names();
-  if (auto it = names.find(name); it != names.end()) Service().Cancel(it->second);
+  if (auto it = names.find(name); it != names.end()) NotificationBackend().Cancel(it->second);
 }
 
 void PushNotification::RemoveAllPushNotification() {
   HOTFIX_STATIC(RemoveAllPushNotification);
-  Service().CancelAll();
+  NotificationBackend().CancelAll();
 }
 
 const std::map<std::string, int>& PushNotification::name2NotificationID() {

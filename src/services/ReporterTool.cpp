@@ -17,10 +17,10 @@ struct ReporterStatics {
   int32_t lastTime = 0;
   std::function<int32_t()> clock;
 };
-ReporterStatics& Statics() { return engine::EngineLocal<ReporterStatics>(); }
+ReporterStatics& ReporterState() { return engine::EngineLocal<ReporterStatics>(); }
 
 int32_t Now() {
-  ReporterStatics& s = Statics();
+  ReporterStatics& s = ReporterState();
   return s.clock ? s.clock() : int32_t(std::time(nullptr));
 }
 
@@ -62,7 +62,7 @@ void ReporterTool::ReportOnlineTime(int seconds) {
 
 void ReporterTool::Start() {
   HOTFIX_STATIC(Start);
-  ReporterStatics& s = Statics();
+  ReporterStatics& s = ReporterState();
   s.lastTime = Now();
   s.isStarted = true;
   int stored = Prefs().GetInt(OnlineTimeKey);
@@ -74,7 +74,7 @@ void ReporterTool::Start() {
 
 void ReporterTool::OnApplicationFocus(bool focus) {
   HOTFIX_STATIC(OnApplicationFocus, focus);
-  ReporterStatics& s = Statics();
+  ReporterStatics& s = ReporterState();
   if (!s.isStarted) return;
   int32_t now = Now();
   if (!focus) ReportOnlineTime(now - s.lastTime);
@@ -83,7 +83,7 @@ void ReporterTool::OnApplicationFocus(bool focus) {
 
 void ReporterTool::RecordOnlineTime() {
   HOTFIX_STATIC(RecordOnlineTime);
-  ReporterStatics& s = Statics();
+  ReporterStatics& s = ReporterState();
   // Before Start there is no interval: storing now - 0 would report decades of play.
   if (!s.isStarted) return;
   Prefs().SetInt(OnlineTimeKey, Now() - s.lastTime);
@@ -96,17 +96,17 @@ std::string ReporterTool::DictionaryToJson(const std::optional<TextMap>& dic) {
 
 bool ReporterTool::isStarted() {
   HOTFIX_STATIC(isStarted);
-  return Statics().isStarted;
+  return ReporterState().isStarted;
 }
 
 int32_t ReporterTool::lastTime() {
   HOTFIX_STATIC(lastTime);
-  return Statics().lastTime;
+  return ReporterState().lastTime;
 }
 
 void ReporterTool::SetClock(std::function<int32_t()> clock) {
   HOTFIX_STATIC(SetClock, clock);
-  Statics().clock = std::move(clock);
+  ReporterState().clock = std::move(clock);
 }
 
 void ReporterTool::Bind(engine::reflect::ClassBuilder<ReporterTool>& c) {

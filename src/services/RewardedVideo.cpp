@@ -53,7 +53,7 @@ struct AdState : engine::EngineSystem {
   std::string _scenario;
   std::unique_ptr<services::AdMediation> platform;
 };
-AdState& State() { return engine::Engine::Current().System<AdState>(); }
+AdState& Ads() { return engine::Engine::Current().System<AdState>(); }
 
 void OnMain(std::function<void()> action) { Loom::QueueOnMainThread(std::move(action)); }
 
@@ -66,40 +66,40 @@ void Load(AdState& s) {
 
 RewardedVideo::OnRewardedVideoAdPlayClosedEvent& RewardedVideo::OnRewardedVideoAdPlayClosed() {
   HOTFIX_STATIC(OnRewardedVideoAdPlayClosed);
-  return State().onPlayClosed;
+  return Ads().onPlayClosed;
 }
 engine::Event<>& RewardedVideo::OnRewardedVideoAdLoaded() {
   HOTFIX_STATIC(OnRewardedVideoAdLoaded);
-  return State().onLoaded;
+  return Ads().onLoaded;
 }
 engine::Event<>& RewardedVideo::OnRewardedVideoAdPlay() {
   HOTFIX_STATIC(OnRewardedVideoAdPlay);
-  return State().onPlay;
+  return Ads().onPlay;
 }
 engine::Event<>& RewardedVideo::OnRewardedVideoAdPlayFailed() {
   HOTFIX_STATIC(OnRewardedVideoAdPlayFailed);
-  return State().onPlayFailed;
+  return Ads().onPlayFailed;
 }
 engine::Event<>& RewardedVideo::OnRewardedVideoAdClicked() {
   HOTFIX_STATIC(OnRewardedVideoAdClicked);
-  return State().onClicked;
+  return Ads().onClicked;
 }
 
 services::AdMediation& RewardedVideo::Platform() {
   HOTFIX_STATIC(Platform);
-  return *State().platform;
+  return *Ads().platform;
 }
 float RewardedVideo::CurrentLTV() {
   HOTFIX_STATIC(CurrentLTV);
-  return State()._curLTV;
+  return Ads()._curLTV;
 }
 int RewardedVideo::RetryAttempt() {
   HOTFIX_STATIC(RetryAttempt);
-  return State()._retryAttempt;
+  return Ads()._retryAttempt;
 }
 bool RewardedVideo::IsRetryPending() {
   HOTFIX_STATIC(IsRetryPending);
-  AdState& s = State();
+  AdState& s = Ads();
   return s.loadTimer && s.loadTimer->Enabled();
 }
 
@@ -107,7 +107,7 @@ void RewardedVideo::InitializeSdk() {
   HOTFIX_STATIC(InitializeSdk);
   // Made here, on the main thread, before the platform can call back.
   Loom::Initialize();
-  AdState& s = State();
+  AdState& s = Ads();
   s._curLTV = engine::Engine::Current().GetPrefs().GetFloat(LTVKey, 0);
   services::ServiceJournal::Conceal(s.sdkKey);
   services::ServiceJournal::Conceal(s.adUnitId);
@@ -123,18 +123,18 @@ void RewardedVideo::InitializeSdk() {
 
 void RewardedVideo::InitializeRewardedAds() {
   HOTFIX_STATIC(InitializeRewardedAds);
-  AdState& s = State();
+  AdState& s = Ads();
   AdState* state = &s;
   services::RewardedAdCallbacks cb;
   cb.onLoaded = [](const std::string&, const services::AdInfo&) {
     OnMain([] {
-      State()._retryAttempt = 0;
-      State().onLoaded.Raise();
+      Ads()._retryAttempt = 0;
+      Ads().onLoaded.Raise();
     });
   };
   cb.onLoadFailed = [state](const std::string&, const services::AdError& error) {
     OnMain([code = error.code] {
-      AdState& main = State();
+      AdState& main = Ads();
       ++main._retryAttempt;
       float seconds = float(std::pow(2.0, std::min(6, main._retryAttempt)));
       Logger::Log("RewardedVideo: load failed (code {0}); retry {1} in {2} s", code, main._retryAttempt, seconds);
@@ -142,16 +142,16 @@ void RewardedVideo::InitializeRewardedAds() {
     });
     state->_lastErrorCode = error.code;
   };
-  cb.onDisplayed = [](const std::string&, const services::AdInfo&) { OnMain([] { State().onPlay.Raise(); }); };
+  cb.onDisplayed = [](const std::string&, const services::AdInfo&) { OnMain([] { Ads().onPlay.Raise(); }); };
   cb.onDisplayFailed = [state](const std::string&, const services::AdError&, const services::AdInfo&) {
-    OnMain([] { State().onPlayFailed.Raise(); });
+    OnMain([] { Ads().onPlayFailed.Raise(); });
     Load(*state);
   };
-  cb.onClicked = [](const std::string&, const services::AdInfo&) { OnMain([] { State().onClicked.Raise(); }); };
+  cb.onClicked = [](const std::string&, const services::AdInfo&) { OnMain([] { Ads().onClicked.Raise(); }); };
   cb.onHidden = [state](const std::string&, const services::AdInfo&) { Load(*state); };
   cb.onReceivedReward = [](const std::string&, const services::AdReward&, const services::AdInfo&) {
     OnMain([] {
-      State().onPlayClosed.Raise(true);
+      Ads().onPlayClosed.Raise(true);
       EventAnalyticsSDK::UserAdd("ad_num", 1);
     });
   };
@@ -165,12 +165,12 @@ void RewardedVideo::InitializeRewardedAds() {
 
 void RewardedVideo::LoadRewardedAd() {
   HOTFIX_STATIC(LoadRewardedAd);
-  Load(State());
+  Load(Ads());
 }
 
 bool RewardedVideo::IsRewardedAdReady() {
   HOTFIX_STATIC(IsRewardedAdReady);
-  AdState& s = State();
+  AdState& s = Ads();
   if (s.platform->IsRewardedAdReady(s.adUnitId)) return true;
   if (!s.loadTimer || !s.loadTimer->Enabled()) LoadRewardedAd();
   return false;
@@ -178,33 +178,33 @@ bool RewardedVideo::IsRewardedAdReady() {
 
 void RewardedVideo::ShowRewardedAd(const std::string& scenario) {
   HOTFIX_STATIC(ShowRewardedAd, scenario);
-  AdState& s = State();
+  AdState& s = Ads();
   s._scenario = scenario;
   if (s.platform->IsRewardedAdReady(s.adUnitId)) s.platform->ShowRewardedAd(s.adUnitId, "", "");
 }
 
 int RewardedVideo::GetLastErrorCode() {
   HOTFIX_STATIC(GetLastErrorCode);
-  return State()._lastErrorCode;
+  return Ads()._lastErrorCode;
 }
 
 void RewardedVideo::StartLoadTimer(float seconds) {
   HOTFIX_STATIC(StartLoadTimer, seconds);
-  AdState& s = State();
+  AdState& s = Ads();
   if (!s.loadTimer) s.loadTimer = std::make_unique<OneShotTimer>([] { OnMain(OnElapsed); });
   s.loadTimer->Start(seconds * 1000.0 * s.retryTimeScale);
 }
 
 void RewardedVideo::OnElapsed() {
   HOTFIX_STATIC(OnElapsed);
-  AdState& s = State();
+  AdState& s = Ads();
   if (s.loadTimer) s.loadTimer->Stop();
   LoadRewardedAd();
 }
 
 void RewardedVideo::OnRevenuePaid(const services::AdInfo& info) {
   HOTFIX_STATIC(OnRevenuePaid, info);
-  AdState& s = State();
+  AdState& s = Ads();
   engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
   const double revenue = info.revenue;
 

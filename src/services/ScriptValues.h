@@ -21,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/ordered_map.hpp>
 
 #include "engine/lua/Containers.h"
 #include "engine/lua/Stack.h"

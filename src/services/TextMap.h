@@ -4,6 +4,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/ordered_map.hpp>
 
 using TextMap = nlohmann::ordered_map<std::string, std::string>;

@@ -8,6 +8,7 @@
 
 #include "app/ConsoleLaunchView.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "launch/UINoticeTip.h"
 #include "support/EngineFixture.h"

@@ -5,6 +5,7 @@
 #include "core/SceneObjectTool.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/EngineObjectExtention.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/BuiltinResources.h"
 #include "support/HostFixture.h"
 

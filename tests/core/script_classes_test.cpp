@@ -11,9 +11,10 @@
 #include "core/MathUtil.h"
 #include "core/ScriptClasses.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "services/Logger.h"
 #include "support/ScriptFixture.h"
 

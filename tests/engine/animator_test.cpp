@@ -17,6 +17,7 @@
 #include "engine/animation/AnimatorSystem.h"
 #include "engine/animation/RegisterStateBehaviour.h"
 #include "engine/assets/AnimatorController.h"
+#include "engine/core/NamedCalls.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "support/EngineFixture.h"

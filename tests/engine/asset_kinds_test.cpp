@@ -4,6 +4,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Transform.h"
 #include "support/BundleFiles.h"
 #include "support/EngineFixture.h"
 
@@ -30,6 +31,24 @@ class TemplateProbe final : public engine::Component {
     c.Field("Label", &TemplateProbe::Label);
     c.Field("Offset", &TemplateProbe::Offset);
     c.Field("Tint", &TemplateProbe::Tint);
+  }
+};
+
+// A component whose fields name other objects of its template.
+class AimProbe final : public engine::Component {
+ public:
+  static constexpr const char* kScriptName = "AimProbe";
+  engine::Ref<engine::GameObject> Target;
+  engine::Ref<engine::GameObject> Spare;
+  int Count = 0;
+  engine::GameObject* targetAtAwake = nullptr;  // what Awake saw
+  void Awake() override { targetAtAwake = Target.Get(); }
+
+  static void Bind(engine::reflect::ClassBuilder<AimProbe>& c) {
+    c.Base<engine::Component>();
+    c.Field("Target", &AimProbe::Target);
+    c.Field("Spare", &AimProbe::Spare);
+    c.Field("Count", &AimProbe::Count);
   }
 };
 
@@ -78,6 +97,35 @@ TEST_F(AssetKindsTest, TemplateBuildsItsObjectTreeWithComponentsAndFields) {
   EXPECT_TRUE(log_.Contains("component 'NoSuchScript' on 'Background' left out: no class of that name is registered"));
   EXPECT_TRUE(log_.Contains("field 'Count' of TemplateProbe"));
   EXPECT_TRUE(log_.Contains("Nope"));
+}
+
+TEST_F(AssetKindsTest, TemplateFieldsNameObjectsOfTheirOwnTreeBeforeAnyWakes) {
+  engine::reflect::Register<AimProbe>();
+  engine::ObjectTemplate t("Battle/Tank.prefab", json::parse(R"({
+    "name": "Tank",
+    "components": [{"type": "AimProbe", "fields": {"Target": {"object": "Turret/Gun/Muzzle"}, "Spare": {"object": ""}}}],
+    "children": [
+      {"name": "Turret", "children": [{"name": "Gun", "children": [{"name": "Muzzle", "active": false}]}]},
+      {"name": "Wheel", "components": [{"type": "AimProbe",
+                                        "fields": {"Target": {"object": "Turret"}, "Spare": {"object": "Turret/Nope"},
+                                                   "Count": {"object": "Turret"}}}]}
+    ]})"));
+  ASSERT_TRUE(engine::ObjectTemplate::Validate(t.Tree()));
+  engine::GameObject* a = engine::Instantiate(t);
+  engine::GameObject* b = engine::Instantiate(t);
+  ASSERT_TRUE(a && b);
+  auto* probe = a->GetComponent<AimProbe>();
+  engine::GameObject* muzzle = &a->GetTransform().Find("Turret/Gun/Muzzle")->GetGameObject();
+  EXPECT_EQ(probe->Target.Get(), muzzle) << "a path below the root, an inactive object too";
+  EXPECT_EQ(probe->targetAtAwake, muzzle) << "set before the component wakes";
+  EXPECT_EQ(probe->Spare.Get(), a) << "the empty path is the root";
+  EXPECT_EQ(b->GetComponent<AimProbe>()->Spare.Get(), b) << "each instance names its own objects";
+  auto* wheel = a->GetTransform().Find("Wheel")->GetGameObject().GetComponent<AimProbe>();
+  EXPECT_EQ(wheel->Target.Get(), &a->GetTransform().Find("Turret")->GetGameObject()) << "paths start at the root";
+  EXPECT_EQ(wheel->Spare.Get(), nullptr);
+  EXPECT_TRUE(log_.Contains("field 'Spare' names \"Turret/Nope\", which is no object of the template"));
+  EXPECT_EQ(wheel->Count, 0);
+  EXPECT_TRUE(log_.Contains("field 'Count' of AimProbe")) << "a field that holds no object refuses one";
 }
 
 // Columns: template, what is wrong with it. Templates nested a hundred thousand levels

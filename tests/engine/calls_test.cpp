@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/NamedCalls.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/NamedCalls.h"
+#include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -37,6 +37,44 @@ TEST_F(InputTest, TouchPhasesAcrossFrames) {
   EXPECT_EQ(in.TouchCount(), 0);
 }
 
+TEST_F(InputTest, ATouchThatEndsBeforeAFrameSeesItStillBegins) {
+  Input& in = E().GetInput();
+  in.BeginTouch(1, {10, 10});
+  in.MoveTouch(1, {12, 10});
+  in.EndTouch(1);
+  in.BeginTouch(1, {50, 50});  // a second tap of the same finger waits behind the first
+  in.EndTouch(1);
+  in.BeginTouch(2, {90, 90});
+  // columns per frame: finger 1's phase and position, finger 2 present
+  struct Frame {
+    TouchPhase phase;
+    Vector2 position;
+    bool second;
+  } frames[] = {
+      {TouchPhase::Began, {12, 10}, true},
+      {TouchPhase::Ended, {12, 10}, true},
+      {TouchPhase::Began, {50, 50}, true},
+      {TouchPhase::Ended, {50, 50}, true},
+  };
+  auto finger = [&](int id) -> const Touch* {
+    for (const Touch& t : in.Touches()) {
+      if (t.fingerId == id) return &t;
+    }
+    return nullptr;
+  };
+  for (const Frame& f : frames) {
+    Step();
+    const Touch* first = finger(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->phase, f.phase);
+    EXPECT_EQ(first->position, f.position);
+    EXPECT_EQ(finger(2) != nullptr, f.second);
+  }
+  Step();
+  ASSERT_EQ(in.TouchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).fingerId, 2);
+}
+
 TEST_F(InputTest, KeysAndButtonsGoDownAndUpForOneFrame) {
   Input& in = E().GetInput();
   in.SetKey(KeyCode::Escape, true);

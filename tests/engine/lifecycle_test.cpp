@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/MonoSingleton.h"
+#include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Screen.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
@@ -100,7 +100,7 @@ TEST_F(EngineScripts, InterfaceObjectsAreBuiltAndLaidOutFromScripts) {
   GameObject* panel = GameObject::Find("UI/Panel");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->GetComponent<Text>()->GetText(), "<color=#ff0000>Hi</color> there");
-  EXPECT_FLOAT_EQ(panel->GetComponent<CanvasGroup>()->alpha, 0.25f);
+  EXPECT_FLOAT_EQ(panel->GetComponent<CanvasGroup>()->Alpha(), 0.25f);
 }
 
 TEST_F(EngineScripts, ButtonClicksReachScriptListenersUntilTheyAreRemoved) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Transform.h"
 #include "support/MathExpect.h"
 
 #include "support/EngineFixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/tween/TweenSystem.h"
 #include "support/ScriptFixture.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"

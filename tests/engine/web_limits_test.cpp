@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/storage/Settings.h"
 #include "engine/web/WebLimits.h"
 #include "engine/web/WebRequest.h"

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/ScriptClasses.h"
+#include "engine/scene/Transform.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Widgets.h"
 #include "launch/AssetBundleUpdater.h"

@@ -9,6 +9,7 @@
 #include "NoticeView.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "launch/UINoticeTip.h"
 #include "services/Logger.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "NoticeView.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "launch/AndroidSDKListener.h"
 #include "launch/BuildUtils.h"
 #include "launch/ChannelManager.h"

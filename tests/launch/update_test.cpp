@@ -9,7 +9,7 @@
 #include <set>
 
 #include "LaunchFixture.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/storage/AtomicFile.h"
 #include "luahost/LuaManager.h"
 #include "packer/Packer.h"

@@ -10,7 +10,7 @@
 
 #include "LuaHostFixture.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "luahost/CoroutineRunner.h"
 #include "luahost/LuaMessenger.h"
 #include "luahost/Messenger.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ReferenceHmac.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/lua/Machine.h"
 #include "net/ScriptClasses.h"
 #include "net/http/GameHttpTool.h"

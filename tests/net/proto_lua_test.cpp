@@ -8,7 +8,7 @@
 
 #include "ProtoTestSupport.h"
 #include "battle_reference.pb.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/lua/Machine.h"
 #include "net/SocketScriptClasses.h"
 #include "support/ScriptFixture.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Threads.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "net/ScriptClasses.h"
 #include "net/buffers/StreamBufferPool.h"
 #include "support/ScriptFixture.h"

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RawImage.h"
 #include "render/Adapt.h"
 #include "render/CameraAdapt.h"

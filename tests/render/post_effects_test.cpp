@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Transform.h"
 #include "render/BgBlurEffect.h"
 #include "render/BloomEffects.h"
 #include "render/ColorGrading3DLut.h"

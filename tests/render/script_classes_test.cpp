@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Screen.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "render/Adapt.h"

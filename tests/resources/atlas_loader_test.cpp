@@ -4,6 +4,7 @@
 #include "ResourcesFixture.h"
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "resources/AtlasLoader.h"
 #include "support/StepUntil.h"
 

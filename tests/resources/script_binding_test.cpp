@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "ResourcesFixture.h"
+#include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Widgets.h"
 #include "luahost/CoroutineRunner.h"
 #include "luahost/ScriptClasses.h"
 #include "resources/ScriptClasses.h"
@@ -86,6 +88,23 @@ TEST_F(ResourcesScriptTest, ClassesAndMembersAreReachableByTheirLuaNames) {
   };
   for (const Case& c : cases) EXPECT_EQ(LuaText(c.expr), c.text) << c.expr;
   EXPECT_EQ(engine::hotfix::MissingSlots(), std::vector<std::string>{});
+}
+
+TEST_F(ResourcesScriptTest, AnAtlasSpriteShowsInAnImage) {
+  auto texture = std::make_shared<engine::Texture2D>(128, 64, "Common.png");
+  auto atlas = std::make_shared<engine::SpriteAtlas>("UI/Atlas/Common.spriteatlas", "Common", texture);
+  ASSERT_TRUE(atlas->AddSprite("btn_ok", {0, 0, 64, 32}));
+  M().SetGlobal<std::shared_ptr<engine::SpriteAtlas>>("atlas", atlas);
+  engine::Image& image = engine::GameObject::Create("Icon").AddComponent<engine::Image>();
+  M().SetGlobal<engine::Image*>("image", &image);
+  Run(R"lua(
+    local sprite = atlas:GetSprite("btn_ok")
+    assert(sprite.name == "btn_ok" and sprite.rect.width == 64 and sprite.atlasTag == "Common")
+    assert(atlas:GetSprite("missing") == nil)
+    image.sprite = sprite
+    assert(image.spriteName == "btn_ok" and image.sprite.name == "btn_ok")
+  )lua");
+  EXPECT_EQ(image.GetSprite(), atlas->GetSprite("btn_ok"));
 }
 
 TEST_F(ResourcesScriptTest, ALuaCoroutineInitializesAndLoadsAssetsAndBundlesAsynchronously) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Screen.h"
 #include "engine/platform/CrashReport.h"
 #include "services/CrashReportSDK.h"
@@ -14,7 +16,7 @@ class CrashReportSDKTest : public testsupport::HostTest {
     auto& s = E().MutableSettings();
     s.Set("crash_report_app_id", "a1b2c3d4e5");
     engine::Screen::SetResolution(1080, 1920);
-    s.Set("device", nlohmann::json{{"model", "Pixel-X"},
+    s.SetJson("device", nlohmann::json{{"model", "Pixel-X"},
                                    {"name", "bench"},
                                    {"type", "Handheld"},
                                    {"unique_id", "uid-1"},

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/scene/Transform.h"
 #include "services/Logger.h"
 #include "services/LoggerHelper.h"
 #include "support/HostFixture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ServicesFixture.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "services/CloudAnalyticsSDK.h"
 #include "services/EventAnalyticsUserProperties.h"
 #include "services/Logger.h"

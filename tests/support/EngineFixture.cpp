@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 namespace testsupport {
 
 struct LogCapture::Shared {

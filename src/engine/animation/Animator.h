@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "engine/animation/StateBehaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/scene/Component.h"
 

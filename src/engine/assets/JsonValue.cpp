@@ -10,6 +10,12 @@ bool IsAssetReference(const json& j) {
   return it != j.end() && it->is_string();
 }
 
+bool IsObjectReference(const json& j) {
+  if (!j.is_object() || j.size() != 1) return false;
+  auto it = j.find("object");
+  return it != j.end() && it->is_string();
+}
+
 namespace {
 
 bool Deeper(const json& j, int depth) {

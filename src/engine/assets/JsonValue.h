@@ -22,6 +22,9 @@ inline constexpr int kMaxValueDepth = 32;
 
 // True for {"asset": "<name>"}, an object with that one string member.
 bool IsAssetReference(const nlohmann::json& j);
+// True for {"object": "<path>"}, an object with that one string member: an object of the
+// same template (see ObjectTemplate.h).
+bool IsObjectReference(const nlohmann::json& j);
 
 // Whether lists and maps nest in `j` deeper than kMaxValueDepth; the check stops there.
 bool NestsTooDeep(const nlohmann::json& j);

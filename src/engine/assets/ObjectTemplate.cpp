@@ -7,6 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -107,10 +108,19 @@ std::string ResolveNode(const json& node, const std::string& where, const std::s
   return {};
 }
 
+// A field that names an object of the template, set once the whole tree exists.
+struct ObjectField {
+  Component* component;
+  std::string field;
+  std::string path;
+};
+using ObjectFields = std::vector<ObjectField>;
+
 // Components and their field values are made through the class registry, which also
 // describes the script-visible surface of each class. A type that is not registered, or
 // a field that does not take its value, is logged; the rest of the template is built.
-void AddTemplateComponent(GameObject& go, const json& component, const ObjectTemplate& source, const std::string& templateName) {
+void AddTemplateComponent(GameObject& go, const json& component, const ObjectTemplate& source, const std::string& templateName,
+                          ObjectFields& objectFields) {
   const std::string type = component["type"].get<std::string>();
   const reflect::TypeInfo* info = reflect::Registry::Get().Find(type);
   std::string error;
@@ -132,13 +142,18 @@ void AddTemplateComponent(GameObject& go, const json& component, const ObjectTem
     return reflect::Value(reflect::ObjectRef::Handle(asset->Id()));
   };
   for (auto it = fields->begin(); it != fields->end(); ++it) {
+    if (IsObjectReference(it.value())) {
+      objectFields.push_back({added, it.key(), it.value()["object"].get<std::string>()});
+      continue;
+    }
     if (!reflect::SetField(target, it.key(), JsonToValue(it.value(), reference), &error)) {
       Log::Errorf("template '{}': component '{}' on '{}': {}", templateName, type, go.Name(), error);
     }
   }
 }
 
-GameObject& BuildNode(const json& node, Transform* parent, const ObjectTemplate& source, const std::string& templateName) {
+GameObject& BuildNode(const json& node, Transform* parent, const ObjectTemplate& source, const std::string& templateName,
+                      ObjectFields& objectFields) {
   GameObject& go = GameObject::Create(node["name"].get<std::string>());
   // Inactive until the whole subtree exists, so that components wake with their children.
   go.SetActive(false);
@@ -152,12 +167,33 @@ GameObject& BuildNode(const json& node, Transform* parent, const ObjectTemplate&
     if (auto s = t->find("scale"); s != t->end()) tr.SetLocalScale(ToVector3(*s));
   }
   if (auto cs = node.find("components"); cs != node.end()) {
-    for (const json& c : *cs) AddTemplateComponent(go, c, source, templateName);
+    for (const json& c : *cs) AddTemplateComponent(go, c, source, templateName, objectFields);
   }
   if (auto ch = node.find("children"); ch != node.end()) {
-    for (const json& child : *ch) BuildNode(child, &go.GetTransform(), source, templateName);
+    for (const json& child : *ch) BuildNode(child, &go.GetTransform(), source, templateName, objectFields);
   }
   return go;
+}
+
+void SetObjectFields(GameObject& root, const ObjectFields& objectFields, const std::string& templateName) {
+  for (const ObjectField& f : objectFields) {
+    GameObject* named = &root;
+    if (!f.path.empty()) {
+      Transform* t = root.GetTransform().Find(f.path);
+      named = t ? &t->GetGameObject() : nullptr;
+    }
+    GameObject& owner = f.component->GetGameObject();
+    if (!named) {
+      Log::Errorf("template '{}': component '{}' on '{}': field '{}' names \"{}\", which is no object of the template",
+                  templateName, f.component->TypeName(), owner.Name(), f.field, f.path);
+      continue;
+    }
+    std::string error;
+    if (!reflect::SetField(reflect::Instance::Of(*f.component), f.field,
+                           reflect::Value(reflect::ObjectRef::Handle(named->Id())), &error)) {
+      Log::Errorf("template '{}': component '{}' on '{}': {}", templateName, f.component->TypeName(), owner.Name(), error);
+    }
+  }
 }
 
 void Activate(GameObject& go, const json& node) {
@@ -196,7 +232,9 @@ GameObject* Instantiate(const ObjectTemplate& objectTemplate, Transform* parent)
     return nullptr;
   }
   const json& tree = objectTemplate.Tree();
-  GameObject& root = BuildNode(tree, parent, objectTemplate, objectTemplate.Name());
+  ObjectFields objectFields;
+  GameObject& root = BuildNode(tree, parent, objectTemplate, objectTemplate.Name(), objectFields);
+  SetObjectFields(root, objectFields, objectTemplate.Name());
   Activate(root, tree);
   return &root;
 }

@@ -14,7 +14,12 @@
 // lists of numbers for vectors and colours, maps for value records, and {"asset": "<name>"}
 // for another asset of the template's bundle, named relative to the template's folder,
 // such as an animator's controller: { "type": "Animator", "fields": { "controller":
-// { "asset": "Tank.controller" } } }).
+// { "asset": "Tank.controller" } } }). A field whose value is {"object": "<path>"} is set
+// to an object of the same instance: the one at that slash path of child names below the
+// template's root ("" for the root itself), such as a unit's muzzle: { "type":
+// "PawnScript", "fields": { "Muzzle": { "object": "Turret/Muzzle" } } }. Such fields are
+// set once the whole tree is built, before any object wakes; a path that names no object
+// is logged and the field left as it is.
 
 #include <functional>
 #include <memory>

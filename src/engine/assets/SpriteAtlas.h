@@ -18,25 +18,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Result.h"
 #include "engine/math/Math.h"
 
 namespace engine {
-
-struct SpriteRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(SpriteRect, SpriteRect) = default;
-};
-
-// One sprite of an atlas: a plain shared record.
-struct Sprite {
-  std::string name;
-  SpriteRect rect;
-  Vector2 pivot{0.5f, 0.5f};
-  std::shared_ptr<Texture2D> texture;
-  std::string atlasTag;
-};
 
 class SpriteAtlas final : public Asset {
  public:

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/NamedCalls.h"
 #include "engine/core/Threads.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

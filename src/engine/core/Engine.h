@@ -24,6 +24,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"

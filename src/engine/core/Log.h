@@ -4,7 +4,7 @@
 // Errors, asserts and exceptions written without a stack trace get the writer's stack
 // (the host's frames with file and line where the build has them) for the subscribers.
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <functional>
 #include <string>

@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -12,12 +14,20 @@ namespace engine {
 
 namespace {
 
-using Slot = detail::HandleSlot;
-using HandleTable = detail::HandleTable;
-HandleTable& Table() { return detail::Handles(); }
+// The slots behind detail::gHandles, which points at them again whenever they move.
+struct Handles {
+  std::vector<detail::HandleSlot> slots{detail::HandleSlot{}};  // slot 0 is never used
+  std::vector<uint32_t> freeSlots;
+  size_t live = 0;
+  int nextInstanceId = 1;
+};
+Handles& Table() {
+  static Handles table;
+  return table;
+}
 
 ObjectId Register(Object* obj) {
-  HandleTable& t = Table();
+  Handles& t = Table();
   uint32_t index;
   if (!t.freeSlots.empty()) {
     index = t.freeSlots.back();
@@ -25,6 +35,7 @@ ObjectId Register(Object* obj) {
   } else {
     index = uint32_t(t.slots.size());
     t.slots.push_back({});
+    detail::gHandles = {t.slots.data(), uint32_t(t.slots.size())};
   }
   t.slots[index].object = obj;
   ++t.live;
@@ -32,8 +43,8 @@ ObjectId Register(Object* obj) {
 }
 
 void Unregister(ObjectId id) {
-  HandleTable& t = Table();
-  Slot& s = t.slots[id.index];
+  Handles& t = Table();
+  detail::HandleSlot& s = t.slots[id.index];
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
   t.freeSlots.push_back(id.index);
@@ -41,6 +52,19 @@ void Unregister(ObjectId id) {
 }
 
 }  // namespace
+
+namespace detail {
+
+NameText::NameText(const std::string& text) {
+  static_assert(sizeof(std::string) <= sizeof(bytes_) && alignof(std::string) <= alignof(void*),
+                "NameText::bytes_ must hold a std::string");
+  new (bytes_) std::string(text);
+}
+NameText::~NameText() { Get().~basic_string(); }
+std::string& NameText::Get() { return *std::launder(reinterpret_cast<std::string*>(bytes_)); }
+const std::string& NameText::Get() const { return *std::launder(reinterpret_cast<const std::string*>(bytes_)); }
+
+}  // namespace detail
 
 Object::Object() : Object(std::string{}) {}
 
@@ -60,12 +84,12 @@ int Object::InstanceID() const {
 
 const std::string& Object::Name() const {
   HOTFIX(Name);
-  return name_;
+  return name_.Get();
 }
 
 void Object::SetName(std::string name) {
   HOTFIX(SetName, name);
-  name_ = std::move(name);
+  name_.Get() = std::move(name);
 }
 
 void Object::Destroy(Object* obj, float delay) {

@@ -3,10 +3,10 @@
 // when the object is destroyed, so holders detect a destroyed object instead of
 // dereferencing freed memory.
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <iosfwd>
 #include <string_view>
-#include <vector>
 
 #include "engine/reflect/Script.h"
 
@@ -22,6 +22,25 @@ struct ObjectId {
   uint64_t Packed() const { return (uint64_t(generation) << 32) | index; }
   friend bool operator==(ObjectId, ObjectId) = default;
 };
+
+namespace detail {
+
+// A std::string held in place (its members are defined in Object.cpp, which checks that
+// one fits), so that this header, which every engine header includes, needs no <string>.
+class NameText {
+ public:
+  explicit NameText(const std::string& text);
+  ~NameText();
+  NameText(const NameText&) = delete;
+  NameText& operator=(const NameText&) = delete;
+  std::string& Get();
+  const std::string& Get() const;
+
+ private:
+  alignas(void*) unsigned char bytes_[sizeof(void*) == 8 ? 32 : 24];
+};
+
+}  // namespace detail
 
 class Object {
   SCRIPT_CLASS(Object)
@@ -69,33 +88,30 @@ class Object {
   ObjectId id_;
   int instanceId_;
   bool destroying_ = false;
-  std::string name_;
+  detail::NameText name_;
 };
 
 namespace detail {
 
 // The handle table: slot i holds the object whose id has index i and the slot's current
-// generation. Freed slots bump their generation and are reused last-freed first.
+// generation. Freed slots bump their generation and are reused last-freed first. The
+// slots live in Object.cpp, which points `slots` at them whenever they move; this view is
+// constant-initialised, so resolving needs no guard for a function-local static.
 struct HandleSlot {
   Object* object = nullptr;
   uint32_t generation = 1;
 };
 struct HandleTable {
-  std::vector<HandleSlot> slots{HandleSlot{}};  // slot 0 is never used, so index 0 means null
-  std::vector<uint32_t> freeSlots;
-  size_t live = 0;
-  int nextInstanceId = 1;
+  const HandleSlot* slots = nullptr;  // slot 0 is never used, so index 0 means null
+  uint32_t count = 0;
 };
-inline HandleTable& Handles() {
-  static HandleTable table;
-  return table;
-}
+inline constinit HandleTable gHandles;
 
 }  // namespace detail
 
 inline Object* Object::Resolve(ObjectId id) {
-  const detail::HandleTable& t = detail::Handles();
-  if (id.index >= t.slots.size()) return nullptr;
+  const detail::HandleTable& t = detail::gHandles;
+  if (id.index >= t.count) return nullptr;
   const detail::HandleSlot& s = t.slots[id.index];
   return s.generation == id.generation ? s.object : nullptr;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A weak handle to an engine object: it reads null once the object is freed, also when
-// the memory was reused by a new object.
+// the memory was reused by a new object. Keys of unordered containers: RefHash.h.
 
 #include <cassert>
-#include <functional>
+#include <cstddef>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -40,8 +41,3 @@ class Ref {
 };
 
 }  // namespace engine
-
-template <class T>
-struct std::hash<engine::Ref<T>> {
-  size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<uint64_t>{}(r.Id().Packed()); }
-};

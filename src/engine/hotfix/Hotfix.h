@@ -37,13 +37,28 @@
 //
 //   void weapons::RegisterScriptClasses() { engine::reflect::Register<BulletScript>(); ... }
 //
-// A header that checks slots in inline methods includes engine/hotfix/Hotfix.h itself.
+// A header that checks slots in inline methods includes engine/hotfix/Hotfix.h itself:
+// it is light (no Lua, no binding), so declaring a hotfixed class costs its includers
+// nothing. The conversions a replacement needs are the binding's: every type that a
+// bound member takes or gives is made convertible when its class registers, together
+// with the plain types (numbers, strings, the math values). A check in a member that is
+// not bound, with a parameter of another type, names it in Bind with
+// `c.HotfixTypes<std::exception_ptr>()`; MissingSlots() lists the checks that lack one.
 //
 // Rules:
 // - The check is the method's first statement and names every parameter, in order (a
-//   parameter needs a name to be passed on). Overloads of one name share one slot; the
-//   replacement receives the arguments of whichever overload was called. Private methods
-//   get slots the same way, bound to Lua or not, and hotfix.original reaches them too.
+//   parameter needs a name to be passed on); a list that is not the parameters of one
+//   overload of the method, by count and type, does not compile (for a constructor: of
+//   one of the class's constructors, as C++ cannot name the one being run). Overloads of
+//   one name share one slot; the replacement receives the arguments of whichever
+//   overload was called.
+// - The check's use of a parameter is not a use by the body: the build compiles every
+//   source with checks once more, syntax only, with checks that name no argument
+//   (IRONVALE_HOTFIX_PARAMETER_CHECK; ironvale_parameter_check in CMakeLists.txt), so
+//   -Wunused-parameter reports a body that ignores a parameter. Mark a parameter that is
+//   meant to be ignored [[maybe_unused]].
+// - Private methods get slots the same way, bound to Lua or not, and hotfix.original
+//   reaches them too.
 // - HOTFIX for instance methods (const ones too), HOTFIX_STATIC for static ones,
 //   HOTFIX_CTOR for constructors: a replacement runs on the constructed object in place
 //   of the constructor's body, so keep what the object needs to be valid in member
@@ -58,7 +73,8 @@
 // - Value records (plain data copied into Lua) use SCRIPT_VALUE(Name) instead and get no
 //   slots; so do the generic singleton bases.
 // - A library's tests can assert EXPECT_EQ(engine::hotfix::MissingSlots(), {}) after
-//   registering its classes: it lists every bound member function without a check.
+//   registering its classes: it lists every bound member function without a check, and
+//   every check whose replacement could not be called for want of a conversion.
 
 // ---- What scripts do ----
 //
@@ -71,7 +87,9 @@
 // that only one class has. The replacement gets the object first for instance methods;
 // its result is converted to the method's result type and its further results fill the
 // out parameters, in order. A replacement that fails is logged like a failing chunk and
-// the method returns its result type's empty value. While a replacement runs, calls of
+// the method returns its result type's empty value. A result returned by reference to a
+// value (const std::string&) is kept, per thread, until the next replacement call that
+// gives that type. While a replacement runs, calls of
 // the same method (by it or anything it calls) run the original body, so a replacement
 // that calls its own method again does not recurse forever.
 //
@@ -80,23 +98,23 @@
 // HOTFIX_ANY_THREAD (AnyThread.h) is the same check for methods that run on other threads
 // as a rule, and skips the slot there without reading it.
 //
-// Cost: an empty slot is one load and one predictable branch; nothing else runs.
+// Cost: an empty slot is one load and one predictable branch; nothing else runs. The
+// filled slot's path is out of line and cold: the check passes its arguments' addresses
+// to RunReplacement (Replacement.h), which converts them with the binding's conversions.
 
 #include <cstddef>
-#include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
-#include "engine/core/Threads.h"
 #include "engine/hotfix/Slot.h"
-#include "engine/lua/Containers.h"
-#include "engine/lua/Function.h"
-#include "engine/lua/Invoke.h"
-#include "engine/lua/Stack.h"
-#include "engine/reflect/TypeId.h"
 #include "engine/reflect/Script.h"
-#include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/TypeId.h"
+
+struct lua_State;
+
+namespace engine::lua {
+struct Failure;
+}  // namespace engine::lua
 
 namespace engine::hotfix {
 
@@ -112,95 +130,113 @@ struct FixedName {
 template <class C, FixedName N>
 inline constinit Slot kSlot{N.text};
 
-// A replacement: a Lua function of one machine.
-struct Replacement {
-  lua::Function fn;
-  const void* machine = nullptr;  // the machine that set it
+// ---- how values cross to a replacement and back ----
+//
+// One table of conversions per C++ type, constant-initialised empty and filled by the
+// binding (Conversions.h) when a class that uses the type registers: the checks name
+// the tables, never the conversions, so a check compiles without the binding.
+
+// How a parameter reaches Lua (the binding's kinds, lua/Invoke.h). None: not filled.
+// PassKey: never (see PassKey below).
+enum class ArgKind : unsigned char { None, State, Out, ClassRef, ContainerRef, Plain, PassKey };
+
+struct Loans;  // host containers lent to Lua for one call (Replacement.h)
+
+struct ParamConv {
+  ArgKind kind = ArgKind::None;
+  bool consumes = false;  // takes a Lua argument
+  bool optional = false;  // may be left out
+  // A call of the replacement: pushes the argument at `arg`; reads an out parameter back.
+  void (*push)(lua_State* L, void* arg, Loans& loans) = nullptr;
+  bool (*readOut)(lua_State* L, int idx, void* arg, lua::Failure& f) = nullptr;
+  // A call of the original body from Lua: the argument's holder, read from `idx`, and
+  // the object it passes on.
+  unsigned short holderSize = 0;
+  unsigned short holderAlign = 1;
+  void (*construct)(void* holder) = nullptr;
+  void (*destroy)(void* holder) = nullptr;
+  bool (*fetch)(lua_State* L, int idx, void* holder, lua::Failure& f) = nullptr;
+  void* (*pass)(void* holder) = nullptr;
+  int (*score)(lua_State* L, int idx) = nullptr;
+  void (*pushOut)(lua_State* L, void* holder) = nullptr;
 };
+
+struct ResultConv {
+  bool filled = false;
+  int count = 0;  // Lua results
+  // A replacement's result at `idx` into `out`: a D for results by value, a D* for
+  // results by reference. False with `f` set when it does not convert.
+  bool (*get)(lua_State* L, int idx, void* out, lua::Failure& f) = nullptr;
+  // Pushes the original body's result at `value`.
+  void (*push)(lua_State* L, void* value) = nullptr;
+};
+
+struct SelfConv {
+  void (*push)(lua_State* L, void* self) = nullptr;
+  bool (*get)(lua_State* L, int idx, void*& self, lua::Failure& f) = nullptr;
+};
+
+template <class P>
+inline constinit ParamConv kParamConv{};
+template <class R>
+inline constinit ResultConv kResultConv{};
+template <>
+inline constinit ResultConv kResultConv<void>{true, 0, nullptr, nullptr};
+template <class C>
+inline constinit SelfConv kSelfConv{};
+
+// A parameter's table: by-value parameters without their top-level const.
+template <class P>
+using ParamKey = std::conditional_t<std::is_reference_v<P>, P, std::remove_cv_t<P>>;
+
+// An access key that only lets one class make the object (`class Key { ...; public: using
+// HotfixPassKey = void; };`): the check names it like any other parameter, and the
+// replacement does not receive it. A body with one has no original for scripts to call.
+template <class P>
+concept PassKey = requires { typename std::remove_cvref_t<P>::HotfixPassKey; };
+inline constinit ParamConv kPassKeyConv{ArgKind::PassKey};
+
+template <class P>
+constexpr const ParamConv* ParamConvOf() {
+  if constexpr (PassKey<P>) {
+    return &kPassKeyConv;
+  } else {
+    return &kParamConv<ParamKey<P>>;
+  }
+}
+
+// One checked method (an overload) or constructor: what its replacement call converts.
+struct Site {
+  const ParamConv* const* params;
+  int count;
+  const ResultConv* result;
+  const SelfConv* self;  // null for statics
+  bool resultByReference;
+  // Runs the original body with the objects at `args` (null for constructors: their
+  // replacement runs instead of the body, which has no original to call).
+  void (*call)(void* self, void* const* args, lua_State* L, const ResultConv& result);
+  // The types as the compiler spells them (a signature holding "T = <type>"): the
+  // parameters, then the result; for messages about a missing conversion.
+  const char* const* typeNames;
+};
+
+template <class T>
+constexpr const char* SpelledType() {
+  return __PRETTY_FUNCTION__;
+}
+
+// Makes `slot` findable as method `name` of the class with id `type`, with the site of
+// one of its checks (done by the static registrars below, before main).
+void RegisterSite(reflect::TypeId type, const char* name, Slot* slot, const Site* site);
+
+// Runs the replacement in `slot` for a call of `site` with the arguments at `args` (the
+// result goes to `result`, see ResultConv::get). False: the method's own body runs (off
+// the main thread, a closed machine, a result that a reference cannot show).
+bool RunReplacement(Slot& slot, const Site& site, void* self, void* const* args, void* result);
 
 template <class... P>
 struct Params {};
 struct NoSelf {};
-
-// Registers the slot and an overload's original body (callable by hotfix.original).
-void RegisterOriginal(reflect::TypeId type, const char* name, Slot* slot, std::unique_ptr<reflect::Overload> original);
-
-namespace detail {
-
-// The original body of one overload, as a function that Lua can call: `Self&` then the
-// parameters, or the parameters alone for statics. L is the generic lambda that calls it.
-template <class Self, class R, class L, class... P>
-struct InstanceOriginal {
-  static R Call(Self& self, P... p) { return L{}(self, std::forward<P>(p)...); }
-};
-template <class R, class L, class... P>
-struct StaticOriginal {
-  static R Call(P... p) { return L{}(std::forward<P>(p)...); }
-};
-
-template <class Fn>
-std::unique_ptr<reflect::Overload> MakeOriginal(Fn fn, bool instance) {
-  auto ov = std::make_unique<reflect::Overload>();
-  ov->run = &lua::Bound<Fn>::Run;
-  ov->score = &lua::Bound<Fn>::Score;
-  ov->instance = instance;
-  std::memcpy(ov->fn, &fn, sizeof fn);
-  return ov;
-}
-
-template <class Self, class R, class L, class ParamList>
-struct Original;
-template <class Self, class R, class L, class... P>
-struct Original<Self, R, L, Params<P...>> {
-  static std::unique_ptr<reflect::Overload> Make() {
-    return MakeOriginal(&InstanceOriginal<Self, R, L, P...>::Call, true);
-  }
-};
-template <class R, class L, class... P>
-struct Original<NoSelf, R, L, Params<P...>> {
-  static std::unique_ptr<reflect::Overload> Make() { return MakeOriginal(&StaticOriginal<R, L, P...>::Call, false); }
-};
-struct NoOriginal {
-  static std::unique_ptr<reflect::Overload> Make() { return nullptr; }
-};
-
-template <class C, FixedName N, class Orig>
-struct Registrar {
-  static inline const bool done = (RegisterOriginal(reflect::TypeIdOf<C>(), N.text, &kSlot<C, N>, Orig::Make()), true);
-};
-
-}  // namespace detail
-
-template <class C, FixedName N, class Orig>
-inline Slot& SlotOf() {
-  (void)&detail::Registrar<C, N, Orig>::done;
-  return kSlot<C, N>;
-}
-
-// ---- running a replacement from a method's check ----
-
-// Keeps a slot's replacement out of the way while it (or the original) runs.
-class Running {
- public:
-  explicit Running(Slot& s) : slot_(s), keep_(s.installed) {
-    ++s.depth;
-    s.SetActive(nullptr);
-  }
-  ~Running() {
-    if (--slot_.depth == 0) slot_.SetActive(slot_.installed.get());
-  }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-  const Replacement* Get() const { return keep_.get(); }
-
- private:
-  Slot& slot_;
-  std::shared_ptr<Replacement> keep_;
-};
-
-// Logs a failed replacement call or an unusable result, like a failing chunk.
-void LogFailure(const Slot& slot, const lua::CallError& e);
-void LogBadResult(const Slot& slot, const lua::Failure& f);
 
 // What a replacement gave: small enough to come back in registers for scalar results.
 template <class R>
@@ -231,141 +267,165 @@ template <class P>
 using PassAs = std::conditional_t<std::is_reference_v<P> || (std::is_trivially_copyable_v<P> && sizeof(P) <= 16), P,
                                   const std::remove_cvref_t<P>&>;
 
-template <class P, class A>
-void PushArgument(lua_State* L, A& arg, std::vector<std::shared_ptr<void>>& loans) {
-  using D = std::remove_cvref_t<P>;
-  constexpr lua::ParamKind k = lua::KindOf<P>();
-  if constexpr (k == lua::ParamKind::ClassRef) {
-    lua::PushClassPointer<D>(L, &arg);
-  } else if constexpr (k == lua::ParamKind::ContainerRef) {
-    // A host container passed by reference: lent to Lua for the call only.
-    auto token = std::make_shared<int>(0);
-    reflect::TypeId view = std::is_same_v<D, std::vector<uint8_t>> ? reflect::TypeIdOf<lua::ByteArrayView>()
-                                                                   : reflect::TypeIdOf<lua::ListView>();
-    const void* ops = nullptr;
-    if constexpr (lua::kIsMap<D>) {
-      view = reflect::TypeIdOf<lua::MapView>();
-      ops = &lua::MapOpsFor<D>::ops;
-    } else {
-      ops = &lua::ListOpsFor<typename D::value_type>::ops;
-    }
-    lua::PushLentView(L, view, ops, &arg, token);
-    loans.push_back(std::move(token));
-  } else {
-    lua::Stack<D>::Push(L, arg);
-  }
+namespace detail {
+
+// The result type of a check whose arguments are not the parameters of the method.
+struct Mismatch {};
+
+template <class T>
+void* Erase(T& v) {
+  return const_cast<void*>(static_cast<const volatile void*>(__builtin_addressof(v)));
+}
+template <class P>
+P&& Restore(void* p) {
+  return static_cast<P&&>(*static_cast<std::remove_reference_t<P>*>(p));
 }
 
-template <class P, class A>
-bool ReadOut(lua_State* L, int idx, A& arg, lua::Failure& f) {
-  if constexpr (lua::KindOf<P>() == lua::ParamKind::Out) {
-    if (lua_type(L, idx) == LUA_TNONE) return true;  // not given: left as it was
-    return lua::Stack<std::remove_cvref_t<P>>::Get(L, idx, arg, f);
-  } else {
-    return true;
+// The member pointer type of an overload taking exactly P... (a const one for a const
+// object): the check casts `&C::Method` to it, which picks that overload (deducing a
+// template's arguments) or fails.
+template <class Object, class R, class... P>
+struct MemberPointer {
+  using type = R (Object::*)(P...);
+};
+template <class C, class R, class... P>
+struct MemberPointer<const C, R, P...> {
+  using type = R (C::*)(P...) const;
+};
+template <class R, class... P>
+using StaticPointer = R (*)(P...);
+
+// Converts only to a parameter declared exactly P (for the constructors' check).
+template <class P>
+struct Exactly {
+  template <class U>
+    requires(!std::is_reference_v<P> && std::is_same_v<U, std::remove_cv_t<P>>)
+  operator U() const;
+  template <class U>
+    requires std::is_same_v<U&, P>
+  operator U&() const;
+};
+
+// One check: `Self` the class (const for const methods) or NoSelf, `Body` the generic
+// lambda that calls the method with its arguments.
+template <class Self, class R, class Body, class... P>
+struct SiteFor {
+  static void Call(void* self, void* const* args, lua_State* L, const ResultConv& result) {
+    CallWith(self, args, L, result, std::index_sequence_for<P...>{});
   }
-}
-
-template <class R, class ParamList, class Self>
-struct Invoker;
-
-template <class R, class... P, class Self>
-struct Invoker<R, Params<P...>, Self> {
-  // Out of line and cold, so that a method's own code pays nothing for it: no saved
-  // registers, no spilled arguments, just the test of its slot.
-  [[gnu::noinline, gnu::cold]] static Outcome<R> Run(Slot& slot, Self* self, PassAs<P>... args) {
-    Outcome<R> out;
-    if (!IsMainThread()) {
-      // A replacement belongs to the main thread's machine: here the body runs.
-      out.handled = false;
-      return out;
-    }
-    Running run(slot);
-    const Replacement* rep = run.Get();
-    lua_State* L = rep ? rep->fn.State() : nullptr;
-    if (!L) {
-      out.handled = false;
-      return out;
-    }
-    lua::StackGuard guard(L);
-    constexpr int kOuts = ((lua::KindOf<P>() == lua::ParamKind::Out ? 1 : 0) + ... + 0);
-    constexpr int kResults = lua::ResultCount<R>() + kOuts;
-    if (!lua_checkstack(L, int(sizeof...(P)) + kResults + 4)) {
-      out.handled = !std::is_reference_v<R>;
-      return out;
-    }
-    std::vector<std::shared_ptr<void>> loans;
-    rep->fn.Push(L);
-    int n = 0;
-    if constexpr (!std::is_same_v<Self, NoSelf>) {
-      lua::PushClassPointer<std::remove_const_t<Self>>(L, self);
-      ++n;
-    }
-    (
-        [&] {
-          if constexpr (lua::Arg<P>::kConsumes) {
-            PushArgument<P>(L, args, loans);
-            ++n;
-          }
-        }(),
-        ...);
-    lua::CallError e;
-    if (lua::ProtectedCall(L, n, kResults, &e) != LUA_OK) {
-      LogFailure(slot, e);
-      out.handled = !std::is_reference_v<R>;
-      return out;
-    }
-    int at = lua_gettop(L) - kResults + 1;
-    lua::Failure f;
-    if constexpr (!std::is_void_v<R>) {
-      using D = std::remove_cvref_t<R>;
-      if constexpr (std::is_reference_v<R> && std::is_class_v<D> && !lua::kHasStack<D>) {
-        D* p = nullptr;
-        if (!lua::GetClassPointer<D>(L, at, p, f, false)) {
-          LogBadResult(slot, f);
-          out.handled = false;
-          return out;
-        }
-        out.ptr = p;
-      } else if constexpr (std::is_reference_v<R>) {
-        // A reference to a value: kept until the next replacement call of this method.
-        static thread_local D storage{};
-        if (!lua::Stack<D>::Get(L, at, storage, f)) {
-          LogBadResult(slot, f);
-          out.handled = false;
-          return out;
-        }
-        out.ptr = &storage;
+  template <size_t... I>
+  static void CallWith([[maybe_unused]] void* self, [[maybe_unused]] void* const* args, [[maybe_unused]] lua_State* L,
+                       [[maybe_unused]] const ResultConv& result, std::index_sequence<I...>) {
+    if constexpr (std::is_same_v<R, Mismatch>) {
+      // Reported by the check's static_assert.
+    } else if constexpr (std::is_same_v<Self, NoSelf>) {
+      if constexpr (std::is_void_v<R>) {
+        Body{}(Restore<P>(args[I])...);
       } else {
-        D v{};
-        if (!lua::Stack<D>::Get(L, at, v, f)) {
-          LogBadResult(slot, f);
-          return out;
-        }
-        out.value = std::move(v);
+        decltype(auto) r = Body{}(Restore<P>(args[I])...);
+        result.push(L, Erase(r));
       }
-      ++at;
+    } else {
+      Self& object = *static_cast<Self*>(self);
+      if constexpr (std::is_void_v<R>) {
+        Body{}(object, Restore<P>(args[I])...);
+      } else {
+        decltype(auto) r = Body{}(object, Restore<P>(args[I])...);
+        result.push(L, Erase(r));
+      }
     }
-    bool ok = true;
-    (
-        [&] {
-          if constexpr (lua::KindOf<P>() == lua::ParamKind::Out) {
-            if (ok && !ReadOut<P>(L, at++, args, f)) ok = false;
-          }
-        }(),
-        ...);
-    if (!ok) LogBadResult(slot, f);
+  }
+
+  static constexpr void (*CallOf())(void*, void* const*, lua_State*, const ResultConv&) {
+    if constexpr (std::is_void_v<Body>) {
+      return nullptr;
+    } else {
+      return &Call;
+    }
+  }
+
+  static_assert(sizeof...(P) <= 32, "a hotfix check passes at most 32 parameters");
+  static constexpr const ParamConv* kParams[sizeof...(P) + 1] = {ParamConvOf<P>()..., nullptr};
+  static constexpr const char* kTypeNames[sizeof...(P) + 1] = {SpelledType<P>()..., SpelledType<R>()};
+  static constexpr Site kSite{kParams,
+                              int(sizeof...(P)),
+                              &kResultConv<std::conditional_t<std::is_same_v<R, Mismatch>, void, R>>,
+                              std::is_same_v<Self, NoSelf> ? nullptr : &kSelfConv<std::remove_const_t<Self>>,
+                              std::is_reference_v<R>,
+                              CallOf(),
+                              kTypeNames};
+
+  // A filled slot's path: out of line and cold, so that a method's own code pays
+  // nothing for it (no saved registers, no spilled arguments, just the test of its slot).
+  [[gnu::noinline, gnu::cold]] static Outcome<R> Replace(Slot& slot, Self* self, PassAs<P>... args) {
+    Outcome<R> out;
+    void* argv[sizeof...(P) + 1] = {Erase(args)..., nullptr};
+    void* object = nullptr;
+    if constexpr (!std::is_same_v<Self, NoSelf>) object = Erase(*self);
+    if constexpr (std::is_void_v<R>) {
+      out.handled = RunReplacement(slot, kSite, object, argv, nullptr);
+    } else if constexpr (std::is_reference_v<R>) {
+      out.handled = RunReplacement(slot, kSite, object, argv, &out.ptr);
+    } else {
+      out.handled = RunReplacement(slot, kSite, object, argv, &out.value);
+    }
     return out;
   }
 };
 
-// Every bound method of the registered host classes whose body has no hotfix check (it
-// can then be replaced only where scripts call it), as "Class.Method".
-std::vector<std::string> MissingSlots();
+// `Provide` fills the conversion tables of the site's types, or is null (see ProviderFor).
+template <class C, FixedName N, class S, void (*Provide)()>
+struct Registrar {
+  static inline const bool done =
+      ((Provide ? Provide() : void()), RegisterSite(reflect::TypeIdOf<C>(), N.text, &kSlot<C, N>, &S::kSite), true);
+};
+
+}  // namespace detail
+
+// What fills the conversion tables of a check's types: a check in a source file whose
+// binding is in view (Conversions.h, included by ClassBuilder.h, declares the function
+// that does) fills them itself; any other check (in a header, or in a source file
+// without the binding) relies on the binding having filled them for the class's bound
+// members and registered classes, or on HotfixTypes (ClassBuilder.h). A check in a
+// header must not vary with what its includer included, so it never fills them.
+//
+// A class whose checks are templates over any argument type (a listener list, an event
+// bus) declares `using HotfixConvertsInPlace = void;` and its header includes
+// engine/hotfix/Conversions.h: then every one of its checks fills its own tables, the
+// same way in every file.
+template <class S, bool kSourceFile>
+constexpr void (*ProviderFor(S*, std::bool_constant<kSourceFile>))() {
+  return nullptr;
+}
+struct InPlace {};
+template <class S, class Tag>
+  requires std::is_same_v<Tag, InPlace>
+constexpr void (*ProviderFor(S*, Tag))() {
+  static_assert(!sizeof(S), "HotfixConvertsInPlace: the class's header includes engine/hotfix/Conversions.h");
+  return nullptr;
+}
+template <class C, bool kSourceFile>
+constexpr auto ProviderTag() {
+  if constexpr (requires { typename C::HotfixConvertsInPlace; }) {
+    return InPlace{};
+  } else {
+    return std::bool_constant<kSourceFile>{};
+  }
+}
+
+template <class C, FixedName N, class S, void (*Provide)()>
+inline Slot& SlotOf() {
+  (void)&detail::Registrar<C, N, S, Provide>::done;
+  return kSlot<C, N>;
+}
 
 }  // namespace engine::hotfix
 
 // ---- the checks ----
+//
+// Each expands to: the checks that the arguments are the method's parameters, the test
+// of the slot, and on a filled slot the call of SiteFor::Replace. In the build's second,
+// syntax-only compile they name no argument (IRONVALE_HOTFIX_PARAMETER_CHECK, at the end).
 
 #define HOTFIX_PARENS_ ()
 #define HOTFIX_EXPAND_(...) HOTFIX_EXPAND3_(HOTFIX_EXPAND3_(HOTFIX_EXPAND3_(HOTFIX_EXPAND3_(__VA_ARGS__))))
@@ -376,51 +436,123 @@ std::vector<std::string> MissingSlots();
 #define HOTFIX_FOR_EACH_HELPER_(m, a1, ...) m(a1) __VA_OPT__(, HOTFIX_FOR_EACH_AGAIN_ HOTFIX_PARENS_(m, __VA_ARGS__))
 #define HOTFIX_FOR_EACH_AGAIN_() HOTFIX_FOR_EACH_HELPER_
 #define HOTFIX_DECLTYPE_(a) decltype(a)
-#define HOTFIX_PARAMS_(...) ::engine::hotfix::Params<HOTFIX_FOR_EACH_(HOTFIX_DECLTYPE_, __VA_ARGS__)>
+#define HOTFIX_EXACTLY_(a) ::engine::hotfix::detail::Exactly<decltype(a)>{}
+// The parameters' declared types, and the arguments passed on, after a leading comma.
+#define HOTFIX_TYPES_(...) __VA_OPT__(, HOTFIX_FOR_EACH_(HOTFIX_DECLTYPE_, __VA_ARGS__))
+#define HOTFIX_ARGS_(...) __VA_OPT__(, __VA_ARGS__)
+#define HOTFIX_EXACT_ARGS_(...) HOTFIX_FOR_EACH_(HOTFIX_EXACTLY_, __VA_ARGS__)
+
+// The result type of the call of `Method` with the arguments, when an overload of it
+// takes exactly their declared types; detail::Mismatch otherwise. Dependent tests in a
+// generic lambda, so that a mismatch is the static_assert's clear message rather than an
+// error inside the test. Instance methods: `HotfixO_` is the class, const in const methods.
+#define HOTFIX_RESULT_(...)                                                                                   \
+  typename decltype([]<class HotfixO_>(HotfixO_*) {                                                          \
+    using HotfixC_ = std::remove_const_t<HotfixO_>;                                                          \
+    if constexpr (requires { std::declval<HotfixO_&>().HOTFIX_CALL_(__VA_ARGS__); }) {                       \
+      using HotfixR_ = decltype(std::declval<HotfixO_&>().HOTFIX_CALL_(__VA_ARGS__));                        \
+      if constexpr (requires {                                                                               \
+                      static_cast<typename ::engine::hotfix::detail::MemberPointer<                          \
+                          HotfixO_, HotfixR_ HOTFIX_TYPES_REST_(__VA_ARGS__)>::type>(&HOTFIX_MEMBER_(__VA_ARGS__)); \
+                    }) {                                                                                     \
+        return std::type_identity<HotfixR_>{};                                                               \
+      } else {                                                                                               \
+        return std::type_identity<::engine::hotfix::detail::Mismatch>{};                                     \
+      }                                                                                                      \
+    } else {                                                                                                 \
+      return std::type_identity<::engine::hotfix::detail::Mismatch>{};                                       \
+    }                                                                                                        \
+  }(static_cast<HotfixThis_*>(nullptr)))::type
+
+#define HOTFIX_STATIC_RESULT_(...)                                                                            \
+  typename decltype([]<class HotfixC_>(HotfixC_*) {                                                          \
+    if constexpr (requires { HotfixC_::HOTFIX_CALL_(__VA_ARGS__); }) {                                       \
+      using HotfixR_ = decltype(HotfixC_::HOTFIX_CALL_(__VA_ARGS__));                                        \
+      if constexpr (requires {                                                                               \
+                      static_cast<::engine::hotfix::detail::StaticPointer<HotfixR_ HOTFIX_TYPES_REST_(__VA_ARGS__)>>( \
+                          &HOTFIX_MEMBER_(__VA_ARGS__));                                                     \
+                    }) {                                                                                     \
+        return std::type_identity<HotfixR_>{};                                                               \
+      } else {                                                                                               \
+        return std::type_identity<::engine::hotfix::detail::Mismatch>{};                                     \
+      }                                                                                                      \
+    } else {                                                                                                 \
+      return std::type_identity<::engine::hotfix::detail::Mismatch>{};                                       \
+    }                                                                                                        \
+  }(static_cast<HotfixSelf*>(nullptr)))::type
+
+// Pieces of the above from (Method, arguments...): `Method(std::declval<P>()...)`,
+// `HotfixC_::Method` and `, P...`.
+#define HOTFIX_DECLVAL_(a) std::declval<decltype(a)>()
+#define HOTFIX_CALL_(Method, ...) Method(HOTFIX_FOR_EACH_(HOTFIX_DECLVAL_, __VA_ARGS__))
+#define HOTFIX_MEMBER_(Method, ...) HotfixC_::Method
+#define HOTFIX_TYPES_REST_(Method, ...) HOTFIX_TYPES_(__VA_ARGS__)
+
+// __INCLUDE_LEVEL__ is 0 in the source file itself (see ProviderFor).
+#define HOTFIX_PROVIDER_                                                   \
+  ::engine::hotfix::ProviderFor(static_cast<HotfixSite_*>(nullptr),        \
+                                ::engine::hotfix::ProviderTag<HotfixSelf, (__INCLUDE_LEVEL__ == 0)>())
+
+#define HOTFIX_SELF_CHECK_                                                              \
+  static_assert(std::is_same_v<HotfixSelf, std::remove_cvref_t<decltype(*this)>>,       \
+                "declare SCRIPT_CLASS(...) in this class")
 
 // First statement of an instance method: HOTFIX(Method, every parameter...).
-#define HOTFIX(Method, ...)                                                                                         \
-  static_assert(std::is_same_v<HotfixSelf, std::remove_cvref_t<decltype(*this)>>,                                   \
-                "declare SCRIPT_CLASS(...) in this class");                                                         \
-  if (::engine::hotfix::Slot& hotfixSlot_ = ::engine::hotfix::SlotOf<                                              \
-          HotfixSelf, #Method,                                                                                      \
-          ::engine::hotfix::detail::Original<std::remove_reference_t<decltype(*this)>, decltype(Method(__VA_ARGS__)), \
-                                             decltype([](auto& hotfixObject_, auto&&... hotfixArgs_) -> decltype(auto) { \
-                                               return hotfixObject_.Method(std::forward<decltype(hotfixArgs_)>(hotfixArgs_)...); \
-                                             }),                                                                    \
-                                             HOTFIX_PARAMS_(__VA_ARGS__)>>();                                       \
-      hotfixSlot_.Active()) [[unlikely]]                                                                              \
-    if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),       \
-                                                    std::remove_reference_t<decltype(*this)>>::Run(                 \
-            hotfixSlot_, this __VA_OPT__(, ) __VA_ARGS__);                                                          \
-        hotfixRun_.handled)                                                                                         \
+#define HOTFIX(Method, ...)                                                                                      \
+  HOTFIX_SELF_CHECK_;                                                                                            \
+  using HotfixThis_ = std::remove_reference_t<decltype(*this)>;                                                  \
+  using HotfixResult_ = HOTFIX_RESULT_(Method __VA_OPT__(, ) __VA_ARGS__);                                        \
+  static_assert(!std::is_same_v<HotfixResult_, ::engine::hotfix::detail::Mismatch>,                              \
+                "HOTFIX(" #Method ", ...): the arguments are not the parameters of an overload of " #Method      \
+                " of this class (or one of its const overloads in a const method): name every parameter, in order"); \
+  using HotfixSite_ = ::engine::hotfix::detail::SiteFor<                                                         \
+      HotfixThis_, HotfixResult_,                                                                                \
+      decltype([](auto& hotfixObject_, auto&&... hotfixArgs_) -> decltype(auto) {                                \
+        return hotfixObject_.Method(std::forward<decltype(hotfixArgs_)>(hotfixArgs_)...);                        \
+      }) HOTFIX_TYPES_(__VA_ARGS__)>;                                                                            \
+  if (::engine::hotfix::Slot& hotfixSlot_ = ::engine::hotfix::SlotOf<HotfixSelf, #Method, HotfixSite_, HOTFIX_PROVIDER_>();         \
+      hotfixSlot_.Active()) [[unlikely]]                                                                           \
+    if (auto hotfixRun_ = HotfixSite_::Replace(hotfixSlot_, this HOTFIX_ARGS_(__VA_ARGS__)); hotfixRun_.handled)   \
   return hotfixRun_.Take()
 
 // First statement of a static method: HOTFIX_STATIC(Method, every parameter...).
-#define HOTFIX_STATIC(Method, ...)                                                                              \
-  if (::engine::hotfix::Slot& hotfixSlot_ = ::engine::hotfix::SlotOf<                                          \
-          HotfixSelf, #Method,                                                                                  \
-          ::engine::hotfix::detail::Original<::engine::hotfix::NoSelf, decltype(Method(__VA_ARGS__)),           \
-                                             decltype([](auto&&... hotfixArgs_) -> decltype(auto) {             \
-                                               return HotfixSelf::Method(std::forward<decltype(hotfixArgs_)>(hotfixArgs_)...); \
-                                             }),                                                                \
-                                             HOTFIX_PARAMS_(__VA_ARGS__)>>();                                   \
-      hotfixSlot_.Active()) [[unlikely]]                                                                          \
-    if (auto hotfixRun_ = ::engine::hotfix::Invoker<decltype(Method(__VA_ARGS__)), HOTFIX_PARAMS_(__VA_ARGS__),   \
-                                                    ::engine::hotfix::NoSelf>::Run(hotfixSlot_,                 \
-                                                                                   nullptr __VA_OPT__(, ) __VA_ARGS__); \
-        hotfixRun_.handled)                                                                                     \
+#define HOTFIX_STATIC(Method, ...)                                                                               \
+  using HotfixResult_ = HOTFIX_STATIC_RESULT_(Method __VA_OPT__(, ) __VA_ARGS__);                                 \
+  static_assert(!std::is_same_v<HotfixResult_, ::engine::hotfix::detail::Mismatch>,                              \
+                "HOTFIX_STATIC(" #Method ", ...): the arguments are not the parameters of a static " #Method     \
+                " of this class: name every parameter, in order");                                               \
+  using HotfixSite_ = ::engine::hotfix::detail::SiteFor<                                                         \
+      ::engine::hotfix::NoSelf, HotfixResult_, decltype([](auto&&... hotfixArgs_) -> decltype(auto) {            \
+        return HotfixSelf::Method(std::forward<decltype(hotfixArgs_)>(hotfixArgs_)...);                          \
+      }) HOTFIX_TYPES_(__VA_ARGS__)>;                                                                            \
+  if (::engine::hotfix::Slot& hotfixSlot_ = ::engine::hotfix::SlotOf<HotfixSelf, #Method, HotfixSite_, HOTFIX_PROVIDER_>();         \
+      hotfixSlot_.Active()) [[unlikely]]                                                                           \
+    if (auto hotfixRun_ = HotfixSite_::Replace(hotfixSlot_, nullptr HOTFIX_ARGS_(__VA_ARGS__)); hotfixRun_.handled) \
   return hotfixRun_.Take()
 
 // First statement of a constructor body: HOTFIX_CTOR(every parameter...).
-#define HOTFIX_CTOR(...)                                                                                       \
-  static_assert(std::is_same_v<HotfixSelf, std::remove_cvref_t<decltype(*this)>>,                              \
-                "declare SCRIPT_CLASS(...) in this class");                                                    \
-  if (::engine::hotfix::Slot& hotfixSlot_ =                                                                    \
-          ::engine::hotfix::SlotOf<HotfixSelf, "ctor", ::engine::hotfix::detail::NoOriginal>();                \
-      hotfixSlot_.Active()) [[unlikely]] {                                                                       \
-    ::engine::hotfix::Invoker<void, HOTFIX_PARAMS_(__VA_ARGS__), HotfixSelf>::Run(hotfixSlot_,                 \
-                                                                                this __VA_OPT__(, ) __VA_ARGS__); \
-    return;                                                                                                    \
-  }                                                                                                            \
+#define HOTFIX_CTOR(...)                                                                                         \
+  HOTFIX_SELF_CHECK_;                                                                                            \
+  static_assert([]<class HotfixC_>(HotfixC_*) {                                                                  \
+    return std::is_abstract_v<HotfixC_> || requires { HotfixC_(HOTFIX_EXACT_ARGS_(__VA_ARGS__)); };              \
+  }(static_cast<HotfixSelf*>(nullptr)),                                                                          \
+                "HOTFIX_CTOR(...): the arguments are not the parameters of a constructor of this class: name "   \
+                "every parameter, in order");                                                                    \
+  using HotfixSite_ = ::engine::hotfix::detail::SiteFor<HotfixSelf, void, void HOTFIX_TYPES_(__VA_ARGS__)>;       \
+  if (::engine::hotfix::Slot& hotfixSlot_ = ::engine::hotfix::SlotOf<HotfixSelf, "ctor", HotfixSite_, HOTFIX_PROVIDER_>();          \
+      hotfixSlot_.Active()) [[unlikely]] {                                                                         \
+    HotfixSite_::Replace(hotfixSlot_, this HOTFIX_ARGS_(__VA_ARGS__));                                           \
+    return;                                                                                                      \
+  }                                                                                                              \
   static_assert(true)
+
+#ifdef IRONVALE_HOTFIX_PARAMETER_CHECK
+// The second compile of the sources with checks (ironvale_parameter_check, CMakeLists.txt):
+// the checks name no argument, so -Wunused-parameter sees only what the bodies use.
+#undef HOTFIX
+#undef HOTFIX_STATIC
+#undef HOTFIX_CTOR
+#define HOTFIX(Method, ...) HOTFIX_SELF_CHECK_
+#define HOTFIX_STATIC(Method, ...) static_assert(true)
+#define HOTFIX_CTOR(...) HOTFIX_SELF_CHECK_
+#endif

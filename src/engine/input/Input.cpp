@@ -38,7 +38,21 @@ void Input::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {0, 0};
   }
+  // Each frame shows a finger's beginning and its end: one that goes down and up before a
+  // frame sees it shows Began for a frame, then Ended; what follows an end (another tap
+  // of the same finger) waits for the frame after.
+  std::vector<TouchEvent> later;
+  std::vector<int> begun, ended;
+  auto has = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   for (const TouchEvent& ev : pendingTouches_) {
+    const bool waits = std::any_of(later.begin(), later.end(), [&](const TouchEvent& l) { return l.fingerId == ev.fingerId; });
+    const bool ends = ev.kind == Pending::End || ev.kind == Pending::Cancel;
+    if (waits || has(ended, ev.fingerId) || (ends && has(begun, ev.fingerId))) {
+      later.push_back(ev);
+      continue;
+    }
+    if (ev.kind == Pending::Begin) begun.push_back(ev.fingerId);
+    if (ends) ended.push_back(ev.fingerId);
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == ev.fingerId; });
     switch (ev.kind) {
       case Pending::Begin:
@@ -61,7 +75,7 @@ void Input::BeginFrame() {
         break;
     }
   }
-  pendingTouches_.clear();
+  pendingTouches_ = std::move(later);
   std::copy(std::begin(mouse_), std::end(mouse_), std::begin(mousePrev_));
   std::copy(std::begin(mouseNext_), std::end(mouseNext_), std::begin(mouse_));
   mousePosition_ = mousePositionNext_;

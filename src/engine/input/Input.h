@@ -2,6 +2,9 @@
 // Touches, mouse buttons and keys as the frame sees them. Nothing reads a device here:
 // tests, the demo and platform layers inject input, which takes effect at the input
 // step of the next frame. "Down" and "Up" hold for exactly the frame of the change.
+// Touch positions are screen pixels from the bottom left. A touch is Began in the frame
+// it appears (also when it ended before that frame: its end then comes a frame later),
+// Moved or Stationary while it stays, and Ended or Canceled in its last frame.
 
 #include <string>
 #include <vector>

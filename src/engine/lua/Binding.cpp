@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Replacement.h"
 #include "engine/lua/BindingState.h"
 #include "engine/lua/Containers.h"
 #include "engine/lua/Function.h"

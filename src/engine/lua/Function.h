@@ -275,3 +275,8 @@ struct LuaFunctionThunk {
 };
 
 }  // namespace engine::lua
+
+// The conversions of host containers and callables come with the calls into Lua: a file that
+// pushes a std::function or a vector never finds it without its form (and so pushed as a
+// bare object) for want of an include.
+#include "engine/lua/Containers.h"

@@ -1,11 +1,12 @@
 #include "engine/lua/HotfixLibrary.h"
 
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "engine/hotfix/Hotfix.h"
-#include "engine/hotfix/Originals.h"
+#include "engine/hotfix/Replacement.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/lua/BindingState.h"
 #include "engine/lua/Machine.h"
 #include "engine/reflect/Registry.h"
@@ -49,11 +50,10 @@ int SetImpl(lua_State* L) {
   if (lua_type(L, 3) != LUA_TFUNCTION) {
     return PushError(L, fmt::format("hotfix.set: a function expected as the replacement, got {}", TypeNameAt(L, 3)));
   }
-  auto rep = std::make_shared<hotfix::Replacement>();
+  auto rep = std::make_unique<hotfix::Replacement>();
   rep->fn = Function::FromStack(L, 3);
   rep->machine = &Machine::Of(L);
-  slot->installed = std::move(rep);
-  if (slot->depth == 0) slot->SetActive(slot->installed.get());
+  hotfix::Install(*slot, std::move(rep));
   return 0;
 }
 
@@ -61,8 +61,7 @@ int ClearImpl(lua_State* L) {
   hotfix::Slot* slot;
   const reflect::TypeInfo* type;
   if (FindSlotArgs(L, "clear", slot, type) < 0) return -1;
-  slot->installed.reset();
-  slot->SetActive(nullptr);
+  hotfix::Install(*slot, nullptr);
   return 0;
 }
 
@@ -103,10 +102,7 @@ void OpenHotfixLibrary(lua_State* L, Machine*) {
 
 void ClearHotfixes(const Machine* machine) {
   for (hotfix::Slot* slot : hotfix::AllSlots()) {
-    if (slot && slot->installed && slot->installed->machine == machine) {
-      slot->installed.reset();
-      slot->SetActive(nullptr);
-    }
+    if (slot && slot->installed && slot->installed->machine == machine) hotfix::Install(*slot, nullptr);
   }
 }
 

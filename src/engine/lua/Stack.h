@@ -34,17 +34,13 @@
 #include "engine/core/Result.h"
 #include "engine/lua/Box.h"
 #include "engine/lua/ByteValues.h"
+#include "engine/lua/StackFwd.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/Traits.h"
 #include "engine/reflect/TypeDesc.h"
 #include "engine/reflect/TypeId.h"
 
 namespace engine::lua {
-
-using reflect::TypeDesc;
-
-template <class T, class Enable = void>
-struct Stack;
 
 // Host containers (lists, maps, byte arrays) that a non-const reference parameter takes
 // by reference: specialised in Containers.h with GetRef / ScoreRef.

@@ -6,6 +6,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics {
 

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::physics {
 
@@ -172,9 +173,10 @@ void CollisionWorld::SyncTransforms() {
 
 // ---- queries ----
 
-bool CollisionWorld::Accepts(const Body& b, uint32_t mask, bool hitTriggers) const {
+bool CollisionWorld::Accepts(const Body& b, uint32_t mask, bool hitTriggers, const GameObject* ignore) const {
   if (b.trigger && !hitTriggers) return false;
-  return (mask >> (unsigned(b.collider->GetGameObject().Layer()) & 31)) & 1u;
+  const GameObject& go = b.collider->GetGameObject();
+  return ((mask >> (unsigned(go.Layer()) & 31)) & 1u) && &go != ignore;
 }
 
 RaycastHit CollisionWorld::MakeHit(const geom::Shape& shape, const dvec3& dir, const Found& f) const {
@@ -193,7 +195,7 @@ RaycastHit CollisionWorld::MakeHit(const geom::Shape& shape, const dvec3& dir, c
 }
 
 bool CollisionWorld::Cast(const geom::Shape& shape, Vector3 direction, float maxDistance, int layerMask,
-                          QueryTriggerInteraction triggers, RaycastHit& hit) {
+                          QueryTriggerInteraction triggers, RaycastHit& hit, const GameObject* ignore) {
   SyncIfAutomatic();
   double reach = Reach(maxDistance);
   const dvec3 dir = UnitDirection(direction, reach);
@@ -204,7 +206,7 @@ bool CollisionWorld::Cast(const geom::Shape& shape, Vector3 direction, float max
   Found best{kInf, 0, -1, false, dvec3(0.0)};
   auto visit = [&](int body, double& r) {
     const Body& b = bodies_[size_t(body)];
-    if (!Accepts(b, mask, hitTriggers)) return;
+    if (!Accepts(b, mask, hitTriggers, ignore)) return;
     if (geom::Overlaps(shape, b.shape)) return;  // met at the start: looked past
     double t;
     dvec3 flat(0.0);
@@ -223,7 +225,8 @@ bool CollisionWorld::Cast(const geom::Shape& shape, Vector3 direction, float max
 }
 
 int CollisionWorld::CastAll(const geom::Shape& shape, Vector3 direction, float maxDistance, int layerMask,
-                            QueryTriggerInteraction triggers, std::span<RaycastHit> results) {
+                            QueryTriggerInteraction triggers, std::span<RaycastHit> results,
+                            const GameObject* ignore) {
   SyncIfAutomatic();
   if (results.empty()) return 0;
   double reach = Reach(maxDistance);
@@ -236,7 +239,7 @@ int CollisionWorld::CastAll(const geom::Shape& shape, Vector3 direction, float m
   found_.clear();
   auto visit = [&](int body, double& r) {
     const Body& b = bodies_[size_t(body)];
-    if (!Accepts(b, mask, hitTriggers)) return;
+    if (!Accepts(b, mask, hitTriggers, ignore)) return;
     if (geom::Overlaps(shape, b.shape)) {
       // A ray never reports what it starts in; a shape reports it at distance 0.
       if (!ray) found_.push_back({0.0, b.instanceId, body, true, dvec3(0.0)});

@@ -26,6 +26,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 }
 
 namespace engine::physics {
@@ -51,11 +52,13 @@ class CollisionWorld final : public EngineSystem, private TransformWatcher {
 
   // ---- queries (the contract is in Physics.h) ----
   // `direction` need not be unit; a zero one finds only what the all-hits form reports
-  // at the start. A negative or NaN distance is taken as 0.
+  // at the start. A negative or NaN distance is taken as 0. With `ignore`, the colliders
+  // on that scene object are not there for the query (a bullet's sweep never finds the
+  // bullet).
   bool Cast(const geom::Shape& shape, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
-            RaycastHit& hit);
+            RaycastHit& hit, const GameObject* ignore = nullptr);
   int CastAll(const geom::Shape& shape, Vector3 direction, float maxDistance, int layerMask,
-              QueryTriggerInteraction triggers, std::span<RaycastHit> results);
+              QueryTriggerInteraction triggers, std::span<RaycastHit> results, const GameObject* ignore = nullptr);
   int Overlap(const geom::Shape& shape, int layerMask, QueryTriggerInteraction triggers, std::span<Collider*> results);
 
   // ---- for the character controller ----
@@ -147,7 +150,7 @@ class CollisionWorld final : public EngineSystem, private TransformWatcher {
   void OnPoseChanged(uint32_t cookie) override;
   void Flush();
   void Refresh(int32_t body, const Matrix4x4& pose);
-  bool Accepts(const Body& b, uint32_t mask, bool hitTriggers) const;
+  bool Accepts(const Body& b, uint32_t mask, bool hitTriggers, const GameObject* ignore = nullptr) const;
   bool Blocks(const Body& b, const Collider& mover, int moverLayer) const;
   void StepTriggers();
   void Deliver(const TriggerEvent& e);

@@ -1,5 +1,7 @@
 #include "engine/physics/LayerMatrix.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/storage/Settings.h"
 

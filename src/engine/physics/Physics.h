@@ -29,6 +29,9 @@
 //     one entry per collider, nearest first, ties in order of instance id; at most
 //     the buffer's length of them (the nearest). They answer the count written.
 //   - A zero direction finds nothing but what the all-hits form reports at the start.
+//   - The collision world's own casts (CollisionWorld::Cast, CastAll) can leave out the
+//     colliders of one scene object, as if they were not there: a bullet's sweeps never
+//     find the bullet.
 //   - Triggers are hit unless the query says Ignore, or says UseGlobal (the default)
 //     while QueriesHitTriggers() is false; it is true by default.
 //   - Touching is not overlapping: a shape that starts exactly touching a collider and

@@ -442,4 +442,34 @@ int Stack<JavaValue>::Score(lua_State* L, int idx) {
   return ScoreClass<AndroidJavaObject>(L, idx, false) ? 1 : 0;
 }
 
+
+namespace {
+template <class T>
+struct JavaReferenceStack {
+  static void Push(lua_State* L, const T& v) { Stack<std::shared_ptr<T>>::Push(L, std::make_shared<T>(v)); }
+  static bool Get(lua_State* L, int idx, T& out, Failure& f) {
+    T* p = nullptr;
+    if (!GetClassPointer<T>(L, idx, p, f, true)) return false;
+    out = p ? *p : T();
+    return true;
+  }
+  static int Score(lua_State* L, int idx) { return ScoreClass<T>(L, idx, true); }
+  static TypeDesc Describe() { return Stack<std::shared_ptr<T>>::Describe(); }
+};
+}  // namespace
+
+void Stack<AndroidJavaObject>::Push(lua_State* L, const AndroidJavaObject& v) { JavaReferenceStack<AndroidJavaObject>::Push(L, v); }
+bool Stack<AndroidJavaObject>::Get(lua_State* L, int idx, AndroidJavaObject& out, Failure& f) {
+  return JavaReferenceStack<AndroidJavaObject>::Get(L, idx, out, f);
+}
+int Stack<AndroidJavaObject>::Score(lua_State* L, int idx) { return JavaReferenceStack<AndroidJavaObject>::Score(L, idx); }
+TypeDesc Stack<AndroidJavaObject>::Describe() { return JavaReferenceStack<AndroidJavaObject>::Describe(); }
+
+void Stack<AndroidJavaClass>::Push(lua_State* L, const AndroidJavaClass& v) { JavaReferenceStack<AndroidJavaClass>::Push(L, v); }
+bool Stack<AndroidJavaClass>::Get(lua_State* L, int idx, AndroidJavaClass& out, Failure& f) {
+  return JavaReferenceStack<AndroidJavaClass>::Get(L, idx, out, f);
+}
+int Stack<AndroidJavaClass>::Score(lua_State* L, int idx) { return JavaReferenceStack<AndroidJavaClass>::Score(L, idx); }
+TypeDesc Stack<AndroidJavaClass>::Describe() { return JavaReferenceStack<AndroidJavaClass>::Describe(); }
+
 }  // namespace engine::lua

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/hotfix/Hotfix.h"
+#include "engine/lua/StackFwd.h"
 
 namespace engine {
 
@@ -238,20 +239,18 @@ struct Stack<JavaValue> {
 // A bridge reference held by value (a parameter or result of a host method) crosses to
 // scripts as a copy shared with the script, the same script class as a shared one; nil
 // reads as a null reference.
-template <class T>
-struct JavaReferenceStack {
-  static void Push(lua_State* L, const T& v) { Stack<std::shared_ptr<T>>::Push(L, std::make_shared<T>(v)); }
-  static bool Get(lua_State* L, int idx, T& out, Failure& f) {
-    T* p = nullptr;
-    if (!GetClassPointer<T>(L, idx, p, f, true)) return false;
-    out = p ? *p : T();
-    return true;
-  }
-  static int Score(lua_State* L, int idx) { return ScoreClass<T>(L, idx, true); }
-  static TypeDesc Describe() { return Stack<std::shared_ptr<T>>::Describe(); }
+template <>
+struct Stack<AndroidJavaObject> {
+  static void Push(lua_State* L, const AndroidJavaObject& v);
+  static bool Get(lua_State* L, int idx, AndroidJavaObject& out, Failure& f);
+  static int Score(lua_State* L, int idx);
+  static TypeDesc Describe();
 };
 template <>
-struct Stack<AndroidJavaObject> : JavaReferenceStack<AndroidJavaObject> {};
-template <>
-struct Stack<AndroidJavaClass> : JavaReferenceStack<AndroidJavaClass> {};
+struct Stack<AndroidJavaClass> {
+  static void Push(lua_State* L, const AndroidJavaClass& v);
+  static bool Get(lua_State* L, int idx, AndroidJavaClass& out, Failure& f);
+  static int Score(lua_State* L, int idx);
+  static TypeDesc Describe();
+};
 }  // namespace engine::lua

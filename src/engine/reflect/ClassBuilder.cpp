@@ -1,6 +1,6 @@
 #include "engine/reflect/ClassBuilder.h"
 
-#include "engine/hotfix/Originals.h"
+#include "engine/hotfix/Slots.h"
 
 namespace engine::reflect::detail {
 
@@ -58,6 +58,7 @@ int RawDirect(lua_State* L) {
 }
 
 void FinishRegistration(TypeInfo& t) {
+  hotfix::ProvideCommon();
   if (t.name.empty()) t.name = t.cpp ? t.cpp->name() : "Unnamed";
   if (t.outer) t.ns = t.outer->fullName;
   if (t.holding == Holding::Shared || t.holding == Holding::Unowned) {

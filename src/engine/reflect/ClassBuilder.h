@@ -32,6 +32,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Event.h"
+#include "engine/hotfix/Conversions.h"
 #include "engine/hotfix/Slot.h"
 #include "engine/lua/Containers.h"
 #include "engine/lua/Function.h"
@@ -644,6 +645,16 @@ class ClassBuilder {
     return *this;
   }
 
+  // Makes these types, as declared (`std::shared_ptr<Socket>`, `const Decimal&`),
+  // convertible for the hotfix checks that take or give them, where neither a bound member
+  // nor a registered class makes them so and the check's source file does not include
+  // the binding: engine::hotfix::MissingSlots() names a check that needs this.
+  template <class... P>
+  ClassBuilder& HotfixTypes() {
+    ((hotfix::ProvideParam<P>(), hotfix::ProvideResult<P>()), ...);
+    return *this;
+  }
+
   template <class V>
   ClassBuilder& Constant(std::string name, V value) {
     t_.constants.emplace_back(std::move(name), Value(value));
@@ -678,6 +689,7 @@ class ClassBuilder {
   template <class Fn>
   void AddOverload(Member& m, Fn fn, bool instance, int firstArg) {
     using B = lua::Bound<Fn>;
+    hotfix::ProvideSignature<Fn>();
     static_assert(sizeof(Fn) <= kCallableStorage);
     auto ov = std::make_unique<Overload>();
     ov->member = &m;
@@ -738,6 +750,8 @@ class ClassBuilder {
   ClassBuilder& AddProperty(std::string name, G getter, S setter) {
     using Access = detail::PropertyAccess<T, G, S, kStatic>;
     using D = typename Access::D;
+    hotfix::ProvideSignature<G>();
+    if constexpr (!std::is_same_v<S, std::nullptr_t>) hotfix::ProvideSignature<S>();
     Accessor& a = NewAccessor(std::move(name), AccessorKind::Property, kStatic);
     a.writable = !std::is_same_v<S, std::nullptr_t>;
     std::memcpy(a.data, &getter, sizeof getter);
@@ -798,6 +812,8 @@ const TypeInfo& Register(void (*bind)(ClassBuilder<T>&)) {
   if (t.registered) return t;
   t.holding = HoldingOf<T>();
   t.hotfixable = requires { typename T::HotfixSelf; };
+  if constexpr (requires { typename T::HotfixSelf; }) hotfix::ProvideSelf<T>();
+  hotfix::ProvideClass<T>();
   if constexpr (requires { T::kScriptName; }) t.name = T::kScriptName;
   if constexpr (kIsEngineObject<T>) {
     t.fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
@@ -822,6 +838,7 @@ const TypeInfo& RegisterEnum(void (*bind)(EnumBuilder<E>&)) {
   TypeInfo& t = r.Declare(TypeIdOf<E>(), typeid(E));
   if (t.registered) return t;
   t.holding = Holding::Enum;
+  hotfix::ProvideClass<E>();
   EnumBuilder<E> builder(t);
   bind(builder);
   detail::FinishRegistration(t);

@@ -261,26 +261,27 @@ struct ValueConvert<std::shared_ptr<T>, std::enable_if_t<kIsEngineObject<T>>> {
   static Value From(const std::shared_ptr<T>& p) { return p ? Value(ObjectRef::Handle(p->Id())) : Value(); }
 };
 
-// Shared host records.
+// Shared host records (read-only ones, shared_ptr<const T>, as their class).
 template <class T>
 struct ValueConvert<std::shared_ptr<T>, std::enable_if_t<!kIsEngineObject<T>>> {
+  using U = std::remove_const_t<T>;
   static bool To(const Value& v, std::shared_ptr<T>& out, std::string& e) {
     if (v.IsNil()) {
       out.reset();
       return true;
     }
     const ObjectRef* r = v.Get<ObjectRef>();
-    const TypeInfo* want = Registry::Get().Of<T>();
+    const TypeInfo* want = Registry::Get().Of<U>();
     if (!r || !r->shared || !r->type || !want || !r->type->IsA(*want)) {
       e = WrongKind(v, want ? want->fullName : "a shared record");
       return false;
     }
-    out = std::shared_ptr<T>(r->shared, static_cast<T*>(Registry::Get().Upcast(r->ptr, *r->type, *want)));
+    out = std::shared_ptr<T>(r->shared, static_cast<U*>(Registry::Get().Upcast(r->ptr, *r->type, *want)));
     return true;
   }
   static Value From(const std::shared_ptr<T>& p) {
     if (!p) return Value();
-    return Value(ObjectRef::Shared(Registry::Get().Of<T>(), p, const_cast<std::remove_const_t<T>*>(p.get())));
+    return Value(ObjectRef::Shared(Registry::Get().Of<U>(), std::const_pointer_cast<U>(p), const_cast<U*>(p.get())));
   }
 };
 

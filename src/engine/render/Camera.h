@@ -1,16 +1,40 @@
 #pragma once
-// A camera: what part of the screen it draws to (a viewport rectangle normalised to the
-// screen, 0..1 from the bottom left), how it clears that part first, and its order among
-// the cameras (lower depth draws first). Enabled cameras on active objects render once
-// per frame, in the frame's render phase (see RenderSystem). A camera with a target
-// texture draws into that texture instead of the screen, its viewport normalised to the
-// texture.
+// A camera: what it sees and where on its target that lands.
+//
+// Target and viewport. A camera draws into its target texture when it has one, else into
+// the screen. Its viewport is a rectangle normalised to the target (0..1 from the bottom
+// left); pixelRect is that rectangle in the target's pixels, and the aspect is the
+// viewport's width over its height in pixels (1 for an empty viewport). Enabled cameras
+// on active objects render once per frame, in the frame's render phase (RenderSystem).
+//
+// Projection. The camera looks along its object's forward axis (+z), with its up axis as
+// up; the object's scale plays no part. A perspective camera sees a frustum whose vertical
+// opening is fieldOfView degrees (kept within 0.01..179); the horizontal opening follows
+// from the aspect. An orthographic camera sees a box orthographicSize high above and
+// below its axis (at least 0.00001 is used), aspect times that to either side. It sees
+// from nearClipPlane to farClipPlane in front of it; the conversions below ignore the
+// clip planes except that rays start on the near plane.
+//
+// Points. A viewport point is (x, y) normalised to the viewport and z, the distance in
+// world units in front of the camera along its forward axis. A screen point is (x, y) in
+// pixels of the target from its bottom-left corner, and the same z. Converting a world
+// point and back gives the point again; a point behind a perspective camera comes out
+// with a negative z (and x, y mirrored, as the projection through the eye makes them),
+// and one in the camera's own plane is taken 1e-7 in front of it, so no conversion gives
+// an infinity. ScreenPointToRay gives the ray from the near plane through the point
+// (perspective: from the eye's direction; orthographic: along forward); a screen point's
+// z is ignored by it.
+//
+// Matrices for a renderer: worldToCameraMatrix maps world space to a camera space that
+// looks down -z, and projectionMatrix maps that to clip space (-1..1 in x, y and z).
 
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Texture.h"
@@ -26,17 +50,24 @@ class Camera final : public Component {
   SCRIPT_CLASS(Camera)
 
  public:
+  // The tag of the scene's main camera.
+  static constexpr std::string_view kMainCameraTag = "MainCamera";
+
   Camera();
   std::string_view TypeName() const override { return "Camera"; }
 
-  // The normalised viewport; set values are clipped to the screen (0..1).
+  // The normalised viewport; set values are clipped to the target (0..1).
   Rect GetRect() const {
     HOTFIX(GetRect);
     return rect_;
   }
   void SetRect(Rect rect);
-  // The viewport in pixels of the current screen.
+  // The viewport in pixels of the target.
   Rect PixelRect() const;
+  int PixelWidth() const;
+  int PixelHeight() const;
+  // Width over height of the viewport in pixels; 1 when it is empty.
+  float Aspect() const;
 
   // The texture it renders into instead of the screen, or null.
   const std::shared_ptr<Texture>& TargetTexture() const {
@@ -101,10 +132,7 @@ class Camera final : public Component {
     HOTFIX(FieldOfView);
     return fieldOfView_;
   }
-  void SetFieldOfView(float degrees) {
-    HOTFIX(SetFieldOfView, degrees);
-    fieldOfView_ = degrees;
-  }
+  void SetFieldOfView(float degrees);
   float NearClipPlane() const {
     HOTFIX(NearClipPlane);
     return near_;
@@ -122,8 +150,28 @@ class Camera final : public Component {
     far_ = d;
   }
 
+  // Conversions (see the top of this file).
+  Vector3 WorldToViewportPoint(Vector3 position) const;
+  Vector3 WorldToScreenPoint(Vector3 position) const;
+  Vector3 ViewportToWorldPoint(Vector3 position) const;
+  Vector3 ScreenToWorldPoint(Vector3 position) const;
+  Vector3 ScreenToViewportPoint(Vector3 position) const;
+  Vector3 ViewportToScreenPoint(Vector3 position) const;
+  Ray ScreenPointToRay(Vector3 position) const;
+  Ray ViewportPointToRay(Vector3 position) const;
+
+  // For a renderer only (scripts have no matrix type).
+  Matrix4x4 WorldToCameraMatrix() const;
+  Matrix4x4 ProjectionMatrix() const;
+  // The same for a viewport of another shape (a camera drawn whole into a temporary
+  // target). A perspective near plane closer than 0.0001 is taken at 0.0001, so depth
+  // stays defined.
+  Matrix4x4 ProjectionMatrix(float aspect) const;
+
   // The camera rendering right now (between its pre-render and post-render hooks).
   static Camera* Current();
+  // The first enabled camera on an active object tagged "MainCamera", or null.
+  static Camera* Main();
 
   // Renders the camera now, outside the frame's camera order (a camera kept disabled and
   // rendered by its owner), every renderer drawn with `shader` in place of its material's
@@ -144,6 +192,10 @@ class Camera final : public Component {
   void OnDisable() override;
 
  private:
+  // Camera space: x right, y up, z forward, in world units.
+  Vector3 ToCameraSpace(Vector3 world) const;
+  Vector3 FromCameraSpace(Vector3 local) const;
+
   Rect rect_{0, 0, 1, 1};
   std::shared_ptr<Texture> targetTexture_;
   CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;

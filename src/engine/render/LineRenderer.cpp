@@ -61,6 +61,7 @@ void LineRenderer::Bind(reflect::ClassBuilder<LineRenderer>& c) {
   c.Method("GetPosition", &LineRenderer::GetPosition).Params({"index"}).Doc("from 0; logged and (0, 0, 0) out of range");
   c.Method("SetPosition", &LineRenderer::SetPosition).Params({"index", "position"}).Doc("from 0; logged and ignored out of range");
   c.Method("GetPositions", [](const LineRenderer& l) { return l.GetPositions(); }).Doc("a copy of every point");
+  c.HotfixTypes<const std::vector<Vector3>&>();  // GetPositions, bound through the copying wrapper
   c.Method("SetPositions", &LineRenderer::SetPositions).Params({"positions"}).Doc("every point; the count becomes the list's");
   c.Property("useWorldSpace", &LineRenderer::UseWorldSpace, &LineRenderer::SetUseWorldSpace)
       .Doc("points in world space (else in the object's)");

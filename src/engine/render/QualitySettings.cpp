@@ -21,7 +21,7 @@ int QualitySettings::GetQualityLevel() {
   return Engine::Current().System<QualityState>().level;
 }
 
-void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
+void QualitySettings::SetQualityLevel(int level, [[maybe_unused]] bool applyExpensiveChanges) {
   HOTFIX_STATIC(SetQualityLevel, level, applyExpensiveChanges);
   Engine::Current().System<QualityState>().level = std::clamp(level, 0, kLevelCount - 1);
 }

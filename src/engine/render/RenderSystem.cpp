@@ -200,7 +200,7 @@ void Graphics::Blit(Texture* source, RenderTexture* dest, Material* material, in
   Engine::Current().System<RenderSystem>().Blit(source, dest, material, pass);
 }
 
-void Camera::RenderWithShader(Shader* shader, std::string_view replacementTag) {
+void Camera::RenderWithShader(Shader* shader, [[maybe_unused]] std::string_view replacementTag) {
   HOTFIX(RenderWithShader, shader, replacementTag);
   Engine::Current().System<RenderSystem>().RenderNow(*this, shader);
 }

@@ -74,6 +74,8 @@ class RenderSystem final : public EngineSystem {
   // `replacement` for every renderer's shader when given; nothing without a backend.
   void RenderNow(Camera& camera, const Shader* replacement);
   Camera* CurrentCamera() const { return current_.Get(); }
+  // The enabled cameras, in the order they were enabled (destroyed ones read null).
+  const std::vector<Ref<Camera>>& Cameras() const { return cameras_; }
   const std::vector<RenderCommand>& FrameCommands() const { return commands_; }
 
  private:

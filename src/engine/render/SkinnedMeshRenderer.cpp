@@ -1,6 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

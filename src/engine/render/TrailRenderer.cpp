@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

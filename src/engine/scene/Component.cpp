@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

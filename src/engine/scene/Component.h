@@ -8,14 +8,16 @@
 // calls before it. Live components on a camera's object hear OnPreRender before that
 // camera renders and OnPostRender after it.
 
-#include <string>
-#include <string_view>
-#include <vector>
+//
+// Light on purpose (every component header includes it): what it only names is declared
+// here, so starting sequences needs engine/core/Sequence.h and a table of named handlers
+// engine/core/NamedCalls.h.
 
-#include "engine/core/NamedCalls.h"
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
 #include "engine/core/Object.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Sequence.h"
 #include "engine/hotfix/Hotfix.h"
 
 namespace engine::physics {
@@ -29,6 +31,9 @@ class RenderTexture;
 class GameObject;
 class Transform;
 class Engine;
+class NamedCalls;
+class Sequence;
+struct SequenceHandle;
 
 class Component : public Object {
   SCRIPT_CLASS(Component)

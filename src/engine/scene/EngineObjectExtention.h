@@ -9,16 +9,22 @@
 #include "engine/core/Ref.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 class EngineObjectExtention {
   SCRIPT_CLASS(EngineObjectExtention)
 
  public:
-  // True when `o` is absent or refers to an engine object that has been destroyed.
-  template <class T>
-  static bool IsNull(const engine::Ref<T>& o) {
+  // True when `o` is absent or refers to an engine object that has been destroyed. The
+  // template form for other classes goes through this one and its check, so that a
+  // replacement of IsNull sees every call whatever the class.
+  static bool IsNull(const engine::Ref<engine::Object>& o) {
     HOTFIX_STATIC(IsNull, o);
     return IsDestroyed(o.Get());
+  }
+  template <class T>
+  static bool IsNull(const engine::Ref<T>& o) {
+    return IsNull(engine::Ref<engine::Object>(o));
   }
   // For a pointer that is known to be live or destroying (never a freed one).
   static bool IsDestroyed(const engine::Object* o) {

@@ -4,8 +4,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NamedCalls.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -193,6 +195,42 @@ const reflect::TypeInfo& TypeNamed(std::string_view name) {
 }
 
 }  // namespace
+
+void* GameObject::FirstOwn(ComponentMatch match) const {
+  for (const auto& c : components_) {
+    if (c->destroyed_) continue;
+    if (void* found = match(*c)) return found;
+  }
+  return nullptr;
+}
+
+void* GameObject::FirstInChildren(ComponentMatch match, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (void* found = FirstOwn(match)) return found;
+  for (Transform* child : transform_->Children()) {
+    if (void* found = child->GetGameObject().FirstInChildren(match, includeInactive)) return found;
+  }
+  return nullptr;
+}
+
+void GameObject::CollectInChildren(ComponentMatch match, bool includeInactive, void (*add)(void* list, void* found),
+                                   void* list) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (const auto& c : components_) {
+    if (c->destroyed_) continue;
+    if (void* found = match(*c)) add(list, found);
+  }
+  for (Transform* child : transform_->Children()) child->GetGameObject().CollectInChildren(match, includeInactive, add, list);
+}
+
+void* GameObject::FirstInParent(ComponentMatch match, bool includeInactive) const {
+  for (Transform* t = transform_; t; t = t->Parent()) {
+    GameObject& go = t->GetGameObject();
+    if (!includeInactive && !go.activeInHierarchy_) continue;
+    if (void* found = go.FirstOwn(match)) return found;
+  }
+  return nullptr;
+}
 
 Component* FindComponent(const GameObject& go, const reflect::TypeInfo& type) { return ComponentOfType(go, type); }
 Component* FindComponentInChildren(const GameObject& go, const reflect::TypeInfo& type, bool includeInactive) {

@@ -12,7 +12,10 @@
 #include "engine/core/Object.h"
 #include "engine/hotfix/Hotfix.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Transform.h"
+
+namespace engine::reflect {
+struct TypeInfo;
+}  // namespace engine::reflect
 
 namespace engine {
 
@@ -99,27 +102,17 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (Transform* child : transform_->Children()) {
-      if (T* t = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
+    return static_cast<T*>(FirstInChildren(&MatchOf<T>, includeInactive));
   }
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return;
-    GetComponents<T>(out);
-    for (Transform* child : transform_->Children()) child->GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
+    CollectInChildren(
+        &MatchOf<T>, includeInactive, [](void* list, void* found) { static_cast<std::vector<T*>*>(list)->push_back(static_cast<T*>(found)); },
+        &out);
   }
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {
-    for (Transform* t = transform_; t; t = t->Parent()) {
-      GameObject& go = t->GetGameObject();
-      if (!includeInactive && !go.activeInHierarchy_) continue;
-      if (T* c = go.GetComponent<T>()) return c;
-    }
-    return nullptr;
+    return static_cast<T*>(FirstInParent(&MatchOf<T>, includeInactive));
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -132,6 +125,17 @@ class GameObject final : public Object {
   friend class Component;
   explicit GameObject(std::string name);
   Transform* AttachTransform();
+  // The lookups through the hierarchy, out of line so that this header needs no
+  // Transform: `match` gives the component as the caller's type, or null.
+  using ComponentMatch = void* (*)(Component& component);
+  template <class T>
+  static void* MatchOf(Component& component) {
+    return const_cast<void*>(static_cast<const void*>(dynamic_cast<T*>(&component)));
+  }
+  void* FirstOwn(ComponentMatch match) const;
+  void* FirstInChildren(ComponentMatch match, bool includeInactive) const;
+  void CollectInChildren(ComponentMatch match, bool includeInactive, void (*add)(void* list, void* found), void* list) const;
+  void* FirstInParent(ComponentMatch match, bool includeInactive) const;
   Component& Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy();
 

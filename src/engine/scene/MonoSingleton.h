@@ -20,6 +20,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/EngineObjectExtention.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 template <class T>
 class MonoSingleton : public engine::Component {

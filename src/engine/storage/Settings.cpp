@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/storage/AtomicFile.h"
 
@@ -40,6 +41,28 @@ std::string_view TypeOf(const json& v) {
 }
 }  // namespace
 
+SettingsDocument::SettingsDocument() : doc_(std::make_unique<json>(json::object())) {}
+SettingsDocument::SettingsDocument(json doc) : doc_(std::make_unique<json>(std::move(doc))) {}
+SettingsDocument::SettingsDocument(const SettingsDocument& other) : doc_(std::make_unique<json>(other.Get())) {}
+SettingsDocument::SettingsDocument(SettingsDocument&& other) noexcept : doc_(std::move(other.doc_)) {}
+SettingsDocument& SettingsDocument::operator=(const SettingsDocument& other) {
+  if (this != &other) doc_ = std::make_unique<json>(other.Get());
+  return *this;
+}
+SettingsDocument& SettingsDocument::operator=(SettingsDocument&& other) noexcept {
+  doc_.swap(other.doc_);
+  return *this;
+}
+SettingsDocument::~SettingsDocument() = default;
+json& SettingsDocument::Get() {
+  if (!doc_) doc_ = std::make_unique<json>(json::object());
+  return *doc_;
+}
+const json& SettingsDocument::Get() const {
+  static const json empty = json::object();
+  return doc_ ? *doc_ : empty;
+}
+
 Settings Settings::Load(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
@@ -67,7 +90,7 @@ Settings Settings::FromJson(json doc, std::filesystem::path origin) {
   Settings s;
   s.file_ = std::move(origin);
   s.base_ = s.file_.empty() ? std::filesystem::current_path() : std::filesystem::absolute(s.file_).parent_path();
-  s.doc_ = doc.is_object() ? std::move(doc) : json::object();
+  s.doc_ = SettingsDocument(doc.is_object() ? std::move(doc) : json::object());
   s.ReadKnownKeys();
   return s;
 }
@@ -112,7 +135,7 @@ std::filesystem::path Settings::DefaultPersistentDir() {
 }
 
 const json* Settings::Find(std::string_view key) const {
-  const json* node = &doc_;
+  const json* node = &doc_.Get();
   size_t start = 0;
   while (start <= key.size()) {
     size_t dot = key.find('.', start);
@@ -167,8 +190,14 @@ std::filesystem::path Settings::GetPath(std::string_view key, const std::filesys
   return (p.is_absolute() ? p : base_ / p).lexically_normal();
 }
 
-void Settings::Set(std::string_view key, json value) {
-  json* node = &doc_;
+void Settings::Set(std::string_view key, bool value) { SetJson(key, value); }
+void Settings::Set(std::string_view key, std::string_view value) { SetJson(key, std::string(value)); }
+void Settings::Set(std::string_view key, std::nullptr_t) { SetJson(key, nullptr); }
+void Settings::SetInteger(std::string_view key, int64_t value) { SetJson(key, value); }
+void Settings::SetNumber(std::string_view key, double value) { SetJson(key, value); }
+
+void Settings::SetJson(std::string_view key, json value) {
+  json* node = &doc_.Get();
   size_t start = 0;
   while (true) {
     size_t dot = key.find('.', start);

@@ -4,13 +4,15 @@
 // server addresses, keys and service identifiers of the subsystems. Keys are read by
 // dotted path ("screen.width"); paths are relative to the settings file's folder.
 
+#include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -41,6 +43,26 @@ struct DeviceSettings {
   int graphicsMemoryMB = 1024;
 };
 
+// The JSON document of the settings, a value held out of line: every file with the engine
+// includes this header, and only the few that read the document need the JSON library.
+class SettingsDocument {
+ public:
+  SettingsDocument();  // an empty object
+  explicit SettingsDocument(nlohmann::json doc);
+  SettingsDocument(const SettingsDocument& other);
+  SettingsDocument(SettingsDocument&& other) noexcept;
+  SettingsDocument& operator=(const SettingsDocument& other);
+  SettingsDocument& operator=(SettingsDocument&& other) noexcept;
+  ~SettingsDocument();
+
+  // A moved-from document reads as an empty object.
+  nlohmann::json& Get();
+  const nlohmann::json& Get() const;
+
+ private:
+  std::unique_ptr<nlohmann::json> doc_;
+};
+
 class Settings {
  public:
   Settings() = default;
@@ -50,7 +72,7 @@ class Settings {
   static Settings FromJson(nlohmann::json doc, std::filesystem::path origin);
 
   const std::filesystem::path& File() const { return file_; }
-  const nlohmann::json& Json() const { return doc_; }
+  const nlohmann::json& Json() const { return doc_.Get(); }
 
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
   // Typed reads with a default for an absent key; a present key of the wrong type
@@ -63,7 +85,22 @@ class Settings {
   std::filesystem::path GetPath(std::string_view key, const std::filesystem::path& defaultValue = {}) const;
 
   // Overrides one value (command-line options, tests).
-  void Set(std::string_view key, nlohmann::json value);
+  void Set(std::string_view key, bool value);
+  void Set(std::string_view key, std::string_view value);
+  void Set(std::string_view key, const char* value) { Set(key, std::string_view(value)); }
+  void Set(std::string_view key, std::nullptr_t);  // null: reads as absent
+  template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+  void Set(std::string_view key, I value) {
+    SetInteger(key, static_cast<int64_t>(value));
+  }
+  template <class F>
+    requires std::is_floating_point_v<F>
+  void Set(std::string_view key, F value) {
+    SetNumber(key, static_cast<double>(value));
+  }
+  // Any JSON value (an object, an array, null).
+  void SetJson(std::string_view key, nlohmann::json value);
 
   const std::filesystem::path& PackageDir() const { return packageDir_; }
   const std::filesystem::path& PersistentDir() const { return persistentDir_; }
@@ -79,12 +116,14 @@ class Settings {
 
  private:
   const nlohmann::json* Find(std::string_view key) const;
+  void SetInteger(std::string_view key, int64_t value);
+  void SetNumber(std::string_view key, double value);
   [[noreturn]] void WrongType(std::string_view key, std::string_view expected) const;
   void ReadKnownKeys();
 
   std::filesystem::path file_;
   std::filesystem::path base_;
-  nlohmann::json doc_ = nlohmann::json::object();
+  SettingsDocument doc_;
   std::filesystem::path packageDir_;
   std::filesystem::path persistentDir_;
   ScreenSettings screen_;

@@ -1,7 +1,8 @@
 #pragma once
-// An interface image that shows a texture as it is (no atlas, no slicing). The texture
-// section (uv rectangle, normalised to the texture) picks the part of the texture that
-// fills the image.
+// An interface image that shows a texture as it is (no atlas, no slicing), tinted by its
+// colour. The texture section (uv rectangle, normalised to the texture) picks the part of
+// the texture that fills the image. Components that are a kind of raw image derive from
+// it.
 
 #include <memory>
 #include <string_view>
@@ -9,11 +10,11 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Component.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class RawImage final : public Component {
+class RawImage : public Graphic {
   SCRIPT_CLASS(RawImage)
 
  public:
@@ -36,19 +37,10 @@ class RawImage final : public Component {
     HOTFIX(SetUvRect, rect);
     uvRect_ = rect;
   }
-  Color GetColor() const {
-    HOTFIX(GetColor);
-    return color_;
-  }
-  void SetColor(Color c) {
-    HOTFIX(SetColor, c);
-    color_ = c;
-  }
 
  private:
   std::shared_ptr<Texture> texture_;
   Rect uvRect_{0, 0, 1, 1};
-  Color color_ = Color::White();
 };
 
 }  // namespace engine

@@ -435,6 +435,7 @@ std::shared_ptr<WebRequest> Shared(std::unique_ptr<WebRequest> r) { return std::
 }  // namespace
 
 void WebRequest::Bind(reflect::ClassBuilder<WebRequest>& c) {
+  c.HotfixTypes<Completed>();  // SetCompleted is the host's, unbound
   c.Namespace("Engine").Doc(
       "One web request: configure, Send, then read the result once isDone (in a later frame, never inside Send). "
       "Keep a reference until it is done: a request that scripts drop is aborted.");

@@ -1,7 +1,6 @@
 #include "net/buffers/BinaryWriterExtensions.h"
 
 #include "engine/hotfix/AnyThread.h"
-#include "net/buffers/Utf16Stack.h"
 
 namespace CustomDataStruct {
 

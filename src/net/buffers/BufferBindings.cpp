@@ -16,6 +16,7 @@
 #include "net/buffers/MemoryStream.h"
 #include "net/buffers/StreamBuffer.h"
 #include "net/buffers/StreamBufferPool.h"
+#include "net/buffers/Utf16Stack.h"
 #include "net/buffers/Utf8.h"
 
 namespace CustomDataStruct {
@@ -96,6 +97,7 @@ void BinaryWriter::Bind(engine::reflect::ClassBuilder<BinaryWriter>& c) {
 void BinaryWriterExtensions::Bind(engine::reflect::ClassBuilder<BinaryWriterExtensions>& c) {
   using X = BinaryWriterExtensions;
   c.Namespace("CustomDataStruct").Doc("Named writes on a binary writer, one per encoding.");
+  c.HotfixTypes<char16_t, std::u16string_view, const Decimal&>();  // bound through wrappers
   c.Static("WriteByte", &X::WriteByte).Params({"writer", "value"});
   c.Static("WriteSbyte", &X::WriteSbyte).Params({"writer", "value"});
   c.Static("WriteBool", &X::WriteBool).Params({"writer", "value"});

@@ -1,7 +1,7 @@
 #pragma once
 // UTF-16 text seen from Lua: a Lua string of its UTF-8 encoding (unpaired surrogates as
 // U+FFFD). Scripts pass text as Lua strings; this lets the hotfix checks of the methods
-// that take UTF-16 text hand it to a replacement.
+// that take UTF-16 text hand it to a replacement (their binding names the type).
 
 #include <string>
 #include <string_view>

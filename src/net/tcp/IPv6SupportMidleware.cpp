@@ -5,7 +5,7 @@
 #include "engine/hotfix/AnyThread.h"
 #include "net/NetLog.h"
 
-std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::string& mPort) {
+std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, [[maybe_unused]] const std::string& mPort) {
   HOTFIX_ANY_THREAD_STATIC(GetIPv6, mHost, mPort);
   return mHost + "&&ipv4";
 }

@@ -238,7 +238,7 @@ void KrNetworkBase::UpdateNetwork() {
   mDelivering = false;
 }
 
-void KrNetworkBase::SendMessage(Bytes msgObj) { HOTFIX_ANY_THREAD(SendMessage, msgObj); }
+void KrNetworkBase::SendMessage([[maybe_unused]] Bytes msgObj) { HOTFIX_ANY_THREAD(SendMessage, msgObj); }
 
 void KrNetworkBase::Dispose() {
   HOTFIX(Dispose);

@@ -56,6 +56,7 @@ void KrNetworkBase::Bind(engine::reflect::ClassBuilder<KrNetworkBase>& c) {
   c.Method("StopAllThread", &B::StopAllThread);
   c.Method("Close", &B::Close).Doc("OnClosed -5 \"Disconnected!\"; nothing when there is no socket");
   c.Method("Dispose", &B::Dispose);
+  c.HotfixTypes<std::shared_ptr<TcpSocket>>();  // the socket's own methods, unbound
 }
 
 void KrTcpNetwork::Bind(engine::reflect::ClassBuilder<KrTcpNetwork>& c) {
@@ -69,6 +70,7 @@ void KrTcpNetwork::Bind(engine::reflect::ClassBuilder<KrTcpNetwork>& c) {
 void MessageQueue::Bind(engine::reflect::ClassBuilder<MessageQueue>& c) {
   c.Namespace("Networks").Doc("A locked list of byte arrays handed from one thread to another.");
   c.Constructor([](int capacity) { return std::make_shared<MessageQueue>(capacity); }).Params({"capacity"});
+  c.HotfixTypes<std::vector<std::shared_ptr<CustomDataStruct::ByteArray>>&>();  // MoveTo, unbound
   c.Method("Add", &MessageQueue::Add).Params({"o"});
   c.Method("Empty", &MessageQueue::Empty);
   c.Method("Count", &MessageQueue::Count);

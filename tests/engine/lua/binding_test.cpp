@@ -5,6 +5,7 @@
 
 #include "LuaFixture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 using testclasses::Turret;
 

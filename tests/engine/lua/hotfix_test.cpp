@@ -7,8 +7,9 @@
 #include <thread>
 
 #include "LuaFixture.h"
-#include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 using testclasses::Inventory;
 using testclasses::Turret;

@@ -7,6 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
 
 using engine::reflect::Value;

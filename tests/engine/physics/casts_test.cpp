@@ -8,6 +8,7 @@
 #include <random>
 
 #include "PhysicsFixture.h"
+#include "engine/scene/Transform.h"
 
 namespace physicstest {
 namespace {

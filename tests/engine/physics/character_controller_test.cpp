@@ -5,6 +5,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/physics/TriggerEvents.h"
+#include "engine/scene/Transform.h"
 
 namespace physicstest {
 namespace {

@@ -3,6 +3,8 @@
 
 #include "PhysicsFixture.h"
 
+#include "engine/scene/Transform.h"
+
 namespace physicstest {
 namespace {
 
@@ -118,6 +120,27 @@ TEST_F(QueriesTest, AMaskTestsTheCollidersOwnLayerOnly) {
   RaycastHit hit;
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, 1 << 8));
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, 1 << 12));
+}
+
+TEST_F(QueriesTest, TheWorldsCastsCanLeaveOutTheCollidersOfOneObject) {
+  // A sphere that the cast starts touching (a bullet's own collider, ahead of its test's
+  // start), a second collider on the same object further on, and a wall behind both.
+  SphereCollider& own = Sphere({1, 0, 0}, 0.5f);
+  BoxCollider& more = own.GetGameObject().AddComponent<BoxCollider>();
+  more.SetCenter({2, 0, 0});
+  BoxCollider& wall = Box({6, 0, 0}, {1, 4, 4});
+  const auto shape = geom::MakeSphere(geom::dvec3(0.0), 0.5);
+  RaycastHit hit;
+  ASSERT_TRUE(World().Cast(shape, {1, 0, 0}, 100, -1, QueryTriggerInteraction::UseGlobal, hit));
+  EXPECT_EQ(hit.GetCollider(), &own) << "touching at the start, moving into it";
+  ASSERT_TRUE(World().Cast(shape, {1, 0, 0}, 100, -1, QueryTriggerInteraction::UseGlobal, hit, &own.GetGameObject()));
+  EXPECT_EQ(hit.GetCollider(), &wall) << "both colliders of that object are left out";
+  RaycastHit all[4];
+  ASSERT_EQ(World().CastAll(shape, {1, 0, 0}, 100, -1, QueryTriggerInteraction::UseGlobal, all), 3);
+  ASSERT_EQ(World().CastAll(shape, {1, 0, 0}, 100, -1, QueryTriggerInteraction::UseGlobal, all, &own.GetGameObject()), 1);
+  EXPECT_EQ(all[0].GetCollider(), &wall);
+  ASSERT_TRUE(World().Cast(shape, {1, 0, 0}, 100, -1, QueryTriggerInteraction::UseGlobal, hit, &wall.GetGameObject()));
+  EXPECT_EQ(hit.GetCollider(), &own) << "another object's are there";
 }
 
 TEST_F(QueriesTest, DisabledCollidersAndInactiveObjectsAreNeverHit) {

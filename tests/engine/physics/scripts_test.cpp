@@ -7,6 +7,7 @@
 #include "PhysicsFixture.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/hotfix/Hotfix.h"
+#include "engine/hotfix/Slots.h"
 #include "support/ScriptFixture.h"
 
 namespace physicstest {

@@ -3,6 +3,8 @@
 
 #include "PhysicsFixture.h"
 
+#include "engine/scene/Transform.h"
+
 namespace physicstest {
 namespace {
 

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/TriggerEvents.h"
+#include "engine/scene/Transform.h"
 
 namespace physicstest {
 namespace {
@@ -107,7 +110,7 @@ TEST_F(TriggersTest, APairNeedsATriggerAndLayersThatMeet) {
 
 TEST_F(TriggersTest, SettingsSeparateLayers) {
   engine::Settings settings = MakeSettings();
-  settings.Set("physics", {{"ignore_layer_collisions", {{8, 11}, {40, 1}, "x"}}});
+  settings.SetJson("physics", {{"ignore_layer_collisions", {{8, 11}, {40, 1}, "x"}}});
   testsupport::LogCapture log;
   engine::EngineConfig config;
   config.settings = settings;

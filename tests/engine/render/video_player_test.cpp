@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/video/VideoPlayer.h"
@@ -18,7 +20,7 @@ class Video : public testsupport::ScriptTest {
  protected:
   Video() {
     E().SetFrameTime(1.0 / 64);
-    E().MutableSettings().Set("video", {{"prepare_seconds", 0.25}, {"length_seconds", 1}, {"frame_rate", 8}});
+    E().MutableSettings().SetJson("video", {{"prepare_seconds", 0.25}, {"length_seconds", 1}, {"frame_rate", 8}});
   }
   VideoPlayer& Player() {
     GameObject& go = GameObject::Create("Video");

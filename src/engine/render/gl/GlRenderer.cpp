@@ -16,6 +16,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine::gl {
 
@@ -244,20 +246,7 @@ GlRenderer::CameraView GlRenderer::ViewOf(Camera& camera, float aspect) const {
   v.right = rotation * math::kRight;
   v.up = rotation * math::kUp;
   v.orthographic = camera.Orthographic();
-  // World to a camera space that looks down -z (the world's +z ahead of the camera flips).
-  Matrix4x4 pose = glm::translate(Matrix4x4(1.0f), v.position) * glm::mat4_cast(rotation);
-  const Matrix4x4 view = glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1)) * glm::inverse(pose);
-  const float nearPlane = std::max(camera.NearClipPlane(), 1e-4f);
-  const float farPlane = std::max(camera.FarClipPlane(), nearPlane + 1e-3f);
-  Matrix4x4 projection;
-  if (v.orthographic) {
-    const float size = std::max(camera.OrthographicSize(), 1e-5f);
-    projection = glm::ortho(-size * aspect, size * aspect, -size, size, nearPlane, farPlane);
-  } else {
-    const float fov = std::clamp(camera.FieldOfView(), 0.01f, 179.0f);
-    projection = glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane);
-  }
-  v.viewProjection = projection * view;
+  v.viewProjection = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
   return v;
 }
 
