@@ -32,6 +32,8 @@ std::vector<std::shared_ptr<Shader>> BuiltinShaders() {
                                   P::ColorValue("_EmissionColor", Color::Black())}));
   out.push_back(Make("Unlit/Color", {P::ColorValue("_Color", Color::White())}));
   out.push_back(Make("Unlit/Texture", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White())}));
+  // Interface canvases: images, raw images and labels in their canvas's order.
+  out.push_back(Make("UI/Default", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White())}, 1, kTransparent));
   // Lines, trails and particles: blended over what is behind.
   out.push_back(Make("Unlit/Transparent", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White())}, 1, kTransparent));
 

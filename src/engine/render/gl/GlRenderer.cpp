@@ -102,6 +102,8 @@ GlRenderer::GlRenderer(Engine& engine, std::unique_ptr<GlDevice> device) : engin
   }
   copyMaterial_ = std::make_shared<Material>("Hidden/Blit", "Hidden/Blit");
   lineMaterial_ = std::make_shared<Material>("Hidden/DebugLines", "Hidden/DebugLines");
+  uiMaterial_ = std::make_shared<Material>("UI/Default", "UI/Default");
+  uiValues_.Set("_MainTex", std::shared_ptr<Texture>());
 }
 
 GlRenderer::~GlRenderer() {
@@ -140,6 +142,15 @@ void GlRenderer::BeginFrame() {
 }
 
 void GlRenderer::EndFrame() {
+  // The overlay canvases over the whole screen: world units are its pixels.
+  if (screen_) {
+    BindTarget(nullptr);
+    glViewport(0, 0, screen_.Width(), screen_.Height());
+    CameraView overlay;
+    overlay.viewProjection = glm::ortho(0.0f, float(screen_.Width()), 0.0f, float(screen_.Height()), -1e5f, 1e5f);
+    overlay.position = Vector3(0, 0, -1e4f);
+    DrawCanvases(nullptr, overlay);
+  }
   if (queryRunning_) {
     glEndQuery(GL_TIME_ELAPSED_EXT);
     queryPending_[size_t(queryNext_)] = true;
@@ -171,6 +182,7 @@ void GlRenderer::EndFrame() {
     textures_->Sweep();
     meshes_->Sweep();
     std::erase_if(hashes_, [](const auto& kv) { return kv.second.owner.expired(); });
+    std::erase_if(texts_, [](const auto& kv) { return !kv.second.owner; });
   }
 }
 
@@ -263,6 +275,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
   const CameraView view = ViewOf(camera, float(b[2]) / float(b[3]));
   Collect(camera, view);
   DrawItems(view);
+  DrawCanvases(&camera, view);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }

@@ -8,7 +8,15 @@
 //     material's shader;
 //   - line and trail renderers as strips facing the camera, particle systems (through the
 //     particle system renderer beside them) as quads facing it;
-// of the objects on the layers in its culling mask. Opaque queues (up to 2500) draw first,
+// of the objects on the layers in its culling mask; then the interface canvases it
+// shows: ScreenSpaceCamera canvases whose camera it is and WorldSpace canvases, on its
+// layers (GlCanvas.cpp). Overlay canvases, and ScreenSpaceCamera canvases without a live
+// camera, are drawn over the whole screen after every camera. An image shows its sprite
+// (white without one) cut to its fill, a raw image its texture's uv window (a render
+// texture's latest contents included), a label its text from the top left of its
+// rectangle; all tinted by their colour times the alpha of their transparency groups.
+// Sliders, buttons and scroll views are drawn through the images and labels they are
+// made of. Opaque queues (up to 2500) draw first,
 // grouped by material; the later queues after them, farthest first.
 //
 // Batching: draws of the same mesh with materials of equal content (the same shader,
@@ -33,6 +41,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Result.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rect.h"
@@ -43,10 +52,18 @@
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/GlTarget.h"
 #include "engine/render/gl/GlTextures.h"
+#include "engine/render/text/Fonts.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
+class Camera;
+class Canvas;
 class Engine;
+class Graphic;
 class Material;
+class RectTransform;
+class Text;
+class Transform;
 class Renderer;
 class Shader;
 class Texture;
@@ -156,6 +173,18 @@ class GlRenderer final : public RenderBackend {
   void RunCommand(Camera& camera, const CommandBuffer& buffer, size_t index);
   GlTarget* ResolveTarget(Camera& camera, const RenderTargetIdentifier& id, RenderTexture** texture);
 
+  // The interface (GlCanvas.cpp): the root canvases `camera` draws (null: the overlays
+  // drawn over the screen at the end of the frame), in their sorting order, each element
+  // in the order of its hierarchy; consecutive elements of one texture are one draw.
+  void DrawCanvases(Camera* camera, const CameraView& view);
+  void AppendInterface(Transform& t, const Transform& root, float alpha);
+  void AppendGraphic(Graphic& graphic, RectTransform& rt, float alpha);
+  // Triangles of points in the unit square of `rect` (local to `toWorld`) and of `uv`.
+  void AppendUiTriangles(const Texture* texture, const Matrix4x4& toWorld, Rect rect, Rect uv, Color32 color,
+                         const Vector2* points, size_t count);
+  // A label's glyphs, laid out again only when its text, size, colour or markup changed.
+  const TextLayout& LayoutOf(const Text& text);
+
   Engine& engine_;
   std::unique_ptr<GlDevice> device_;
   GlShaders shaders_;
@@ -198,6 +227,25 @@ class GlRenderer final : public RenderBackend {
   std::vector<DynamicVertex> dynamic_;
   std::vector<Vector3> stripPoints_;
   std::array<Vector4, 6> frustum_{};
+
+  // The interface's draws of a camera or of the overlays.
+  struct UiBatch {
+    const Texture* texture = nullptr;  // null: white
+    size_t first = 0, count = 0;       // vertices in dynamic_
+  };
+  std::vector<Canvas*> canvasOrder_;
+  std::vector<UiBatch> uiBatches_;
+  ShaderValues uiValues_;
+  std::shared_ptr<Material> uiMaterial_;
+  struct TextCache {
+    Ref<Component> owner;  // the label (a later one at the same address is another)
+    std::string text;
+    int size = 0;
+    Color color;
+    bool rich = false;
+    TextLayout layout;
+  };
+  std::unordered_map<const Text*, TextCache> texts_;
 
   RenderStats stats_;
   RenderStats building_;
