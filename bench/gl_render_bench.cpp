@@ -2,10 +2,10 @@
 // context the machine gives (Mesa's software rasteriser without a GPU):
 //
 //   2,000 bullets (small boxes, moving), 300 monsters (capsules, the rim shader; a tenth
-//   flashing with their own material copies), 500 walls (boxes, Standard), 300 health bars
-//   (a backing and a fill quad each), seen by a perspective game camera; with the post
-//   effects on, the game view goes through bloom and the colour-grading table that the
-//   interface camera blits.
+//   flashing with their own material copies), 500 walls (boxes, Standard), seen by a
+//   perspective game camera; 300 health bars (a backing and a filled image each) on an
+//   interface canvas of the interface camera; with the post effects on, the game view goes
+//   through bloom and the colour-grading table that the interface camera blits.
 //
 //   BM_BattleFrame/<k>/<effects>  k times the objects above (1 or 2), effects 0 or 1
 //   BM_EmptyFrame                 the same cameras and effects with nothing to draw: the
@@ -13,7 +13,8 @@
 //
 // A frame ends when its pixels are there (a one-pixel read waits for the GPU). Counters:
 // draw calls and triangles a frame (draw calls stay the same when the objects double:
-// they grow with the materials), and the GPU's drawing time where the context measures it.
+// they grow with the materials), the GPU's drawing time where the context measures it, and
+// the allocations a frame (the whole frame's, the objects' own updates included).
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,6 +33,9 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "render/BloomEffects.h"
 #include "render/ColorGrading3DLut.h"
 
@@ -66,6 +71,26 @@ std::shared_ptr<engine::Material> Mat(const char* shader, Color c) {
   auto m = std::make_shared<engine::Material>(shader);
   m->SetColor("_Color", c);
   return m;
+}
+
+// A unit's health bar at `at` (pixels from the canvas's centre): a dark backing and a
+// green fill cut to `health`.
+void HealthBar(engine::Canvas& canvas, engine::Vector2 at, float health) {
+  auto element = [&](engine::Transform& parent, engine::Vector2 size, engine::Vector2 offset) -> engine::Image& {
+    engine::GameObject& go = engine::GameObject::Create("Bar");
+    go.SetLayer(5);
+    go.GetTransform().SetParent(&parent, false);
+    auto& rt = go.AddComponent<engine::RectTransform>();
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(offset);
+    return go.AddComponent<engine::Image>();
+  };
+  engine::Image& backing = element(canvas.GetTransform(), {36, 6}, at);
+  backing.SetColor(Color(0.1f, 0.1f, 0.1f, 1));
+  engine::Image& fill = element(backing.GetTransform(), {34, 4}, {0, 0});
+  fill.SetColor(Color(0.2f, 0.9f, 0.2f, 1));
+  fill.SetType(engine::ImageType::Filled);
+  fill.SetFillAmount(health);
 }
 
 struct Battle {
@@ -107,11 +132,18 @@ bool Build(Battle& b, int scale, bool effects, bool empty, std::string& why) {
   }
   if (empty) return true;
 
+  // The health bars' canvas, through the interface camera.
+  engine::GameObject& canvasObject = engine::GameObject::Create("HudCanvas");
+  canvasObject.SetLayer(5);
+  canvasObject.AddComponent<engine::RectTransform>();
+  auto* barCanvas = &canvasObject.AddComponent<engine::Canvas>();
+  barCanvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+  barCanvas->SetWorldCamera(&ui);
+  barCanvas->SetPlaneDistance(10);
+
   auto walls = Mat("Standard", Color(0.55f, 0.5f, 0.45f, 1));
   auto monsters = Mat("Ironvale/Units_Rim", Color(0.8f, 0.3f, 0.3f, 1));
   auto bullets = Mat("Unlit/Color", Color(1, 0.9f, 0.3f, 1));
-  auto backing = Mat("Unlit/Color", Color(0.1f, 0.1f, 0.1f, 1));
-  auto fill = Mat("Unlit/Color", Color(0.2f, 0.9f, 0.2f, 1));
   for (int k = 0; k < scale; ++k) {
     for (int i = 0; i < 500; ++i) {
       const float x = float(i % 25) * 1.6f - 19, z = float(i / 25) * 3.2f - 30;
@@ -125,9 +157,9 @@ bool Build(Battle& b, int scale, bool effects, bool empty, std::string& why) {
         own->SetColor("_RimColor", Color::White());
         own->SetFloat("_RimPower", 2);
       }
-      // The health bar over it, facing the camera.
-      Thing(PrimitiveType::Quad, backing, {x, 2.2f, z}, {1.2f, 0.2f, 1}).GetTransform().LookAt(cameraObject.GetTransform().Position());
-      Thing(PrimitiveType::Quad, fill, {x - 0.1f, 2.21f, z}, {1.0f, 0.16f, 1}).GetTransform().LookAt(cameraObject.GetTransform().Position());
+      // The health bar over it: a backing and a fill image of the interface.
+      const Vector3 over = game.WorldToScreenPoint({x, 2.2f, z});
+      HealthBar(*barCanvas, {over.x - 375, over.y - 667}, float((i * 7) % 10 + 1) / 10);
     }
     for (int i = 0; i < 2000; ++i) {
       Thing(PrimitiveType::Cube, bullets, {0, 0.6f, 0}, Vector3(0.25f)).AddComponent<Bullet>(float(i) * 0.37f);
@@ -146,7 +178,10 @@ void Frames(benchmark::State& state, int scale, bool effects, bool empty) {
   for (int i = 0; i < 3; ++i) b.engine->Step();  // programs built, uploads made
   double gpu = 0;
   int gpuFrames = 0;
+  int64_t frames = 0;
+  const int64_t before = benchsupport::AllocationCount();
   for (auto _ : state) {
+    ++frames;
     b.engine->Step();
     benchmark::DoNotOptimize(b.renderer->ScreenTarget().ReadPixel(0, 0));
     if (b.renderer->Stats().gpuMilliseconds >= 0) {
@@ -155,6 +190,7 @@ void Frames(benchmark::State& state, int scale, bool effects, bool empty) {
     }
   }
   const engine::RenderStats& s = b.renderer->Stats();
+  state.counters["allocs_per_frame"] = double(benchsupport::AllocationCount() - before) / double(std::max<int64_t>(frames, 1));
   state.counters["draw_calls"] = double(s.drawCalls);
   state.counters["triangles"] = double(s.triangles);
   if (gpuFrames) state.counters["gpu_ms"] = gpu / gpuFrames;

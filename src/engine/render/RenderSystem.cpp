@@ -56,18 +56,39 @@ void RenderSystem::Clear(bool clearDepth, bool clearColor, Color color) {
 }
 
 namespace {
+
+// Scratch vectors used as stacks: a camera rendered from within another's hooks or
+// effects (Camera.Render) pushes above the outer one's entries and pops back to them.
+template <class T>
+class ScratchFrame {
+ public:
+  explicit ScratchFrame(std::vector<T>& stack) : stack_(stack), base_(stack.size()) {}
+  ~ScratchFrame() { stack_.resize(base_); }
+  size_t Begin() const { return base_; }
+  size_t End() const { return stack_.size(); }
+  size_t Count() const { return stack_.size() - base_; }
+  // Entries by index: a nested frame may move the storage.
+  T& operator[](size_t i) { return stack_[base_ + i]; }
+  void Push(T v) { stack_.push_back(std::move(v)); }
+
+ private:
+  std::vector<T>& stack_;
+  size_t base_;
+};
+
+}  // namespace
+
 template <class Hook>
-void CallHooks(Camera& camera, Hook hook) {
+void RenderSystem::CallHooks(Camera& camera, Hook hook) {
   GameObject& go = camera.GetGameObject();
-  // Index loop over handles: a hook may add or destroy components.
-  std::vector<Ref<Component>> comps;
-  for (const auto& c : go.Components()) comps.emplace_back(c.get());
-  for (auto& ref : comps) {
-    Component* c = ref.Get();
+  // Over handles: a hook may add or destroy components.
+  ScratchFrame<Ref<Component>> comps(hookScratch_);
+  for (const auto& c : go.Components()) comps.Push(Ref<Component>(c.get()));
+  for (size_t i = 0; i < comps.Count(); ++i) {
+    Component* c = comps[i].Get();
     if (c && c->IsActiveAndEnabled()) hook(*c);
   }
 }
-}  // namespace
 
 void RenderSystem::RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, CameraEvent first, CameraEvent last) {
   for (size_t e = size_t(first); e <= size_t(last); ++e) {
@@ -94,13 +115,13 @@ void RenderSystem::RenderCamera(const Ref<Camera>& ref, const Shader* replacemen
   }
   Rect viewport = cam->PixelRect();
   // Image effects take the camera's picture from a temporary target of its viewport.
-  std::vector<Ref<Component>> effects;
+  ScratchFrame<Ref<Component>> effects(effectScratch_);
   RenderTexture* source = nullptr;
   if (backend_) {
     for (const auto& c : cam->GetGameObject().Components()) {
-      if (c->IsActiveAndEnabled() && c->HasRenderImage()) effects.emplace_back(c.get());
+      if (c->IsActiveAndEnabled() && c->HasRenderImage()) effects.Push(Ref<Component>(c.get()));
     }
-    if (!effects.empty()) {
+    if (effects.Count() > 0) {
       const Texture* target = cam->TargetTexture().get();
       const float w = target ? float(target->Width()) : float(Screen::Width());
       const float h = target ? float(target->Height()) : float(Screen::Height());
@@ -111,7 +132,7 @@ void RenderSystem::RenderCamera(const Ref<Camera>& ref, const Shader* replacemen
         source = *t;
         backend_->RedirectCamera(*cam, source);
       } else {
-        effects.clear();
+        effectScratch_.resize(effects.Begin());
       }
     }
   }
@@ -143,9 +164,10 @@ void RenderSystem::RenderCamera(const Ref<Camera>& ref, const Shader* replacemen
   RunCommandBuffers(ref, viewport, CameraEvent::AfterForwardOpaque, CameraEvent::BeforeImageEffects);
   if (source) {
     if ((cam = ref.Get())) backend_->RedirectCamera(*cam, nullptr);
-    for (size_t i = 0; i < effects.size(); ++i) {
+    const size_t effectCount = effects.Count();
+    for (size_t i = 0; i < effectCount; ++i) {
       RenderTexture* destination = nullptr;
-      if (i + 1 < effects.size()) {
+      if (i + 1 < effectCount) {
         Result<RenderTexture*> t = RenderTexture::GetTemporary(source->Width(), source->Height(), 0);
         if (t) destination = *t;
       }
@@ -174,9 +196,14 @@ void RenderSystem::OnRender() {
   commands_.clear();
   if (backend_) backend_->BeginFrame();
   std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
-  std::vector<Ref<Camera>> order = cameras_;
-  std::stable_sort(order.begin(), order.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->Depth() < b->Depth(); });
-  for (Ref<Camera>& ref : order) {
+  // By depth, equal depths in the order they were enabled (an insertion sort: stable, and
+  // it allocates nothing; cameras are few).
+  order_ = cameras_;
+  for (size_t i = 1; i < order_.size(); ++i) {
+    for (size_t j = i; j > 0 && order_[j]->Depth() < order_[j - 1]->Depth(); --j) std::swap(order_[j], order_[j - 1]);
+  }
+  for (size_t i = 0; i < order_.size(); ++i) {
+    const Ref<Camera> ref = order_[i];
     Camera* cam = ref.Get();
     if (!cam || !cam->IsActiveAndEnabled()) continue;
     RenderCamera(ref, nullptr);

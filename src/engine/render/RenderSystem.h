@@ -81,7 +81,13 @@ class RenderSystem final : public EngineSystem {
  private:
   void RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, CameraEvent first, CameraEvent last);
   void RenderCamera(const Ref<Camera>& ref, const Shader* replacement);
+  template <class Hook>
+  void CallHooks(Camera& camera, Hook hook);
   std::vector<Ref<Camera>> cameras_;
+  // Reused every frame, so that a steady frame allocates nothing here.
+  std::vector<Ref<Camera>> order_;
+  std::vector<Ref<Component>> hookScratch_;
+  std::vector<Ref<Component>> effectScratch_;
   std::vector<Ref<Renderer>> renderers_;
   size_t deadRenderers_ = 0;
   std::vector<RenderCommand> commands_;

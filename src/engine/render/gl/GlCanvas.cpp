@@ -137,8 +137,13 @@ void GlRenderer::DrawCanvases(Camera* camera, const CameraView& view) {
     if (drawn) canvasOrder_.push_back(canvas);
   }
   if (canvasOrder_.empty()) return;
-  std::stable_sort(canvasOrder_.begin(), canvasOrder_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  // By sorting order, equal orders as they were enabled (an insertion sort: stable, and it
+  // allocates nothing).
+  for (size_t i = 1; i < canvasOrder_.size(); ++i) {
+    for (size_t j = i; j > 0 && canvasOrder_[j]->SortingOrder() < canvasOrder_[j - 1]->SortingOrder(); --j) {
+      std::swap(canvasOrder_[j], canvasOrder_[j - 1]);
+    }
+  }
   dynamic_.clear();
   uiBatches_.clear();
   for (Canvas* canvas : canvasOrder_) {

@@ -161,16 +161,27 @@ void GlRenderer::AddRenderer(Renderer& renderer, const CameraView& view, const M
     for (int p = 0; p < passes; ++p) {
       if (onlyPass >= 0 && p != onlyPass) continue;
       item.pass = p;
+      item.order = items_.size();
       items_.push_back(item);
     }
     if (only) break;
   }
 }
 
-void GlRenderer::Collect(Camera& camera, const CameraView& view) {
+void GlRenderer::ResetBatches() {
   items_.clear();
   batchMaterials_.clear();
-  batchesByHash_.clear();
+  // The lists keep their nodes and room from camera to camera; a frame of many passing
+  // materials lets them go.
+  if (batchesByHash_.size() > 1024) {
+    batchesByHash_.clear();
+  } else {
+    for (auto& kv : batchesByHash_) kv.second.clear();
+  }
+}
+
+void GlRenderer::Collect(Camera& camera, const CameraView& view) {
+  ResetBatches();
   frustum_ = FrustumPlanes(view.viewProjection);
   const int mask = camera.CullingMask();
   for (const Ref<Renderer>& ref : engine_.System<RenderSystem>().Renderers()) {
@@ -188,9 +199,7 @@ void GlRenderer::DrawRendererWith(Camera& camera, Renderer& renderer, const Mate
   if (b[2] <= 0 || b[3] <= 0) return;
   glViewport(b[0], b[1], b[2], b[3]);
   const CameraView view = ViewOf(camera, float(b[2]) / float(b[3]));
-  items_.clear();
-  batchMaterials_.clear();
-  batchesByHash_.clear();
+  ResetBatches();
   frustum_ = FrustumPlanes(view.viewProjection);
   AddRenderer(renderer, view, &material, submesh, pass);
   DrawItems(view);
@@ -198,7 +207,9 @@ void GlRenderer::DrawRendererWith(Camera& camera, Renderer& renderer, const Mate
 }
 
 void GlRenderer::DrawItems(const CameraView& view) {
-  std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+  // A total order (the order added breaks every tie), so an unstable sort, which needs no
+  // buffer of its own, gives the same draws every frame.
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.transparent) {
       if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
@@ -208,7 +219,8 @@ void GlRenderer::DrawItems(const CameraView& view) {
     if (a.pass != b.pass) return a.pass < b.pass;
     if (a.kind != b.kind) return a.kind < b.kind;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.submesh < b.submesh;
+    if (a.submesh != b.submesh) return a.submesh < b.submesh;
+    return a.order < b.order;
   });
   // Every mesh draw's matrix, in draw order, in one upload.
   instanceData_.clear();

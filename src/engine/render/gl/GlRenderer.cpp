@@ -104,6 +104,7 @@ GlRenderer::GlRenderer(Engine& engine, std::unique_ptr<GlDevice> device) : engin
   lineMaterial_ = std::make_shared<Material>("Hidden/DebugLines", "Hidden/DebugLines");
   uiMaterial_ = std::make_shared<Material>("UI/Default", "UI/Default");
   uiValues_.Set("_MainTex", std::shared_ptr<Texture>());
+  blitValues_.Set("_MainTex", std::shared_ptr<Texture>());
 }
 
 GlRenderer::~GlRenderer() {
@@ -467,7 +468,7 @@ void GlRenderer::Blit(Camera* camera, Texture* source, RenderTexture* dest, cons
 
 void GlRenderer::BlitBound(Texture* source, const Material* material, int pass) {
   const Material& m = material ? *material : *copyMaterial_;
-  ShaderValues overrides;
+  ShaderValues& overrides = blitValues_;
   overrides.Set("_MainTex", source ? source->shared_from_this() : std::shared_ptr<Texture>());
   const int passes = m.GetShader()->PassCount();
   const int first = pass < 0 ? 0 : pass, last = pass < 0 ? passes - 1 : std::min(pass, passes - 1);
@@ -481,6 +482,7 @@ void GlRenderer::BlitBound(Texture* source, const Material* material, int pass) 
     ++building_.drawCalls;
     building_.triangles += 2;
   }
+  overrides.Set("_MainTex", std::shared_ptr<Texture>());
   glBindVertexArray(0);
 }
 

@@ -134,6 +134,7 @@ class GlRenderer final : public RenderBackend {
     uint32_t submesh = 0;
     const Renderer* renderer = nullptr;  // dynamic: whose vertices
     size_t instance = 0;                 // mesh: its matrix in the instance buffer
+    size_t order = 0;                    // when it was added: the last tie of the sort
     Matrix4x4 model{1.0f};
   };
 
@@ -148,6 +149,7 @@ class GlRenderer final : public RenderBackend {
   Rect ViewportOf(Camera& camera, const GlTarget& target) const;
   CameraView ViewOf(Camera& camera, float aspect) const;
 
+  void ResetBatches();
   void Collect(Camera& camera, const CameraView& view);
   // Adds the draws of one renderer; `material` replaces its own, `onlyPass` (>= 0) and
   // `onlySubmesh` (>= 0) pick one.
@@ -198,6 +200,8 @@ class GlRenderer final : public RenderBackend {
   GlVertexArray blitArray_;
   std::shared_ptr<Material> copyMaterial_;
   std::shared_ptr<Material> lineMaterial_;
+  // A blit's source as "_MainTex" (kept, so that a blit allocates nothing).
+  ShaderValues blitValues_;
 
   // A camera drawing into its image effects' first source, and that source.
   const Camera* redirected_ = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlShaders.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -61,18 +63,18 @@ const GlPass* GlShaders::Get(std::string_view shader, int pass, const std::set<s
   if (!source.found) return nullptr;
   // Only the keywords the code tests make a variant of their own.
   key_.assign(shader);
-  key_ += fmt::format("\n{}", pass);
-  std::vector<std::string> used;
+  fmt::format_to(std::back_inserter(key_), "\n{}", pass);
+  used_.clear();
   for (const std::string& k : keywords) {
     if (IsKeywordName(k) && source.text.find(k) != std::string::npos) {
-      used.push_back(k);
+      used_.push_back(k);
       key_ += '\n';
       key_ += k;
     }
   }
   auto it = passes_.find(key_);
   if (it != passes_.end()) return it->second.get();
-  Result<GlPass> built = BuildFrom(shader, source.text, pass, used);
+  Result<GlPass> built = BuildFrom(shader, source.text, pass, std::vector<std::string>(used_.begin(), used_.end()));
   std::unique_ptr<GlPass> stored;
   if (built) {
     stored = std::make_unique<GlPass>(*std::move(built));

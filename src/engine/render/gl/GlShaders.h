@@ -37,7 +37,9 @@ class GlShaders {
   const Source& SourceOf(std::string_view shader);
   std::map<std::string, Source, std::less<>> sources_;
   std::map<std::string, std::unique_ptr<GlPass>, std::less<>> passes_;  // null: failed
+  // Reused by every look-up, so that finding a built pass allocates nothing.
   std::string key_;
+  std::vector<std::string_view> used_;
 };
 
 }  // namespace engine::gl
