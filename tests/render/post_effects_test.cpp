@@ -7,13 +7,18 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTexturePool.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
 #include "render/BgBlurEffect.h"
 #include "render/BloomEffects.h"
 #include "render/ColorGrading3DLut.h"
 #include "support/EngineFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "support/GlFixture.h"
 
 namespace {
@@ -238,6 +243,44 @@ TEST_F(PostEffectPixelsTest, BloomBrightensOnlyTheSurroundingsOfABrightSpot) {
   EXPECT_GT(testsupport::Lightness(Pixel(80 + 9, 60)), beside + 30) << SaveScreen("bloom");
   EXPECT_NEAR(testsupport::Lightness(Pixel(10, 10)), far, 3) << "far from the spot the frame stays";
   EXPECT_GE(testsupport::Lightness(Centre()), testsupport::Lightness(centre) - 3);
+}
+
+TEST_F(PostEffectPixelsTest, TheBloomSourceCameraDrawsWhatGlowsOfTheOpaqueSurfaces) {
+  // Left a white opaque quad, in the middle a grey one (below the threshold of 0.8), on
+  // the right a white transparent one; the bloom camera draws them into its target with
+  // the bloom source shader, which an overlay shows over the whole screen.
+  engine::Camera& game = MakeCamera({0, 0, -5}, Color::Black(), "Game");
+  game.SetCullingMask(0);
+  auto target = *engine::RenderTexture::Create(160, 120, 16);
+  engine::Camera& source = MakeCamera({0, 0, -5}, Color::Black(), "BloomCamera");
+  source.SetTargetTexture(target);
+  source.SetFieldOfView(30);  // the game camera's 60 is taken at start: 21 pixels a unit
+  auto& bloomRenderer = source.GetGameObject().AddComponent<BloomRenderer>();
+  bloomRenderer.mainCamera = engine::Ref<engine::Camera>(game);
+  bloomRenderer.renderBloomTexShader = engine::Shader::Find("Hidden/BloomSource")->shared_from_this();
+  const std::pair<const char*, Color> quads[] = {
+      {"Unlit/Color", Color::White()}, {"Unlit/Color", Color(0.5f, 0.5f, 0.5f, 1)}, {"Unlit/Transparent", Color::White()}};
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& q = MakePrimitive(engine::PrimitiveType::Quad, quads[i].first, quads[i].second);
+    q.GetTransform().SetPosition({float(i - 1) * 1.5f, 0, 0});
+  }
+  engine::GameObject& overlay = engine::GameObject::Create("Overlay");
+  overlay.AddComponent<engine::RectTransform>();
+  overlay.AddComponent<engine::Canvas>();
+  engine::GameObject& shown = engine::GameObject::Create("Shown");
+  shown.GetTransform().SetParent(&overlay.GetTransform(), false);
+  auto& rect = shown.AddComponent<engine::RectTransform>();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetSizeDelta({0, 0});
+  shown.AddComponent<engine::RawImage>().SetTexture(target);
+  Step();
+  Step();
+  EXPECT_FALSE(source.Enabled()) << "the bloom camera renders only when its component asks";
+  // The left quad glows by what is above the threshold: 1 - 0.8 of white.
+  EXPECT_COLOR_NEAR(Pixel(80 - 31, 60), (Color32{51, 51, 51, 255}), 4) << SaveScreen("bloom-source");
+  EXPECT_COLOR_NEAR(Centre(), (Color32{0, 0, 0, 255}), 3) << SaveScreen("bloom-source");
+  EXPECT_COLOR_NEAR(Pixel(80 + 31, 60), (Color32{0, 0, 0, 255}), 3) << SaveScreen("bloom-source");
 }
 
 }  // namespace

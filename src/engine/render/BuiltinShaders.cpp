@@ -73,9 +73,11 @@ std::vector<std::shared_ptr<Shader>> BuiltinShaders() {
   // Bloom: the bright parts of a frame (and of the bloom camera's picture) spread around them.
   out.push_back(Make("Hidden/Bloom", {P::Tex("_MainTex"), P::Tex("_BloomTex", "black"), P::Float("_Threshold", 0.8f),
                                       P::Float("_Intensity", 1), P::Float("_Spread", 6)}));
-  // The bloom camera's replacement shader: emission and colour above the threshold.
+  // The bloom camera's replacement shader: emission and colour above the threshold, of
+  // the opaque surfaces (it stands in for shaders whose "RenderType" is "Opaque").
   out.push_back(Make("Hidden/BloomSource", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White()),
                                             P::ColorValue("_EmissionColor", Color::Black()), P::Float("_BloomThreshold", 0.8f)}));
+  out.back()->SetTag("RenderType", "Opaque");
   // The sky light over a frame: a vertical tint.
   out.push_back(Make("Hidden/SkyLight", {P::Tex("_MainTex"), P::ColorValue("_SkyColor", Color(1, 0.97f, 0.9f, 1)),
                                          P::ColorValue("_GroundColor", Color(0.8f, 0.85f, 1, 1)), P::Float("_Intensity", 0.5f)}));

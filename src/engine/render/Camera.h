@@ -174,8 +174,10 @@ class Camera final : public Component {
   static Camera* Main();
 
   // Renders the camera now, outside the frame's camera order (a camera kept disabled and
-  // rendered by its owner), every renderer drawn with `shader` in place of its material's
-  // shader, the materials' values kept. Drawn only when frames are (RenderSystem.cpp).
+  // rendered by its owner; its object must be active), every renderer drawn with `shader`
+  // in place of its material's shader, the materials' values kept; with a replacement tag
+  // ("RenderType"), only the renderers whose shader has the replacement's value of that
+  // tag (Shader::Tag). Drawn only when frames are (RenderSystem.cpp).
   void RenderWithShader(Shader* shader, std::string_view replacementTag);
   void Render();
 

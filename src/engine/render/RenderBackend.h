@@ -5,6 +5,7 @@
 // (gl/GlRenderer.h) is the backend of runs that show frames.
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/math/Color.h"
 
@@ -47,8 +48,9 @@ class RenderBackend {
   // ends it. How a camera with image effects draws into their first source.
   virtual void RedirectCamera(Camera& camera, RenderTexture* texture) = 0;
   // Draws what `camera` sees now, every renderer with `replacement` instead of its
-  // material's shader (the material's values stay); into the camera's target.
-  virtual void DrawCameraWithShader(Camera& camera, const Shader& replacement) = 0;
+  // material's shader (the material's values stay); into the camera's target. With a
+  // tag, only renderers whose shader has the replacement's value of it (Shader::Tag).
+  virtual void DrawCameraWithShader(Camera& camera, const Shader& replacement, std::string_view tag) = 0;
   virtual const RenderStats& Stats() const = 0;
 };
 

@@ -105,11 +105,13 @@ void RenderSystem::RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, C
   }
 }
 
-void RenderSystem::RenderCamera(const Ref<Camera>& ref, const Shader* replacement) {
+void RenderSystem::RenderCamera(const Ref<Camera>& ref, bool byHand, const Shader* replacement, std::string_view replacementTag) {
   Camera* cam = ref.Get();
   current_ = ref;
   CallHooks(*cam, [](Component& c) { c.OnPreRender(); });
-  if (!(cam = ref.Get()) || !cam->IsActiveAndEnabled()) {
+  // A camera rendered by hand is usually one kept disabled for just that; its object must
+  // still be active.
+  if (!(cam = ref.Get()) || !(byHand ? cam->GetGameObject().ActiveInHierarchy() : cam->IsActiveAndEnabled())) {
     current_.Reset();
     return;
   }
@@ -156,7 +158,7 @@ void RenderSystem::RenderCamera(const Ref<Camera>& ref, const Shader* replacemen
   commands_.push_back(draw);
   if (backend_) {
     if (replacement) {
-      backend_->DrawCameraWithShader(*cam, *replacement);
+      backend_->DrawCameraWithShader(*cam, *replacement, replacementTag);
     } else {
       backend_->DrawCamera(*cam);
     }
@@ -206,15 +208,15 @@ void RenderSystem::OnRender() {
     const Ref<Camera> ref = order_[i];
     Camera* cam = ref.Get();
     if (!cam || !cam->IsActiveAndEnabled()) continue;
-    RenderCamera(ref, nullptr);
+    RenderCamera(ref, false, nullptr, {});
   }
   if (backend_) backend_->EndFrame();
 }
 
-void RenderSystem::RenderNow(Camera& camera, const Shader* replacement) {
+void RenderSystem::RenderNow(Camera& camera, const Shader* replacement, std::string_view replacementTag) {
   if (!backend_) return;
   const Ref<Camera> previous = current_;
-  RenderCamera(Ref<Camera>(camera), replacement);
+  RenderCamera(Ref<Camera>(camera), true, replacement, replacementTag);
   current_ = previous;
 }
 
@@ -227,9 +229,9 @@ void Graphics::Blit(Texture* source, RenderTexture* dest, Material* material, in
   Engine::Current().System<RenderSystem>().Blit(source, dest, material, pass);
 }
 
-void Camera::RenderWithShader(Shader* shader, [[maybe_unused]] std::string_view replacementTag) {
+void Camera::RenderWithShader(Shader* shader, std::string_view replacementTag) {
   HOTFIX(RenderWithShader, shader, replacementTag);
-  Engine::Current().System<RenderSystem>().RenderNow(*this, shader);
+  Engine::Current().System<RenderSystem>().RenderNow(*this, shader, replacementTag);
 }
 
 void Camera::Render() {

@@ -22,6 +22,7 @@
 // only them.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -71,8 +72,9 @@ class RenderSystem final : public EngineSystem {
   // material's pass; nothing without a backend.
   void Blit(Texture* source, RenderTexture* destination, const Material* material, int pass);
   // Renders `camera` now, outside the camera order (its hooks and clear included), with
-  // `replacement` for every renderer's shader when given; nothing without a backend.
-  void RenderNow(Camera& camera, const Shader* replacement);
+  // `replacement` for the shader of every renderer (of those whose shader matches the
+  // replacement's value of `replacementTag`, when one is named); nothing without a backend.
+  void RenderNow(Camera& camera, const Shader* replacement, std::string_view replacementTag = {});
   Camera* CurrentCamera() const { return current_.Get(); }
   // The enabled cameras, in the order they were enabled (destroyed ones read null).
   const std::vector<Ref<Camera>>& Cameras() const { return cameras_; }
@@ -80,7 +82,7 @@ class RenderSystem final : public EngineSystem {
 
  private:
   void RunCommandBuffers(const Ref<Camera>& camera, Rect viewport, CameraEvent first, CameraEvent last);
-  void RenderCamera(const Ref<Camera>& ref, const Shader* replacement);
+  void RenderCamera(const Ref<Camera>& ref, bool byHand, const Shader* replacement, std::string_view replacementTag);
   template <class Hook>
   void CallHooks(Camera& camera, Hook hook);
   std::vector<Ref<Camera>> cameras_;

@@ -146,6 +146,11 @@ void GlRenderer::AddRenderer(Renderer& renderer, const CameraView& view, const M
     const Material* material = only ? only : renderer.MaterialAt(slot);
     if (!material) material = defaultMaterial;
     if (!material || !ShaderFor(*material).IsSupported()) continue;
+    if (replacement_ && !replacementTag_.empty()) {
+      // Only the renderers whose shader the replacement stands in for.
+      const std::string_view wanted = replacement_->Tag(replacementTag_);
+      if (wanted.empty() || material->GetShader()->Tag(replacementTag_) != wanted) continue;
+    }
     DrawItem item = base;
     if (mesh) {
       const size_t submeshes = base.mesh->submeshes.size();

@@ -486,11 +486,13 @@ void GlRenderer::BlitBound(Texture* source, const Material* material, int pass) 
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawCameraWithShader(Camera& camera, const Shader& replacement) {
+void GlRenderer::DrawCameraWithShader(Camera& camera, const Shader& replacement, std::string_view tag) {
   if (!replacement.IsSupported()) return;
   replacement_ = &replacement;
+  replacementTag_ = tag;
   DrawCamera(camera);
   replacement_ = nullptr;
+  replacementTag_ = {};
 }
 
 const Shader& GlRenderer::ShaderFor(const Material& material) const { return replacement_ ? *replacement_ : *material.GetShader(); }

@@ -38,6 +38,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -109,7 +110,7 @@ class GlRenderer final : public RenderBackend {
 
   void Blit(Camera* camera, Texture* source, RenderTexture* dest, const Material* material, int pass) override;
   void RedirectCamera(Camera& camera, RenderTexture* texture) override;
-  void DrawCameraWithShader(Camera& camera, const Shader& replacement) override;
+  void DrawCameraWithShader(Camera& camera, const Shader& replacement, std::string_view tag) override;
 
  private:
   struct CameraView {
@@ -207,6 +208,7 @@ class GlRenderer final : public RenderBackend {
   const Camera* redirected_ = nullptr;
   RenderTexture* redirectTexture_ = nullptr;
   const Shader* replacement_ = nullptr;
+  std::string_view replacementTag_;  // while replacement_ is set
 
   // The target drawing goes to now (command buffers' CurrentActive), and its texture.
   GlTarget* current_ = nullptr;

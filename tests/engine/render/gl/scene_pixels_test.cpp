@@ -14,6 +14,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/CommandBuffer.h"
+#include "engine/render/Shader.h"
 
 namespace {
 
@@ -275,6 +276,30 @@ TEST_F(ScenePixelsTest, ACommandBufferDrawsARendererWithAnotherMaterial) {
   camera.AddCommandBuffer(engine::CameraEvent::AfterForwardOpaque, buffer);
   Step();
   EXPECT_COLOR_NEAR(Centre(), kGreen, 2) << SaveScreen("draw-renderer");
+}
+
+TEST_F(ScenePixelsTest, AReplacementShaderWithATagDrawsOnlyTheRenderersOfItsKind) {
+  // An opaque red cube on the left, a transparent green one on the right, seen by a
+  // camera kept out of the frame and rendered by hand with Unlit/Color ("Opaque") in
+  // place of every shader; the materials' colours stay.
+  engine::Camera& camera = MakeCamera({0, 0, -5}, Color::Blue());
+  camera.SetEnabled(false);
+  engine::GameObject& opaque = MakePrimitive(PrimitiveType::Cube, "Unlit/Color", Color::Red(), "Opaque");
+  opaque.GetTransform().SetPosition({-1.2f, 0, 0});
+  engine::GameObject& clear = MakePrimitive(PrimitiveType::Cube, "Unlit/Transparent", Color::Green(), "Transparent");
+  clear.GetTransform().SetPosition({1.2f, 0, 0});
+  engine::Shader* replacement = engine::Shader::Find("Unlit/Color");
+  ASSERT_NE(replacement, nullptr);
+  Step();
+  // columns: the tag, whether the transparent cube is drawn
+  const std::pair<const char*, bool> cases[] = {{"RenderType", false}, {"", true}};
+  for (const auto& [tag, transparentDrawn] : cases) {
+    SCOPED_TRACE(tag);
+    camera.RenderWithShader(replacement, tag);
+    pixelsFrame_ = -1;  // read the screen again
+    EXPECT_COLOR_NEAR(Pixel(80 - 30, 60), kRed, 3) << SaveScreen("replaced");
+    EXPECT_COLOR_NEAR(Pixel(80 + 30, 60), transparentDrawn ? kGreen : kBlue, 3) << SaveScreen("replaced");
+  }
 }
 
 }  // namespace
