@@ -17,14 +17,21 @@
 // the allocations a frame (the whole frame's, the objects' own updates included).
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "CountingAllocator.h"
 #include "RatioReporter.h"
+#include "engine/assets/Png.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -128,7 +135,16 @@ bool Build(Battle& b, int scale, bool effects, bool empty, std::string& why) {
   if (effects) {
     auto& bloom = cameraObject.AddComponent<Bloom>();
     bloom.BloomMaterial = std::make_shared<engine::Material>("Hidden/Bloom");
-    cameraObject.AddComponent<MLPEColorGrading3DLUT>().SetIdentityLut();
+    // The identity table as a scene gives it: a 256 x 16 strip, converted at the first frame.
+    auto strip = std::make_shared<engine::Texture2D>(256, 16, "IdentityStrip");
+    for (int z = 0; z < 16; ++z) {
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          strip->SetPixel32(z * 16 + x, 15 - y, {uint8_t(x * 17), uint8_t(y * 17), uint8_t(z * 17), 255});
+        }
+      }
+    }
+    cameraObject.AddComponent<MLPEColorGrading3DLUT>().lutTex = strip;
   }
   if (empty) return true;
 
@@ -189,8 +205,16 @@ void Frames(benchmark::State& state, int scale, bool effects, bool empty) {
       ++gpuFrames;
     }
   }
-  const engine::RenderStats& s = b.renderer->Stats();
   state.counters["allocs_per_frame"] = double(benchsupport::AllocationCount() - before) / double(std::max<int64_t>(frames, 1));
+  // IRONVALE_KEEP_FRAMES names a folder that gets each benchmark's last frame, to look at.
+  if (const char* keep = std::getenv("IRONVALE_KEEP_FRAMES")) {
+    const glm::ivec2 size = b.engine->ScreenSize();
+    if (std::optional<std::string> png = engine::EncodePng(size.x, size.y, b.renderer->ReadScreen())) {
+      const std::string name = empty ? "empty" : fmt::format("battle-{}-{}", scale, effects ? "effects" : "plain");
+      std::ofstream(std::string(keep) + "/" + name + ".png", std::ios::binary) << *png;
+    }
+  }
+  const engine::RenderStats& s = b.renderer->Stats();
   state.counters["draw_calls"] = double(s.drawCalls);
   state.counters["triangles"] = double(s.triangles);
   if (gpuFrames) state.counters["gpu_ms"] = gpu / gpuFrames;
