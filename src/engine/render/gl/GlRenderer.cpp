@@ -131,7 +131,8 @@ void GlRenderer::EnsureScreen() {
 void GlRenderer::BeginFrame() {
   device_->MakeCurrent();
   frameStartNs_ = NowNs();
-  building_ = RenderStats{};
+  // The counts started at the last frame's end: cameras rendered by hand during the
+  // frame's updates (a bloom source) count with it.
   building_.frame = engine_.Clock().frameCount;
   EnsureScreen();
   current_ = screen_ ? &screen_ : nullptr;
@@ -178,6 +179,7 @@ void GlRenderer::EndFrame() {
   building_.gpuMilliseconds = lastGpuMs_;
   building_.cpuMilliseconds = double(NowNs() - frameStartNs_) / 1e6;
   stats_ = building_;
+  building_ = RenderStats{};
   // Copies of textures and meshes that went this frame.
   if (engine_.Clock().frameCount % 30 == 0) {
     textures_->Sweep();
