@@ -65,7 +65,6 @@ class ScratchFrame {
   explicit ScratchFrame(std::vector<T>& stack) : stack_(stack), base_(stack.size()) {}
   ~ScratchFrame() { stack_.resize(base_); }
   size_t Begin() const { return base_; }
-  size_t End() const { return stack_.size(); }
   size_t Count() const { return stack_.size() - base_; }
   // Entries by index: a nested frame may move the storage.
   T& operator[](size_t i) { return stack_[base_ + i]; }

@@ -32,10 +32,8 @@ std::string EglErrorText(EGLint e) {
   }
 }
 
-// Several devices may live at once (one per engine in tests): they share the display, which
-// is terminated when the last one goes.
+// Several devices may live at once (one per engine in tests): they share the display.
 std::mutex displayMutex;
-int displayUsers = 0;
 
 bool HasExtension(std::string_view name) {
   GLint n = 0;
@@ -70,11 +68,10 @@ Result<std::unique_ptr<GlDevice>> GlDevice::Create() {
     return Status::Fail(fmt::format("OpenGL ES 3 is not available: the surfaceless EGL display does not start ({}) {}",
                                     EglErrorText(eglGetError()), kInstallHint));
   }
-  ++displayUsers;
-  auto fail = [&](std::string why) {
-    if (--displayUsers == 0) eglTerminate(display);
-    return Status::Fail(std::move(why));
-  };
+  // The display stays initialised for the process once it is (initialising it again is a
+  // no-op): terminating it with its last context unloaded the driver, which each next
+  // context loaded again and whose own allocations then looked lost to the leak checker.
+  auto fail = [](std::string why) { return Status::Fail(std::move(why)); };
   if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail(fmt::format("OpenGL ES 3 is not available: EGL has no OpenGL ES {}", kInstallHint));
   // No config: the context never draws to an EGL surface, only to framebuffers.
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
@@ -119,7 +116,6 @@ GlDevice::~GlDevice() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, context_);
   }
-  if (display && --displayUsers == 0) eglTerminate(display);
 }
 
 void GlDevice::MakeCurrent() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
