@@ -124,8 +124,9 @@ void GlRenderer::DrawCanvases(Camera* camera, const CameraView& view) {
     Canvas* canvas = ref.Get();
     if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
     const RenderMode mode = canvas->GetRenderMode();
+    // As the canvas places itself: facing its camera while that lives (drawn when it
+    // renders), else over the screen.
     Camera* seenBy = mode == RenderMode::ScreenSpaceCamera ? canvas->WorldCamera() : nullptr;
-    if (seenBy && !seenBy->IsActiveAndEnabled()) seenBy = nullptr;
     bool drawn;
     if (!camera) {
       drawn = mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !seenBy);
