@@ -2,6 +2,7 @@
 
 #include "engine/reflect/EngineClasses.h"
 #include "battle/framework/ScriptClasses.h"
+#include "battle/units/ScriptClasses.h"
 #include "battle/weapons/ScriptClasses.h"
 #include "core/ScriptClasses.h"
 #include "launch/ScriptClasses.h"
@@ -18,15 +19,16 @@ namespace app {
 
 void RegisterScriptClasses() {
   engine::reflect::RegisterEngineClasses();
-  RegisterCoreScriptClasses();
-  RegisterServicesScriptClasses();
-  RegisterLaunchScriptClasses();
-  RegisterRenderScriptClasses();
-  RegisterResourcesScriptClasses();
-  RegisterNetScriptClasses();
-  RegisterLuahostScriptClasses();
+  core::RegisterCoreScriptClasses();
+  services::RegisterServicesScriptClasses();
+  launch::RegisterLaunchScriptClasses();
+  render::RegisterRenderScriptClasses();
+  AssetBundles::RegisterResourcesScriptClasses();
+  net::RegisterNetScriptClasses();
+  luahost::RegisterLuahostScriptClasses();
   battle::RegisterFrameworkScriptClasses();
   battle::RegisterWeaponsScriptClasses();
+  battle::RegisterUnitsScriptClasses();
 }
 
 void UseScriptClasses() {

@@ -39,6 +39,9 @@
 #include "packer/Packer.h"
 #include "services/ThreadUtil.h"
 
+using launch::DevReload;
+using services::ThreadUtil;
+
 namespace {
 
 constexpr int kExitUsage = 2;

@@ -9,6 +9,8 @@
 #include "render/ColorGrading3DLut.h"
 #include "render/PostEffectsBase.h"
 
+namespace render {
+
 void RegisterRenderScriptClasses() {
   using engine::reflect::Register;
   Register<Adapt>();
@@ -28,3 +30,5 @@ void RegisterRenderScriptClasses() {
   Register<PEConfig>();
   Register<AutoSetGameQuality>();
 }
+
+}  // namespace render

@@ -41,8 +41,6 @@ void ResourcesMapItem::Bind(engine::reflect::ClassBuilder<ResourcesMapItem>& c) 
   c.Field("assetName", &ResourcesMapItem::assetName).Doc("the package path");
 }
 
-}  // namespace AssetBundles
-
 namespace {
 
 // The engine's asset kinds as the resource classes hand them out. Engine objects, held
@@ -108,3 +106,5 @@ void RegisterResourcesScriptClasses() {
   Register<AssetBundleManager>();
   Register<AtlasLoader>();
 }
+
+}  // namespace AssetBundles

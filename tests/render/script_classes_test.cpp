@@ -13,6 +13,11 @@
 #include "render/ScriptClasses.h"
 #include "support/ScriptFixture.h"
 
+using render::Adapt;
+using render::CameraAdapt;
+using render::RegisterRenderScriptClasses;
+using render::UICameraAdapt;
+
 using namespace engine;
 
 namespace {
