@@ -46,6 +46,9 @@
 #include "render/BloomEffects.h"
 #include "render/ColorGrading3DLut.h"
 
+using render::Bloom;
+using render::MLPEColorGrading3DLUT;
+
 namespace {
 
 using engine::Color;

@@ -35,10 +35,10 @@ void UseScriptClasses() {
   luahost::SetScriptClassRegistration(&RegisterScriptClasses);
   RegisterScriptClasses();
   // The quality component reports play time through the services, a layer beside it.
-  AutoSetGameQuality::Links& links = AutoSetGameQuality::links();
-  links.startPlayTime = [] { ReporterTool::Start(); };
-  links.recordOnlineTime = [] { ReporterTool::RecordOnlineTime(); };
-  links.focusChanged = [](bool focused) { ReporterTool::OnApplicationFocus(focused); };
+  render::AutoSetGameQuality::Links& links = render::AutoSetGameQuality::links();
+  links.startPlayTime = [] { services::ReporterTool::Start(); };
+  links.recordOnlineTime = [] { services::ReporterTool::RecordOnlineTime(); };
+  links.focusChanged = [](bool focused) { services::ReporterTool::OnApplicationFocus(focused); };
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/GameObject.h"
 
+namespace render {
+
 engine::Event<> AutoSetGameQuality::OnLostFocusEvent;
 engine::Event<> AutoSetGameQuality::OnBackEvent;
 bool AutoSetGameQuality::_isWaitQuit = false;
@@ -140,3 +142,5 @@ void AutoSetGameQuality::Bind(engine::reflect::ClassBuilder<AutoSetGameQuality>&
   c.Method("SetResolution", &AutoSetGameQuality::SetResolution).Params({"width"});
   c.Static("QuitApplication", &AutoSetGameQuality::QuitApplication);
 }
+
+}  // namespace render

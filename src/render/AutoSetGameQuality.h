@@ -16,6 +16,8 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 
+namespace render {
+
 class AutoSetGameQuality : public engine::Component {
   SCRIPT_CLASS(AutoSetGameQuality)
 
@@ -76,3 +78,5 @@ class AutoSetGameQuality : public engine::Component {
   int _resolutionWidth = 0;
   int _resolutionHeight = 0;
 };
+
+}  // namespace render

@@ -6,6 +6,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 
+namespace render {
+
 engine::Ref<BgBlurEffect> BgBlurEffect::s_instance;
 
 BgBlurEffect::BgBlurEffect() { HOTFIX_CTOR(); }
@@ -92,3 +94,5 @@ void BgBlurEffect::Bind(engine::reflect::ClassBuilder<BgBlurEffect>& c) {
   c.Static("StopBgBlurEffect", &BgBlurEffect::StopBgBlurEffect);
   c.Method("Init", &BgBlurEffect::Init).Params({"mat", "blurCamera"});
 }
+
+}  // namespace render

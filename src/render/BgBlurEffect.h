@@ -13,6 +13,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Component.h"
 
+namespace render {
+
 class BgBlurEffect : public engine::Component {
   SCRIPT_CLASS(BgBlurEffect)
 
@@ -40,3 +42,5 @@ class BgBlurEffect : public engine::Component {
   std::shared_ptr<engine::Material> m_material;
   engine::Ref<engine::Camera> m_mainCamera;
 };
+
+}  // namespace render

@@ -6,6 +6,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 
+namespace render {
+
 BloomRenderer::BloomRenderer() { HOTFIX_CTOR(); }
 
 void BloomRenderer::Start() {
@@ -79,3 +81,5 @@ void PEConfig::Bind(engine::reflect::ClassBuilder<PEConfig>& c) {
   c.Field("lutTex", &PEConfig::lutTex);
   c.Field("lutAmount", &PEConfig::lutAmount);
 }
+
+}  // namespace render

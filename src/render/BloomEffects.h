@@ -19,6 +19,8 @@
 #include "engine/render/Shader.h"
 #include "render/PostEffectsBase.h"
 
+namespace render {
+
 class BloomRenderer : public engine::Component {
   SCRIPT_CLASS(BloomRenderer)
 
@@ -74,3 +76,5 @@ class PEConfig : public engine::Component {
   std::shared_ptr<engine::Texture2D> lutTex;
   float lutAmount = 1.0f;
 };
+
+}  // namespace render

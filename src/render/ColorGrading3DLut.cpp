@@ -11,6 +11,8 @@
 #include "engine/render/ShaderLibrary.h"
 #include "engine/scene/GameObject.h"
 
+namespace render {
+
 namespace Log = engine::Log;
 using engine::Color32;
 
@@ -194,3 +196,5 @@ void MLPEColorGrading3DLUT::Bind(engine::reflect::ClassBuilder<MLPEColorGrading3
   c.Method("Clear3DLut", &MLPEColorGrading3DLUT::Clear3DLut);
   c.Method("SetIdentityLut", &MLPEColorGrading3DLUT::SetIdentityLut);
 }
+
+}  // namespace render

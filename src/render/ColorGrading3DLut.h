@@ -14,6 +14,8 @@
 #include "engine/render/Texture3D.h"
 #include "render/PostEffectsBase.h"
 
+namespace render {
+
 class MLPEColorGrading3DLUT : public MLPostEffectsBase {
   SCRIPT_CLASS(MLPEColorGrading3DLUT)
 
@@ -60,3 +62,5 @@ class MLPEColorGrading3DLUT : public MLPostEffectsBase {
   engine::Ref<engine::Camera> _nextCamera;
   bool ready_ = false;  // created with support
 };
+
+}  // namespace render

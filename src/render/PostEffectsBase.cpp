@@ -6,6 +6,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 
+namespace render {
+
 namespace Log = engine::Log;
 using engine::SystemInfo;
 
@@ -102,3 +104,5 @@ void PostEffectsBase::Start() {
 void PostEffectsBase::Bind(engine::reflect::ClassBuilder<PostEffectsBase>& c) {
   c.Base<engine::Component>().Doc("The smaller base of image effects: disabled where image effects do not run.");
 }
+
+}  // namespace render

@@ -12,6 +12,8 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Component.h"
 
+namespace render {
+
 class MLPostEffectsBase : public engine::Component {
   SCRIPT_CLASS(MLPostEffectsBase)
 
@@ -56,3 +58,5 @@ class PostEffectsBase : public engine::Component {
   std::string_view TypeName() const override { return "PostEffectsBase"; }
   void Start() override;
 };
+
+}  // namespace render

@@ -21,6 +21,11 @@
 #include "engine/ui/RectTransform.h"
 #include "support/GlFixture.h"
 
+using render::BgBlurEffect;
+using render::Bloom;
+using render::BloomRenderer;
+using render::MLPEColorGrading3DLUT;
+
 namespace {
 
 using engine::Color;

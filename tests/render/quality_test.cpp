@@ -11,6 +11,8 @@
 #include "render/AutoSetGameQuality.h"
 #include "support/EngineFixture.h"
 
+using render::AutoSetGameQuality;
+
 namespace {
 
 class QualityTest : public testsupport::EngineTest {

@@ -13,6 +13,7 @@
 #include "render/ScriptClasses.h"
 #include "support/ScriptFixture.h"
 
+using render::AutoSetGameQuality;
 using render::Adapt;
 using render::CameraAdapt;
 using render::RegisterRenderScriptClasses;

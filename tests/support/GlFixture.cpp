@@ -17,7 +17,11 @@ namespace testsupport {
 void GlTest::SetUp() {
   E().SetScreenSize({160, 120});
   engine::Result<engine::gl::GlRenderer*> r = engine::gl::GlRenderer::Attach(E());
-  if (!r) GTEST_SKIP() << "no OpenGL ES 3 context can be made here: " << r.Error();
+  // A machine set up by scripts/bootstrap has Mesa, so a missing context is a failure: a
+  // skip would pass every pixel test unseen. Where GL cannot exist, say so explicitly.
+  if (!r && std::getenv("IRONVALE_ALLOW_NO_GL")) GTEST_SKIP() << "no OpenGL ES 3 context: " << r.Error();
+  ASSERT_TRUE(r) << "no OpenGL ES 3 context can be made here (" << r.Error()
+                 << "); scripts/bootstrap installs Mesa, IRONVALE_ALLOW_NO_GL=1 skips the GL tests";
   renderer_ = *r;
 }
 
