@@ -50,6 +50,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+using core::RegisterCoreScriptClasses;
+
 namespace {
 
 using battle::BulletScript;

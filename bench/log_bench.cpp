@@ -25,6 +25,9 @@
 #include "services/CrashReportSDK.h"
 #include "services/Logger.h"
 
+using services::CrashReportSDK;
+using services::Logger;
+
 namespace {
 
 engine::EngineConfig QuietConfig() {

@@ -38,6 +38,8 @@
 #include "packer/Packer.h"
 #include "resources/AssetBundleManager.h"
 
+using luahost::LuaManager;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -25,6 +25,10 @@
 #include "net/http/HttpSignature.h"
 #include "support/LoopbackServer.h"
 
+using net::http::GameHttpTool;
+using net::http::ParamDictionary;
+using net::http::ParamText;
+
 namespace {
 
 constexpr int kPosts = 200;

@@ -27,6 +27,8 @@ using battle::one_cmd;
 using CustomDataStruct::MemoryStream;
 using CustomDataStruct::NewBytes;
 using CustomDataStruct::StreamBufferPool;
+using net::proto::ProtoBufSerializer;
+using net::proto::ProtoFactory;
 
 namespace {
 

@@ -49,6 +49,7 @@
 
 using CustomDataStruct::Bytes;
 using CustomDataStruct::StreamBufferPool;
+using net::RegisterNetScriptClasses;
 
 namespace {
 

@@ -40,6 +40,10 @@
 #include "support/LoopbackServer.h"
 #include "support/StaticFiles.h"
 
+using launch::AssetBundleUpdater;
+using launch::UINoticeTip;
+using services::ThreadUtil;
+
 namespace {
 
 namespace fs = std::filesystem;

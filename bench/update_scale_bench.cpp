@@ -41,6 +41,8 @@
 #include "launch/AssetBundleUpdater.h"
 #include "resources/Manifest.h"
 
+using launch::AssetBundleUpdater;
+
 namespace {
 
 using AssetBundles::Manifest;

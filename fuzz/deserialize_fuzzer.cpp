@@ -15,6 +15,9 @@
 
 using CustomDataStruct::MemoryStream;
 using CustomDataStruct::NewBytes;
+using net::proto::MessagePtr;
+using net::proto::ProtoBufSerializer;
+using net::proto::ProtoFactory;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "engine/scene/Transform.h"
 #include "launch/UINoticeTip.h"
 
+using launch::UINoticeTip;
+
 namespace app {
 
 using engine::GameObject;

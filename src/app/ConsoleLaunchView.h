@@ -13,7 +13,9 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Widgets.h"
 
+namespace launch {
 class UINoticeTip;
+}  // namespace launch
 
 namespace app {
 
@@ -46,7 +48,7 @@ class ConsoleLaunchView : public engine::Component {
   std::string lastStatus_;
   int lastTenth_ = -1;
   bool barShown_ = false;
-  engine::Ref<UINoticeTip> tip_;
+  engine::Ref<launch::UINoticeTip> tip_;
   bool dialogOpen_ = false;
   float dialogSince_ = 0;
   std::vector<engine::Ref<engine::Button>> buttons_;  // shown buttons, left to right

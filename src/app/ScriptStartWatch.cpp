@@ -7,6 +7,9 @@
 #include "launch/GameLaunch.h"
 #include "luahost/LuaManager.h"
 
+using launch::GameLaunch;
+using luahost::LuaManager;
+
 namespace app {
 
 void ScriptStartWatch::Update() {

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace core {
+
 AudioMixerScript::AudioMixerScript() { HOTFIX_CTOR(); }
 
 void AudioMixerScript::SetBGMOn(bool on) {
@@ -33,3 +35,5 @@ void AudioMixerScript::Bind(engine::reflect::ClassBuilder<AudioMixerScript>& c) 
   c.Method("SetBGMOn", &AudioMixerScript::SetBGMOn).Params({"on"}).Doc("\"BGMVolume\"");
   c.Method("SetAudioOn", &AudioMixerScript::SetAudioOn).Params({"on"}).Doc("\"AudioVolume\"");
 }
+
+}  // namespace core

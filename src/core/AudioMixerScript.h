@@ -8,6 +8,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/scene/Component.h"
 
+namespace core {
+
 class AudioMixerScript : public engine::Component {
   SCRIPT_CLASS(AudioMixerScript)
 
@@ -28,3 +30,5 @@ class AudioMixerScript : public engine::Component {
  private:
   void SetVolume(std::string_view parameter, bool on);
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace core {
+
 BezierMaker::BezierMaker(std::vector<engine::Vector3> ctrlNodes) {
   HOTFIX_CTOR(ctrlNodes);
   _ctrlNodes = std::move(ctrlNodes);
@@ -46,3 +48,5 @@ void BezierMaker::Bind(engine::reflect::ClassBuilder<BezierMaker>& c) {
       .Doc("the first point at 0 or less, the last at 1 or more, the Bernstein sum between");
   c.Static("Factorial", &BezierMaker::Factorial).Params({"num"}).Doc("1 for 1 or less, else num times Factorial(num - 1)");
 }
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/Script.h"
 
+namespace core {
+
 class BezierMaker {
   SCRIPT_CLASS(BezierMaker)
 
@@ -22,3 +24,5 @@ class BezierMaker {
  private:
   std::vector<engine::Vector3> _ctrlNodes;
 };
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace core {
+
 namespace {
 
 int HexDigit(char c) {
@@ -108,3 +110,5 @@ void ColorUtil::Bind(engine::reflect::ClassBuilder<ColorUtil>& c) {
       .Params({"htmlColor"})
       .Doc("#RGB, #RRGGBB, #RGBA, #RRGGBBAA or a colour name; (0, 0, 0, 0) when it cannot be parsed");
 }
+
+}  // namespace core

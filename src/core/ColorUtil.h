@@ -7,6 +7,8 @@
 #include "engine/math/Color.h"
 #include "engine/reflect/Script.h"
 
+namespace core {
+
 class ColorUtil {
   SCRIPT_CLASS(ColorUtil)
 
@@ -21,3 +23,5 @@ class ColorUtil {
   // letter case). (0, 0, 0, 0) when it cannot be parsed.
   static engine::Color TryParseHtmlString(std::string_view htmlColor);
 };
+
+}  // namespace core

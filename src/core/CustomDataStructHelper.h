@@ -4,4 +4,8 @@
 
 #include "engine/scene/MonoSingleton.h"
 
-class CustomDataStructHelper final : public MonoSingleton<CustomDataStructHelper> {};
+namespace core {
+
+class CustomDataStructHelper final : public engine::MonoSingleton<CustomDataStructHelper> {};
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "engine/core/LocalTime.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace core {
+
 namespace {
 using namespace std::chrono;
 
@@ -103,3 +105,5 @@ void DateTime::Bind(engine::reflect::ClassBuilder<DateTime>& c) {
   c.Meta("__le", [](const DateTime& a, const DateTime& b) { return a.Ticks() <= b.Ticks(); });
   c.Meta("__tostring", [](const DateTime& d) { return d.Format_yyyyMMddHHmmss(); });
 }
+
+}  // namespace core

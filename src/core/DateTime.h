@@ -7,6 +7,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace core {
+
 class DateTime {
   SCRIPT_VALUE(DateTime)
 
@@ -45,3 +47,5 @@ class DateTime {
  private:
   int64_t ticks_ = 0;
 };
+
+}  // namespace core

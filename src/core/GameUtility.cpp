@@ -18,7 +18,11 @@
 #include "engine/storage/ConfinedPath.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace fs = std::filesystem;
+
+namespace core {
 
 namespace {
 
@@ -465,3 +469,5 @@ void GameUtility::Bind(engine::reflect::ClassBuilder<GameUtility>& c) {
   c.Static("NormalizePath", &GameUtility::NormalizePath).Params({"path"}).Doc("every \\ becomes /");
   c.Static("GetFileExtension", &GameUtility::GetFileExtension).Params({"path"}).Doc("with its dot, in lower case");
 }
+
+}  // namespace core

@@ -21,6 +21,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace core {
+
 class GameUtility {
   SCRIPT_CLASS(GameUtility)
 
@@ -50,3 +52,5 @@ class GameUtility {
   // The extension with its dot, in lower case ("a/B.TXT" gives ".txt"); empty when none.
   static std::string GetFileExtension(std::string_view path);
 };
+
+}  // namespace core

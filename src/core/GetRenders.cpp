@@ -7,6 +7,10 @@
 #include "engine/scene/GameObject.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
+namespace core {
+
 GetRenders::GetRenders() { HOTFIX_CTOR(); }
 
 void GetRenders::Awake() {
@@ -25,3 +29,5 @@ void GetRenders::Bind(engine::reflect::ClassBuilder<GetRenders>& c) {
       "and moves their own material instances to the render queue 8000.");
   c.Constant("RenderQueue", kRenderQueue);
 }
+
+}  // namespace core

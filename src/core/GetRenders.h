@@ -7,6 +7,8 @@
 
 #include "engine/scene/Component.h"
 
+namespace core {
+
 class GetRenders : public engine::Component {
   SCRIPT_CLASS(GetRenders)
 
@@ -16,3 +18,5 @@ class GetRenders : public engine::Component {
   static constexpr int kRenderQueue = 8000;
   void Awake() override;
 };
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace core {
+
 bool MathUtil::getCrossPoint(float p1_x, float p1_y, float p2_x, float p2_y, float p3_x, float p3_y, float p4_x, float p4_y,
                              engine::Vector2& result) {
   HOTFIX_STATIC(getCrossPoint, p1_x, p1_y, p2_x, p2_y, p3_x, p3_y, p4_x, p4_y, result);
@@ -30,3 +32,5 @@ void MathUtil::Bind(engine::reflect::ClassBuilder<MathUtil>& c) {
       .Params({"p1_x", "p1_y", "p2_x", "p2_y", "p3_x", "p3_y", "p4_x", "p4_y"})
       .Doc("`local ok, point = MathUtil.getCrossPoint(...)`: whether the segments p1-p2 and p3-p4 meet, and where; (0, 0) when not");
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/Script.h"
 
+namespace core {
+
 class MathUtil {
   SCRIPT_CLASS(MathUtil)
 
@@ -13,3 +15,5 @@ class MathUtil {
   static bool getCrossPoint(float p1_x, float p1_y, float p2_x, float p2_y, float p3_x, float p3_y, float p4_x, float p4_y,
                             engine::Vector2& result);
 };
+
+}  // namespace core

@@ -11,6 +11,10 @@
 #include "engine/storage/BuiltinResources.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
+namespace core {
+
 namespace {
 
 // Makes the object tree of the template file `file` (the JSON form of engine/assets/
@@ -46,7 +50,7 @@ engine::GameObject* SceneObjectTool::Instantiate(std::string_view url) {
 
 engine::GameObject* SceneObjectTool::Find(engine::Ref<engine::GameObject> parent, std::string_view url) {
   HOTFIX_STATIC(Find, parent, url);
-  if (EngineObjectExtention::IsNull(parent)) return nullptr;
+  if (engine::EngineObjectExtention::IsNull(parent)) return nullptr;
   engine::Transform* node = &parent->GetTransform();
   size_t start = 0;
   while (true) {
@@ -68,3 +72,5 @@ void SceneObjectTool::Bind(engine::reflect::ClassBuilder<SceneObjectTool>& c) {
       .Params({"parent", "url"})
       .Doc("walks from `parent` one direct child per \"/\"-separated name; nil for an absent parent or a missing step");
 }
+
+}  // namespace core

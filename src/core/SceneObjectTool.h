@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
 
+namespace core {
+
 class SceneObjectTool {
   SCRIPT_CLASS(SceneObjectTool)
 
@@ -18,3 +20,5 @@ class SceneObjectTool {
   // or destroyed parent or a missing step.
   static engine::GameObject* Find(engine::Ref<engine::GameObject> parent, std::string_view url);
 };
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/EngineObjectExtention.h"
 
+namespace core {
+
 void RegisterCoreScriptClasses() {
   using engine::reflect::Register;
   Register<GameUtility>();
@@ -22,6 +24,8 @@ void RegisterCoreScriptClasses() {
   Register<BezierMaker>();
   Register<SceneObjectTool>();
   Register<AudioMixerScript>();
-  Register<EngineObjectExtention>();
+  Register<engine::EngineObjectExtention>();
   Register<GetRenders>();
 }
+
+}  // namespace core

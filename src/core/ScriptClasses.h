@@ -4,4 +4,8 @@
 // AudioMixerScript, EngineObjectExtention and GetRenders. Call before creating a Lua
 // machine; idempotent. The generic singleton bases are not script classes.
 
+namespace core {
+
 void RegisterCoreScriptClasses();
+
+}  // namespace core

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace core {
+
 template <class T>
 class Singleton {
  public:
@@ -31,3 +33,5 @@ class Singleton {
  protected:
   static inline std::shared_ptr<T> m_instance;
 };
+
+}  // namespace core

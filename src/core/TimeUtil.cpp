@@ -9,6 +9,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace core {
+
 int32_t TimeUtil::RoundToInt32(double seconds) {
   HOTFIX_STATIC(RoundToInt32, seconds);
   double whole = std::floor(seconds);
@@ -64,3 +66,5 @@ void TimeUtil::Bind(engine::reflect::ClassBuilder<TimeUtil>& c) {
       .Doc("the Unix time in the fixed zone UTC+8, \"yyyy-MM-dd HH:mm:ss\"");
   c.Static("RoundToInt32", &TimeUtil::RoundToInt32).Params({"seconds"}).Doc("to the nearest, ties to even, clamped to 32 bits");
 }
+
+}  // namespace core

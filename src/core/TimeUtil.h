@@ -9,6 +9,8 @@
 #include "core/DateTime.h"
 #include "engine/reflect/Script.h"
 
+namespace core {
+
 class TimeUtil {
   SCRIPT_CLASS(TimeUtil)
 
@@ -29,3 +31,5 @@ class TimeUtil {
   // Rounds to the nearest whole number, ties to the even one, clamped to 32 bits.
   static int32_t RoundToInt32(double seconds);
 };
+
+}  // namespace core

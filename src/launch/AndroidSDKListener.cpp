@@ -69,7 +69,7 @@ const engine::NamedCalls* AndroidSDKListener::Calls() const {
 
 void AndroidSDKListener::Bind(engine::reflect::ClassBuilder<AndroidSDKListener>& c) {
   c.Namespace("GameChannel").Doc("Receives the Android layer's answers, one string each, for the channel manager.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.Method("InitCallback", &AndroidSDKListener::InitCallback).Params({"msg"});
   c.Method("DownloadGameCallback", &AndroidSDKListener::DownloadGameCallback).Params({"msg"}).Doc("msg: 0 is success");
   c.Method("DownloadGameProgressValueChangeCallback", &AndroidSDKListener::DownloadGameProgressValueChangeCallback)

@@ -12,7 +12,7 @@
 
 namespace GameChannel {
 
-class AndroidSDKListener : public MonoSingleton<AndroidSDKListener> {
+class AndroidSDKListener : public engine::MonoSingleton<AndroidSDKListener> {
   SCRIPT_CLASS(AndroidSDKListener)
 
  public:

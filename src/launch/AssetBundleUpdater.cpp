@@ -44,6 +44,13 @@
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using AssetBundles::ResourceWebRequester;
+using core::CustomDataStructHelper;
+using core::GameUtility;
+using luahost::LuaManager;
+using services::Logger;
+using services::ReporterTool;
+
+namespace launch {
 
 namespace {
 
@@ -713,3 +720,5 @@ void AssetBundleUpdater::Bind(engine::reflect::ClassBuilder<AssetBundleUpdater>&
       .Params({"kbSize"})
       .Doc("\"512K\" below 1024, else megabytes with one decimal (\"1.5M\")");
 }
+
+}  // namespace launch

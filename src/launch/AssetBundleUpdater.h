@@ -61,6 +61,8 @@ class Manifest;
 class ResourceWebRequester;
 }  // namespace AssetBundles
 
+namespace launch {
+
 class AssetBundleUpdater : public engine::Component {
   SCRIPT_CLASS(AssetBundleUpdater)
 
@@ -179,3 +181,5 @@ class AssetBundleUpdater : public engine::Component {
   std::shared_ptr<std::atomic<uint32_t>> writesEnded_ = std::make_shared<std::atomic<uint32_t>>(0);
   uint32_t writesTaken_ = 0;
 };
+
+}  // namespace launch

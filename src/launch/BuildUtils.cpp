@@ -13,6 +13,11 @@
 #include "services/Logger.h"
 #include "services/StackTraceText.h"
 
+using services::GetStackTrace;
+using services::Logger;
+
+namespace launch {
+
 namespace {
 
 std::vector<std::string_view> Split(std::string_view s) {
@@ -80,3 +85,5 @@ void BuildUtils::Bind(engine::reflect::ClassBuilder<BuildUtils>& c) {
       .Params({"sourceVersion", "targetVersion"})
       .Doc("true when targetVersion is newer, comparing major.minor.patch");
 }
+
+}  // namespace launch

@@ -6,6 +6,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace launch {
+
 class BuildUtils {
   SCRIPT_CLASS(BuildUtils)
 
@@ -27,3 +29,5 @@ class BuildUtils {
   // either, so no cached data is deleted because of it.
   static bool CheckIsNewVersion(std::string_view sourceVersion, std::string_view targetVersion);
 };
+
+}  // namespace launch

@@ -8,6 +8,9 @@
 #include "services/Logger.h"
 #include "services/ScriptCallbacks.h"
 
+using services::InvokeLogged;
+using services::Logger;
+
 namespace GameChannel {
 
 ChannelManager::ChannelManager() { HOTFIX_CTOR(); }

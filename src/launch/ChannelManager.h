@@ -16,7 +16,7 @@
 
 namespace GameChannel {
 
-class ChannelManager : public Singleton<ChannelManager> {
+class ChannelManager : public core::Singleton<ChannelManager> {
   SCRIPT_CLASS(ChannelManager)
 
  public:
@@ -35,7 +35,7 @@ class ChannelManager : public Singleton<ChannelManager> {
   std::function<void()> onActionFailed;
   std::function<void(int)> onActionProgressValueChange;
 
-  using Singleton<ChannelManager>::Init;  // the singleton's creation hook stays reachable
+  using core::Singleton<ChannelManager>::Init;  // the singleton's creation hook stays reachable
   // Picks the channel named `channelName` and starts the listener of the Android side.
   void Init(const std::string& channelName);
   // A new channel for a known channel name; nothing (logged) for an unknown one.

@@ -2,6 +2,8 @@
 
 #include "engine/reflect/ClassBuilder.h"
 
+namespace launch {
+
 void Config::Bind(engine::reflect::ClassBuilder<Config>& c) {
   c.Doc("The launcher's global switches.");
   c.StaticField("Debug", &Debug).Doc("the platform services' debug-log switch");
@@ -11,3 +13,5 @@ void Config::Bind(engine::reflect::ClassBuilder<Config>& c) {
       .Doc("true in a development run (`ironvale run --dev`): newer scripts on the resource server are loaded and "
            "`GameMain.Start()` runs again on them, in the same process");
 }
+
+}  // namespace launch

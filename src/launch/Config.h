@@ -7,6 +7,8 @@
 #include "engine/reflect/Script.h"
 #include "services/ServiceSettings.h"
 
+namespace launch {
+
 class Config {
   SCRIPT_CLASS(Config)
 
@@ -21,3 +23,5 @@ class Config {
   // starts the game again on them.
   static inline bool DevReload = false;
 };
+
+}  // namespace launch

@@ -15,6 +15,9 @@
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::ResourceWebRequester;
+using services::Logger;
+
+namespace launch {
 
 namespace {
 
@@ -97,3 +100,5 @@ engine::Sequence DevReload::Check() {
     reloading_ = false;
   }
 }
+
+}  // namespace launch

@@ -23,9 +23,12 @@
 namespace engine {
 class Settings;
 }
+
+namespace launch {
+
 class AssetBundleUpdater;
 
-class DevReload final : public MonoSingleton<DevReload> {
+class DevReload final : public engine::MonoSingleton<DevReload> {
  public:
   // "dev_reload.poll_seconds", 2 when absent; throws engine::SettingsError naming the key
   // when it is not a positive number.
@@ -51,3 +54,5 @@ class DevReload final : public MonoSingleton<DevReload> {
   std::string declinedVersion_;  // a server version not to ask for again
   engine::Ref<AssetBundleUpdater> updater_;
 };
+
+}  // namespace launch

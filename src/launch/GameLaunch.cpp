@@ -27,6 +27,16 @@
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
+using core::GameUtility;
+using luahost::LuaManager;
+using render::Adapt;
+using services::EventAnalyticsSDK;
+using services::Logger;
+using services::LoggerHelper;
+using services::ReporterTool;
+using services::SDK;
+
+namespace launch {
 
 namespace {
 
@@ -182,3 +192,5 @@ void GameLaunch::Bind(engine::reflect::ClassBuilder<GameLaunch>& c) {
   c.Constant("launchPrefabPath", launchPrefabPath);
   c.Constant("noticeTipPrefabPath", noticeTipPrefabPath);
 }
+
+}  // namespace launch

@@ -15,6 +15,8 @@
 #include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
 
+namespace launch {
+
 class AssetBundleUpdater;
 
 class GameLaunch : public engine::Component {
@@ -51,3 +53,5 @@ class GameLaunch : public engine::Component {
   engine::Ref<AssetBundleUpdater> updater;
   bool ended_ = false;
 };
+
+}  // namespace launch

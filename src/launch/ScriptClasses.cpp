@@ -16,6 +16,8 @@
 #include "launch/UINoticeTip.h"
 #include "launch/URLSetting.h"
 
+namespace launch {
+
 void RegisterLaunchScriptClasses() {
   using engine::reflect::Register;
   // Java bridge values cross as Engine.AndroidJavaObject, an engine class.
@@ -40,3 +42,5 @@ void RegisterLaunchScriptClasses() {
   Register<GameLaunch>();
   Register<AssetBundleUpdater>();
 }
+
+}  // namespace launch

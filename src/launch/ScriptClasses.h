@@ -3,4 +3,8 @@
 // BaseChannel, TestChannel, AndroidSDKHelper, AndroidSDKListener), UINoticeTip, Config,
 // URLSetting and BuildUtils. Call before creating a Lua machine; idempotent.
 
+namespace launch {
+
 void RegisterLaunchScriptClasses();
+
+}  // namespace launch

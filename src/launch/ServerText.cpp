@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace launch {
+
 std::string TrimmedText(std::string_view s) {
   const char* ws = " \t\r\n\v\f";
   size_t b = s.find_first_not_of(ws);
@@ -14,3 +16,5 @@ std::string ServerText(std::string_view s) {
   std::erase(out, '\r');
   return out;
 }
+
+}  // namespace launch

@@ -6,5 +6,9 @@
 #include <string>
 #include <string_view>
 
+namespace launch {
+
 std::string TrimmedText(std::string_view s);
 std::string ServerText(std::string_view s);
+
+}  // namespace launch

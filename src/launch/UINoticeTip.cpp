@@ -8,6 +8,11 @@
 #include "services/Logger.h"
 #include "services/ScriptCallbacks.h"
 
+using services::InvokeLogged;
+using services::Logger;
+
+namespace launch {
+
 namespace {
 struct NoticeStatics {
   int lastClickIndex = 0;
@@ -155,7 +160,7 @@ void UINoticeTip::Dispose() {
   HOTFIX(Dispose);
   if (viewObject_) engine::Object::Destroy(viewObject_.Get());
   viewObject_.Reset();
-  MonoSingleton<UINoticeTip>::Dispose();
+  engine::MonoSingleton<UINoticeTip>::Dispose();
 }
 
 void UINoticeTip::ResetView(bool isShow) {
@@ -190,7 +195,7 @@ void UINoticeTip::Response::Bind(engine::reflect::ClassBuilder<Response>& c) {
 
 void UINoticeTip::Bind(engine::reflect::ClassBuilder<UINoticeTip>& c) {
   c.Doc("The launcher's modal message box: a title, a message and one, two or three buttons.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.Nested<Response>();
   c.StaticProperty("LastClickIndex", &LastClickIndex).Doc("the last pressed button; -1 while a box is open and unanswered");
   c.Property("IsShowing", &UINoticeTip::IsShowing);
@@ -205,3 +210,5 @@ void UINoticeTip::Bind(engine::reflect::ClassBuilder<UINoticeTip>& c) {
   c.Property("isDone", &UINoticeTip::isDone);
   c.Property("progress", &UINoticeTip::progress);
 }
+
+}  // namespace launch

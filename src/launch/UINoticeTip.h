@@ -17,7 +17,9 @@
 #include "engine/scene/MonoSingleton.h"
 #include "engine/ui/Widgets.h"
 
-class UINoticeTip : public MonoSingleton<UINoticeTip> {
+namespace launch {
+
+class UINoticeTip : public engine::MonoSingleton<UINoticeTip> {
   SCRIPT_CLASS(UINoticeTip)
 
  public:
@@ -74,3 +76,5 @@ class UINoticeTip : public MonoSingleton<UINoticeTip> {
   engine::Ref<engine::GameObject> buttonOneGo, buttonTwoGo, buttonThreeGo;
   engine::Ref<engine::Button> buttonOne, buttonTwo, buttonThree;
 };
+
+}  // namespace launch

@@ -5,6 +5,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace launch {
+
 std::string URLSetting::START_UP_URL() {
   HOTFIX_STATIC(START_UP_URL);
   engine::Engine* e = engine::Engine::TryCurrent();
@@ -29,3 +31,5 @@ void URLSetting::Bind(engine::reflect::ClassBuilder<URLSetting>& c) {
   c.StaticField("SERVER_LIST_URL", &SERVER_LIST_URL);
   c.StaticField("NOTICE_URL", &NOTICE_URL);
 }
+
+}  // namespace launch

@@ -15,6 +15,8 @@
 #include "resources/ResourceSettings.h"
 #include "services/ServiceSettings.h"
 
+namespace launch {
+
 class URLSetting {
   SCRIPT_CLASS(URLSetting)
 
@@ -32,3 +34,5 @@ class URLSetting {
   static inline std::string SERVER_LIST_URL;
   static inline std::string NOTICE_URL;
 };
+
+}  // namespace launch

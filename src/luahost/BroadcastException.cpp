@@ -3,6 +3,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace luahost {
+
 BroadcastException::BroadcastException(const std::string& msg) : std::runtime_error(msg) { HOTFIX_CTOR(msg); }
 
 std::string BroadcastException::Message() const {
@@ -15,3 +17,5 @@ void BroadcastException::Bind(engine::reflect::ClassBuilder<BroadcastException>&
   c.Constructor<std::string>().Params({"msg"});
   c.Property("Message", &BroadcastException::Message);
 }
+
+}  // namespace luahost

@@ -8,6 +8,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace luahost {
+
 class BroadcastException : public std::runtime_error {
   SCRIPT_CLASS(BroadcastException)
 
@@ -15,3 +17,5 @@ class BroadcastException : public std::runtime_error {
   explicit BroadcastException(const std::string& msg);
   std::string Message() const;
 };
+
+}  // namespace luahost

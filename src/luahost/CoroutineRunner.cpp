@@ -7,6 +7,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "luahost/ScriptFailure.h"
 
+namespace luahost {
+
 namespace {
 
 // obj.IsDone (or obj.isDone): called when it is a function; nil when neither exists.
@@ -162,3 +164,5 @@ void CoroutineRunner::Bind(engine::reflect::ClassBuilder<CoroutineRunner>& c) {
   c.Base<engine::Component>().Doc("Waits on a waitable or a Lua coroutine, then calls back.");
   c.Method("YieldAndCallback", &CoroutineRunner::YieldAndCallback).Params({"toYield", "callback"});
 }
+
+}  // namespace luahost

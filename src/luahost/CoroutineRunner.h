@@ -17,6 +17,8 @@
 #include "engine/scene/Component.h"
 #include "luahost/LuaValue.h"
 
+namespace luahost {
+
 class CoroutineRunner final : public engine::Component {
   SCRIPT_CLASS(CoroutineRunner)
 
@@ -36,3 +38,5 @@ class CoroutineRunner final : public engine::Component {
   static engine::Sequence Wait(LuaValue toYield, bool* failed);
   static engine::Sequence Steps(LuaValue coroutine, bool* failed);
 };
+
+}  // namespace luahost

@@ -4,6 +4,8 @@
 
 #include "engine/reflect/ClassBuilder.h"
 
+namespace luahost {
+
 namespace {
 
 lua_State* MainThreadOf(lua_State* L) {
@@ -136,3 +138,5 @@ void Delegate::Bind(engine::reflect::ClassBuilder<Delegate>& c) {
   c.Meta("__call", [](const Delegate& self, lua_State* L) { self.DynamicInvoke(L, 2, lua_gettop(L) - 1); });
   c.Meta("__tostring", [](const Delegate& self) { return self.ToString(); });
 }
+
+}  // namespace luahost

@@ -31,6 +31,8 @@
 #include "engine/reflect/Script.h"
 #include "luahost/GenericTypes.h"
 
+namespace luahost {
+
 // The bus's callable types: `Callback<>` takes nothing, `Callback<T>`, `Callback<T, U>`
 // and `Callback<T, U, V>` take one to three arguments; none returns a value.
 template <class... T>
@@ -212,3 +214,5 @@ void Delegate::Invoke(const T& arg1, const U& arg2, const V& arg3) const {
   HOTFIX(Invoke, arg1, arg2, arg3);
   InvokeTyped<T, U, V>(arg1, arg2, arg3);
 }
+
+}  // namespace luahost

@@ -3,6 +3,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace luahost {
+
 ListenerException::ListenerException(const std::string& msg) : std::runtime_error(msg) { HOTFIX_CTOR(msg); }
 
 std::string ListenerException::Message() const {
@@ -15,3 +17,5 @@ void ListenerException::Bind(engine::reflect::ClassBuilder<ListenerException>& c
   c.Constructor<std::string>().Params({"msg"});
   c.Property("Message", &ListenerException::Message);
 }
+
+}  // namespace luahost

@@ -8,6 +8,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace luahost {
+
 class ListenerException : public std::runtime_error {
   SCRIPT_CLASS(ListenerException)
 
@@ -15,3 +17,5 @@ class ListenerException : public std::runtime_error {
   explicit ListenerException(const std::string& msg);
   std::string Message() const;
 };
+
+}  // namespace luahost

@@ -13,6 +13,8 @@ using engine::reflect::TypeDesc;
 using engine::reflect::TypeInfo;
 using luahost::GenericKind;
 
+namespace luahost {
+
 namespace {
 
 const TypeInfo& Required(const TypeInfo* type, const char* what) {
@@ -256,3 +258,5 @@ void LuaHelper::Bind(engine::reflect::ClassBuilder<LuaHelper>& c) {
                &LuaHelper::CreateCallbackDelegate))
       .Params({"target", "methodName", "paramTypes"});
 }
+
+}  // namespace luahost

@@ -25,6 +25,8 @@
 #include "luahost/LuaValue.h"
 #include "luahost/TypedContainer.h"
 
+namespace luahost {
+
 class LuaHelper {
   SCRIPT_CLASS(LuaHelper)
 
@@ -65,3 +67,5 @@ class LuaHelper {
   static std::shared_ptr<Delegate> BindMethod(lua_State* L, int targetIndex, const engine::reflect::TypeInfo* owner,
                                               const std::string& methodName, const TypeList& paramTypes, bool callback);
 };
+
+}  // namespace luahost

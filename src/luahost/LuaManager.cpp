@@ -22,6 +22,10 @@
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
+namespace luahost {
+
 namespace {
 
 // A module name inside a chunk's single-quoted string.
@@ -320,3 +324,5 @@ void LuaManager::Bind(engine::reflect::ClassBuilder<LuaManager>& c) {
       .Params({"filepath"})
       .Doc("the module's bytes (or nil) and the chunk name it runs under");
 }
+
+}  // namespace luahost

@@ -25,7 +25,9 @@
 #include "engine/scene/MonoSingleton.h"
 #include "luahost/LuaUpdater.h"
 
-class LuaManager final : public MonoSingleton<LuaManager> {
+namespace luahost {
+
+class LuaManager final : public engine::MonoSingleton<LuaManager> {
   SCRIPT_CLASS(LuaManager)
 
  public:
@@ -86,3 +88,5 @@ class LuaManager final : public MonoSingleton<LuaManager> {
   std::string assetBundleName_;
   engine::ListenerId sceneLoaded_ = 0;
 };
+
+}  // namespace luahost

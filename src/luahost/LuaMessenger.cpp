@@ -10,6 +10,10 @@
 #include "luahost/ValueCast.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
+namespace luahost {
+
 engine::OrderedMap<std::string, const engine::reflect::TypeInfo*> LuaMessenger::MessageNameTypeMap;
 
 namespace {
@@ -183,3 +187,5 @@ void LuaMessenger::Bind(engine::reflect::ClassBuilder<LuaMessenger>& c) {
       .Params({"eventType", "first", "second", "third"});
   c.Static("CastType", &LuaMessenger::CastType).Params({"type", "valueObj"});
 }
+
+}  // namespace luahost

@@ -22,6 +22,8 @@
 #include "luahost/Delegate.h"
 #include "luahost/LuaValue.h"
 
+namespace luahost {
+
 class LuaMessenger {
   SCRIPT_CLASS(LuaMessenger)
 
@@ -56,3 +58,5 @@ class LuaMessenger {
   static bool TryCastType(const engine::reflect::TypeInfo* type, const engine::reflect::Value& valueObj,
                           engine::reflect::Value& result);
 };
+
+}  // namespace luahost

@@ -7,6 +7,10 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
+namespace luahost {
+
 namespace {
 
 void LogFailure(const char* prefix, const engine::lua::CallError& e) {
@@ -70,3 +74,5 @@ void LuaUpdater::Bind(engine::reflect::ClassBuilder<LuaUpdater>& c) {
       .Doc("reads the globals of the calling machine again");
   c.Method("OnDispose", &LuaUpdater::OnDispose);
 }
+
+}  // namespace luahost

@@ -9,6 +9,8 @@
 #include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
 
+namespace luahost {
+
 class LuaUpdater final : public engine::Component {
   SCRIPT_CLASS(LuaUpdater)
 
@@ -32,3 +34,5 @@ class LuaUpdater final : public engine::Component {
   engine::lua::Callable<void()> luaLateUpdate;
   engine::lua::Callable<void(float)> luaFixedUpdate;
 };
+
+}  // namespace luahost

@@ -1,5 +1,7 @@
 #include "luahost/LuaValue.h"
 
+namespace luahost {
+
 namespace {
 
 int Holder(lua_State* L) {
@@ -41,3 +43,5 @@ int LuaValue::Type() const {
   lua_pop(L, 1);
   return t;
 }
+
+}  // namespace luahost

@@ -10,6 +10,8 @@
 #include "engine/lua/Function.h"
 #include "engine/lua/Stack.h"
 
+namespace luahost {
+
 class LuaValue {
  public:
   LuaValue() = default;
@@ -29,11 +31,13 @@ class LuaValue {
   engine::lua::Function holder_;  // a closure whose first upvalue is the value
 };
 
+}  // namespace luahost
+
 template <>
-struct engine::lua::Stack<LuaValue> {
-  static void Push(lua_State* L, const LuaValue& v) { v.Push(L); }
-  static bool Get(lua_State* L, int idx, LuaValue& out, Failure&) {
-    out = LuaValue::FromStack(L, idx);
+struct engine::lua::Stack<luahost::LuaValue> {
+  static void Push(lua_State* L, const luahost::LuaValue& v) { v.Push(L); }
+  static bool Get(lua_State* L, int idx, luahost::LuaValue& out, Failure&) {
+    out = luahost::LuaValue::FromStack(L, idx);
     return true;
   }
   static int Score(lua_State*, int) { return 1; }

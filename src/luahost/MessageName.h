@@ -5,9 +5,13 @@
 
 #include "engine/reflect/Script.h"
 
+namespace luahost {
+
 class MessageName {
   SCRIPT_CLASS(MessageName)
 
  public:
   static constexpr std::string_view MN_TEST_MSG = "TestMsg";
 };
+
+}  // namespace luahost

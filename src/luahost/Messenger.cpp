@@ -10,6 +10,8 @@
 #include "engine/scene/GameObject.h"
 #include "luahost/MessengerHelper.h"
 
+namespace luahost {
+
 engine::OrderedMap<std::string, std::shared_ptr<Delegate>> Messenger::eventTable;
 std::vector<std::string> Messenger::permanentMessages;
 engine::Ref<MessengerHelper> Messenger::messengerHelper;
@@ -169,3 +171,5 @@ void Messenger::Bind(engine::reflect::ClassBuilder<Messenger>& c) {
       .Params({"eventType"})
       .Doc("to listeners without parameters; LuaMessenger.Broadcast carries arguments");
 }
+
+}  // namespace luahost

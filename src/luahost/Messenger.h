@@ -26,6 +26,8 @@
 #include "luahost/Delegate.h"
 #include "luahost/ListenerException.h"
 
+namespace luahost {
+
 class MessengerHelper;
 
 // What a broadcast can carry: a type of the bus's Callback types (text as std::string).
@@ -110,3 +112,5 @@ void Messenger::Broadcast(const std::string& eventType, const T& arg1, const U& 
   HOTFIX_STATIC(Broadcast, eventType, arg1, arg2, arg3);
   if (std::shared_ptr<Delegate> d = ListenerFor(eventType, &luahost::CallbackTypeOf<T, U, V>())) d->Invoke<T, U, V>(arg1, arg2, arg3);
 }
+
+}  // namespace luahost

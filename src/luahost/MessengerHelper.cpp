@@ -5,6 +5,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "luahost/Messenger.h"
 
+namespace luahost {
+
 MessengerHelper::MessengerHelper() { HOTFIX_CTOR(); }
 
 void MessengerHelper::Awake() {
@@ -28,3 +30,5 @@ void MessengerHelper::OnSceneLoaded() {
 void MessengerHelper::Bind(engine::reflect::ClassBuilder<MessengerHelper>& c) {
   c.Base<engine::Component>().Doc("The message bus's scene object: forgets non-permanent events after each scene load.");
 }
+
+}  // namespace luahost

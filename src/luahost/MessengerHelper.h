@@ -6,6 +6,8 @@
 #include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
 
+namespace luahost {
+
 class MessengerHelper final : public engine::Component {
   SCRIPT_CLASS(MessengerHelper)
 
@@ -22,3 +24,5 @@ class MessengerHelper final : public engine::Component {
 
   engine::ListenerId sceneLoaded_ = 0;
 };
+
+}  // namespace luahost

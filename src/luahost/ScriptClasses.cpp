@@ -13,6 +13,8 @@
 #include "luahost/Messenger.h"
 #include "luahost/MessengerHelper.h"
 
+namespace luahost {
+
 void RegisterLuahostScriptClasses() {
   using engine::reflect::Register;
   Register<Delegate>();
@@ -27,3 +29,5 @@ void RegisterLuahostScriptClasses() {
   Register<LuaUpdater>();
   Register<CoroutineRunner>();
 }
+
+}  // namespace luahost

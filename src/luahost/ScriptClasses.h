@@ -3,4 +3,8 @@
 // host, its updater and coroutine runner, the message bus with its exceptions, helper
 // and names, LuaMessenger, LuaHelper and the delegates they hand out.
 
+namespace luahost {
+
 void RegisterLuahostScriptClasses();
+
+}  // namespace luahost

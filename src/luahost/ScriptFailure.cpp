@@ -4,6 +4,8 @@
 
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace luahost {
 
 void LogScriptFailure(const engine::lua::CallError& e) {

@@ -13,6 +13,8 @@
 #include "engine/reflect/Value.h"
 #include "luahost/GenericTypes.h"
 
+namespace luahost {
+
 namespace {
 
 using engine::lua::Failure;
@@ -240,14 +242,6 @@ TypedContainer TypedContainer::Dictionary(const TypeInfo& key, const TypeInfo& v
   return out;
 }
 
-void engine::lua::Stack<TypedContainer>::Push(lua_State* L, const TypedContainer& c) {
-  if (!c) {
-    lua_pushnil(L);
-    return;
-  }
-  PushView(L, c.view, c.ops, c.container.get(), c.container, false);
-}
-
 namespace {
 engine::lua::ViewBox* ContainerView(lua_State* L, int idx) {
   for (TypeId type : {TypeIdOf<engine::lua::ListView>(), TypeIdOf<engine::lua::MapView>(),
@@ -258,12 +252,22 @@ engine::lua::ViewBox* ContainerView(lua_State* L, int idx) {
 }
 }  // namespace
 
-bool engine::lua::Stack<TypedContainer>::Get(lua_State* L, int idx, TypedContainer& out, Failure& f) {
+}  // namespace luahost
+
+void engine::lua::Stack<luahost::TypedContainer>::Push(lua_State* L, const luahost::TypedContainer& c) {
+  if (!c) {
+    lua_pushnil(L);
+    return;
+  }
+  PushView(L, c.view, c.ops, c.container.get(), c.container, false);
+}
+
+bool engine::lua::Stack<luahost::TypedContainer>::Get(lua_State* L, int idx, luahost::TypedContainer& out, Failure& f) {
   if (lua_type(L, idx) <= LUA_TNIL) {
     out = {};
     return true;
   }
-  ViewBox* v = ContainerView(L, idx);
+  ViewBox* v = luahost::ContainerView(L, idx);
   if (!v || !v->owned) {
     f.message = Expected(L, idx, "a list or map made by LuaHelper");
     return false;
@@ -272,8 +276,8 @@ bool engine::lua::Stack<TypedContainer>::Get(lua_State* L, int idx, TypedContain
   return true;
 }
 
-int engine::lua::Stack<TypedContainer>::Score(lua_State* L, int idx) {
+int engine::lua::Stack<luahost::TypedContainer>::Score(lua_State* L, int idx) {
   if (lua_type(L, idx) <= LUA_TNIL) return 1;
-  ViewBox* v = ContainerView(L, idx);
+  ViewBox* v = luahost::ContainerView(L, idx);
   return v && v->owned ? 3 : 0;
 }

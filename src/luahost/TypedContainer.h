@@ -19,6 +19,8 @@
 #include "engine/lua/Stack.h"
 #include "engine/reflect/TypeInfo.h"
 
+namespace luahost {
+
 struct TypedContainer {
   std::shared_ptr<void> container;
   const void* ops = nullptr;               // engine::lua::ListOps or MapOps
@@ -33,10 +35,12 @@ struct TypedContainer {
   static TypedContainer Dictionary(const engine::reflect::TypeInfo& key, const engine::reflect::TypeInfo& value);
 };
 
+}  // namespace luahost
+
 template <>
-struct engine::lua::Stack<TypedContainer> {
-  static void Push(lua_State* L, const TypedContainer& c);
-  static bool Get(lua_State* L, int idx, TypedContainer& out, Failure& f);
+struct engine::lua::Stack<luahost::TypedContainer> {
+  static void Push(lua_State* L, const luahost::TypedContainer& c);
+  static bool Get(lua_State* L, int idx, luahost::TypedContainer& out, Failure& f);
   static int Score(lua_State* L, int idx);
   static TypeDesc Describe() { return {TypeDesc::Kind::Any, "Container", nullptr, true}; }
 };

@@ -3,6 +3,8 @@
 #include "engine/core/Threads.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace net {
 
 // The host's log: its error list belongs to the main thread, so the receive and send

@@ -8,15 +8,17 @@
 #include "net/SocketScriptClasses.h"
 #include "net/tcp/TcpScriptClasses.h"
 
+namespace net {
+
 namespace {
 
 // Signed HTTP calls to the game server.
 void RegisterHttpClasses() {
   using engine::reflect::Register;
-  Register<ParamDictionary>();
-  Register<HttpHandle>();
-  Register<HttpSender>();
-  Register<GameHttpTool>();
+  Register<http::ParamDictionary>();
+  Register<http::HttpHandle>();
+  Register<http::HttpSender>();
+  Register<http::GameHttpTool>();
 }
 
 }  // namespace
@@ -25,5 +27,7 @@ void RegisterHttpClasses() {
 void RegisterNetScriptClasses() {
   RegisterHttpClasses();
   RegisterNetSocketScriptClasses();
-  RegisterTcpScriptClasses();
+  tcp::RegisterTcpScriptClasses();
 }
+
+}  // namespace net

@@ -10,6 +10,8 @@
 #include "net/buffers/StreamBufferPool.h"
 #include "net/proto/ProtoScriptClasses.h"
 
+namespace net {
+
 void RegisterNetSocketScriptClasses() {
   using namespace CustomDataStruct;
   engine::reflect::Register<ByteArray>();
@@ -19,5 +21,7 @@ void RegisterNetSocketScriptClasses() {
   engine::reflect::Register<BinaryWriterExtensions>();
   engine::reflect::Register<StreamBuffer>();
   engine::reflect::Register<StreamBufferPool>();
-  RegisterProtoScriptClasses();
+  proto::RegisterProtoScriptClasses();
 }
+
+}  // namespace net

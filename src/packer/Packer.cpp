@@ -22,6 +22,8 @@
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
 
+using launch::BuildUtils;
+
 namespace packer {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace render {
+
 namespace {
 
 struct Values {
@@ -132,3 +134,5 @@ void DeviceUtil::Bind(engine::reflect::ClassBuilder<DeviceUtil>& c) {
   c.Doc("The assumed processor of the platform.");
   c.Static("PlugingetMaxCpuFreq", &DeviceUtil::PlugingetMaxCpuFreq).Doc("the maximum processor frequency in kHz: 1600000");
 }
+
+}  // namespace render

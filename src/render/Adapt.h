@@ -9,6 +9,8 @@
 #include "engine/math/Rect.h"
 #include "engine/reflect/Script.h"
 
+namespace render {
+
 class Adapt {
   SCRIPT_CLASS(Adapt)
 
@@ -40,3 +42,5 @@ class DeviceUtil {
   // The maximum processor frequency in kHz.
   static int32_t PlugingetMaxCpuFreq();
 };
+
+}  // namespace render

@@ -12,6 +12,8 @@
 #include "engine/ui/RawImage.h"
 #include "render/Adapt.h"
 
+namespace render {
+
 namespace {
 // Narrows the camera on `self`'s object; false when there is none.
 bool NarrowCamera(engine::Component& self) {
@@ -90,3 +92,5 @@ void ParticleScaleAdapt::Bind(engine::reflect::ClassBuilder<ParticleScaleAdapt>&
   c.Base<engine::Component>().Doc(
       "On an effect: divides the local scale of every particle system on its object and below by CameraRectWidthRate.");
 }
+
+}  // namespace render

@@ -12,6 +12,8 @@
 
 #include "engine/scene/Component.h"
 
+namespace render {
+
 class CameraAdapt : public engine::Component {
   SCRIPT_CLASS(CameraAdapt)
 
@@ -55,3 +57,5 @@ class ParticleScaleAdapt : public engine::Component {
   std::string_view TypeName() const override { return "ParticleScaleAdapt"; }
   void Awake() override;
 };
+
+}  // namespace render

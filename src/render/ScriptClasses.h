@@ -3,4 +3,8 @@
 // Adapt, DeviceUtil, CameraAdapt, UICameraAdapt, RawImageAdapt and ParticleScaleAdapt.
 // Call before creating a Lua machine; idempotent.
 
+namespace render {
+
 void RegisterRenderScriptClasses();
+
+}  // namespace render

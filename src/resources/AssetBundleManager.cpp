@@ -15,6 +15,9 @@
 #include "resources/ResourceSettings.h"
 #include "services/Logger.h"
 
+using core::GameUtility;
+using services::Logger;
+
 namespace AssetBundles {
 
 std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object) {
@@ -23,7 +26,7 @@ std::shared_ptr<engine::Object> SharedFromManager(engine::Object* object) {
   auto match = [&](const auto& held) {
     if (!found && held.get() == object) found = held;
   };
-  if (!EngineObjectExtention::IsNull(AssetBundleManager::mInstance)) {
+  if (!engine::EngineObjectExtention::IsNull(AssetBundleManager::mInstance)) {
     const AssetBundleManager& manager = *AssetBundleManager::mInstance.Get();
     for (const auto& [name, bundle] : manager.assetBundlesCaching) match(bundle);
     for (const auto& [name, asset] : manager.assetsCaching) match(asset);
@@ -519,7 +522,7 @@ void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>&
       .Doc("Loads bundles and assets with their dependencies, caches them, counts references to bundles and runs every "
            "data request through one queue with at most five in flight. Its operations are waitable: yield them to a "
            "CoroutineRunner or poll isDone.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.Constant("MAX_ASSET_BUNDLE_CREATE_NUM", MAX_ASSET_BUNDLE_CREATE_NUM);
   c.Constant("ManifestBundleName", std::string(ManifestBundleName));
   c.Property("curManifest", &AssetBundleManager::curManifest);

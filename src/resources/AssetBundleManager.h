@@ -47,7 +47,7 @@
 
 namespace AssetBundles {
 
-class AssetBundleManager final : public MonoSingleton<AssetBundleManager> {
+class AssetBundleManager final : public engine::MonoSingleton<AssetBundleManager> {
   SCRIPT_CLASS(AssetBundleManager)
 
  public:

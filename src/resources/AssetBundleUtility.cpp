@@ -10,6 +10,8 @@
 #include "resources/AssetBundleConfig.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace AssetBundles {
 
 namespace {

@@ -8,6 +8,8 @@
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace AssetBundles {
 
 const std::vector<std::string> AssetsPathMapping::emptyList;

@@ -7,6 +7,9 @@
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
+using core::GameUtility;
+using services::Logger;
+
 namespace AssetBundles {
 
 const std::vector<std::string> Manifest::emptyStringArray;

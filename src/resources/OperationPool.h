@@ -25,33 +25,33 @@ class OperationPool {
   };
 
   static T* Get() {
-    if (!pool.empty()) {
-      T* obj = pool.front();
-      pool.pop_front();
+    if (!pool_.empty()) {
+      T* obj = pool_.front();
+      pool_.pop_front();
       obj->inPool_ = false;
       return obj;
     }
     ++sequence;
-    all.push_back(std::make_unique<T>(Key{}, sequence));
-    return all.back().get();
+    all_.push_back(std::make_unique<T>(Key{}, sequence));
+    return all_.back().get();
   }
 
   static void Recycle(T* obj) {
     assert(obj && !obj->inPool_ && "an operation was disposed twice");
     obj->inPool_ = true;
-    pool.push_back(obj);
+    pool_.push_back(obj);
   }
 
   // Objects made so far, and those idle now.
-  static size_t CreatedCount() { return all.size(); }
-  static size_t PooledCount() { return pool.size(); }
+  static size_t CreatedCount() { return all_.size(); }
+  static size_t PooledCount() { return pool_.size(); }
 
   static inline int32_t sequence = 0;
 
   // Every object made so far, idle or handed out.
   template <class F>
   static void ForEach(F&& f) {
-    for (const std::unique_ptr<T>& obj : all) f(*obj);
+    for (const std::unique_ptr<T>& obj : all_) f(*obj);
   }
 
   // True while the object waits in the pool (disposed, not handed out again yet).
@@ -61,8 +61,8 @@ class OperationPool {
   bool inPool_ = false;
 
  private:
-  static inline std::deque<T*> pool;
-  static inline std::vector<std::unique_ptr<T>> all;
+  static inline std::deque<T*> pool_;
+  static inline std::vector<std::unique_ptr<T>> all_;
 };
 
 }  // namespace AssetBundles

@@ -14,6 +14,9 @@
 #include "resources/AssetBundleUtility.h"
 #include "services/Logger.h"
 
+using core::GameUtility;
+using services::Logger;
+
 namespace AssetBundles {
 
 namespace fs = std::filesystem;

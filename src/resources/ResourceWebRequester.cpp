@@ -6,6 +6,8 @@
 #include "resources/OperationBinding.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace AssetBundles {
 
 namespace {

@@ -41,8 +41,6 @@ void ResourcesMapItem::Bind(engine::reflect::ClassBuilder<ResourcesMapItem>& c) 
   c.Field("assetName", &ResourcesMapItem::assetName).Doc("the package path");
 }
 
-}  // namespace AssetBundles
-
 namespace {
 
 // The engine's asset kinds as the resource classes hand them out. Engine objects, held
@@ -80,6 +78,7 @@ void BindAssetKind(engine::reflect::EnumBuilder<engine::AssetKind>& e) {
   e.Value("Any", AssetKind::Any).Value("Text", AssetKind::Text).Value("Template", AssetKind::Template);
   e.Value("Material", AssetKind::Material).Value("AnimatorController", AssetKind::AnimatorController);
   e.Value("Texture", AssetKind::Texture).Value("SpriteAtlas", AssetKind::SpriteAtlas).Value("Manifest", AssetKind::Manifest);
+  e.Value("Mesh", AssetKind::Mesh);
 }
 
 }  // namespace
@@ -107,3 +106,5 @@ void RegisterResourcesScriptClasses() {
   Register<AssetBundleManager>();
   Register<AtlasLoader>();
 }
+
+}  // namespace AssetBundles

@@ -7,4 +7,8 @@
 // (Engine.AssetBundle, Engine.TextAsset, Engine.SpriteAtlas, Engine.AssetKind). Call
 // before creating a Lua machine; idempotent.
 
+namespace AssetBundles {
+
 void RegisterResourcesScriptClasses();
+
+}  // namespace AssetBundles

@@ -6,6 +6,8 @@
 #include "services/ScriptValues.h"
 #include "services/StackTraceText.h"
 
+namespace services {
+
 namespace {
 const char* const kDefaultMessage = "Exception of type 'AndroidJavaThreadCheckException' was thrown.";
 }
@@ -69,3 +71,5 @@ void AndroidJavaThreadCheckException::Bind(engine::reflect::ClassBuilder<Android
   c.Property("Message", &AndroidJavaThreadCheckException::Message);
   c.Method("ToString", &AndroidJavaThreadCheckException::ToString);
 }
+
+}  // namespace services

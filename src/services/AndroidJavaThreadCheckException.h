@@ -9,6 +9,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class AndroidJavaThreadCheckException : public std::runtime_error {
   SCRIPT_CLASS(AndroidJavaThreadCheckException)
 
@@ -30,3 +32,5 @@ class AndroidJavaThreadCheckException : public std::runtime_error {
   std::exception_ptr inner_;
   std::string text_;
 };
+
+}  // namespace services

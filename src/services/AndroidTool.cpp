@@ -10,6 +10,8 @@
 #include "services/ScriptValues.h"
 #include "services/ThreadCheckAndroidJava.h"
 
+namespace services {
+
 namespace {
 // The text of a value that holds text, or nothing.
 std::optional<std::string> TextOf(const std::any& value) {
@@ -55,3 +57,5 @@ void AndroidTool::Bind(engine::reflect::ClassBuilder<AndroidTool>& c) {
       .Params({"parameters"})
       .Doc("a java.util.HashMap of a table of texts (\"yes\" and \"no\" become \"true\" and \"false\"); main thread only");
 }
+
+}  // namespace services

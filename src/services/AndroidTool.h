@@ -9,6 +9,8 @@
 #include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
+namespace services {
+
 class AndroidTool {
   SCRIPT_CLASS(AndroidTool)
 
@@ -23,3 +25,5 @@ class AndroidTool {
   static engine::AndroidJavaObject CreateJavaHashMap(const std::optional<ObjectMap>& metaMap);
   static engine::AndroidJavaObject CreateJavaHashMap(const std::optional<TextMap>& parameters);
 };
+
+}  // namespace services

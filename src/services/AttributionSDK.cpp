@@ -11,6 +11,8 @@
 #include "services/backend/AttributionService.h"
 #include "services/backend/ServiceJournal.h"
 
+namespace services {
+
 services::AttributionService& AttributionSDK::Service() {
   HOTFIX_STATIC(Service);
   return services::ServiceBackend<services::AttributionService>::Get();
@@ -74,7 +76,7 @@ void AttributionSDK::SetCustomerUserId(const std::string& id) {
 
 void AttributionSDK::Bind(engine::reflect::ClassBuilder<AttributionSDK>& c) {
   c.Doc("The install-attribution service; its conversion callbacks are written to the service's log.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.Constant("RevenueKey", RevenueKey);
   c.Method("Initialize", &AttributionSDK::Initialize);
   c.Method("OnConversionDataReceived", &AttributionSDK::OnConversionDataReceived).Params({"payload"});
@@ -85,3 +87,5 @@ void AttributionSDK::Bind(engine::reflect::ClassBuilder<AttributionSDK>& c) {
   c.Static("SetAdditionalData", &SetAdditionalData).Params({"data"});
   c.Static("SetCustomerUserId", &SetCustomerUserId).Params({"id"});
 }
+
+}  // namespace services

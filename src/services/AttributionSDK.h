@@ -11,9 +11,8 @@
 
 namespace services {
 class AttributionService;
-}
 
-class AttributionSDK : public MonoSingleton<AttributionSDK> {
+class AttributionSDK : public engine::MonoSingleton<AttributionSDK> {
   SCRIPT_CLASS(AttributionSDK)
 
  public:
@@ -34,3 +33,5 @@ class AttributionSDK : public MonoSingleton<AttributionSDK> {
   static void SetCustomerUserId(const std::string& id);
   static services::AttributionService& Service();
 };
+
+}  // namespace services

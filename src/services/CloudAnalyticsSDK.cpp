@@ -12,6 +12,8 @@
 #include "services/ServiceBackend.h"
 #include "services/backend/CloudAnalyticsService.h"
 
+namespace services {
+
 namespace {
 using Json = nlohmann::ordered_json;
 using services::CloudAnalyticsService;
@@ -104,3 +106,5 @@ void CloudAnalyticsSDK::Bind(engine::reflect::ClassBuilder<CloudAnalyticsSDK>& c
   c.StaticProperty("IsReady", &IsReady);
   c.StaticProperty("WaitingCount", &WaitingCount);
 }
+
+}  // namespace services

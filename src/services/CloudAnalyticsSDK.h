@@ -13,6 +13,8 @@
 #include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
+namespace services {
+
 class CloudAnalyticsSDK {
   SCRIPT_CLASS(CloudAnalyticsSDK)
 
@@ -29,3 +31,5 @@ class CloudAnalyticsSDK {
   // The number of events waiting for the service.
   static size_t WaitingCount();
 };
+
+}  // namespace services

@@ -6,6 +6,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "services/ScriptValues.h"
 
+namespace services {
+
 namespace {
 std::string Quoted(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -32,3 +34,5 @@ std::string CommonTool::DictionaryToJson(const std::optional<TextMap>& dic) {
 void CommonTool::Bind(engine::reflect::ClassBuilder<CommonTool>& c) {
   c.Static("DictionaryToJson", &DictionaryToJson).Params({"dic"}).Doc("flat JSON text of a table of texts");
 }
+
+}  // namespace services

@@ -7,6 +7,8 @@
 #include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
+namespace services {
+
 class CommonTool {
   SCRIPT_CLASS(CommonTool)
 
@@ -16,3 +18,5 @@ class CommonTool {
   // always valid JSON; everything else goes in unchanged.
   static std::string DictionaryToJson(const std::optional<TextMap>& dic);
 };
+
+}  // namespace services

@@ -13,6 +13,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "services/ServiceSettings.h"
 
+namespace services {
+
 std::string CrashReportSDK::appId;
 
 bool CrashReportSDK::IsValidAppId(const std::string& id) {
@@ -79,3 +81,5 @@ void CrashReportSDK::Bind(engine::reflect::ClassBuilder<CrashReportSDK>& c) {
   c.Static("ExtraDataHandler", &ExtraDataHandler);
   c.Static("IsValidAppId", &IsValidAppId).Params({"id"});
 }
+
+}  // namespace services

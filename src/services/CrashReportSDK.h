@@ -8,6 +8,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class CrashReportSDK {
   SCRIPT_CLASS(CrashReportSDK)
 
@@ -25,3 +27,5 @@ class CrashReportSDK {
 
   static bool IsValidAppId(const std::string& id);
 };
+
+}  // namespace services

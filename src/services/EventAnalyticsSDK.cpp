@@ -16,6 +16,8 @@
 #include "services/backend/EventAnalyticsService.h"
 #include "services/backend/ServiceJournal.h"
 
+namespace services {
+
 namespace {
 using Json = nlohmann::ordered_json;
 
@@ -222,3 +224,5 @@ void EventAnalyticsSDK::Bind(engine::reflect::ClassBuilder<EventAnalyticsSDK>& c
   c.Static("UserSetOnce", &UserSetOnce).Params({"name", "value"});
   c.Static("IsTimedEventRunning", &IsTimedEventRunning).Params({"eventName"});
 }
+
+}  // namespace services

@@ -13,6 +13,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class EventAnalyticsSDK {
   SCRIPT_CLASS(EventAnalyticsSDK)
 
@@ -48,3 +50,5 @@ class EventAnalyticsSDK {
   // The timed events started and not yet ended.
   static bool IsTimedEventRunning(const std::string& eventName);
 };
+
+}  // namespace services

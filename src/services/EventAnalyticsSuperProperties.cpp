@@ -2,6 +2,8 @@
 
 #include "engine/reflect/ClassBuilder.h"
 
+namespace services {
+
 void EventAnalyticsSuperProperties::Bind(engine::reflect::ClassBuilder<EventAnalyticsSuperProperties>& c) {
   c.Doc("The keys of the event-analytics super properties.");
   c.Constant("atk", atk);
@@ -15,3 +17,5 @@ void EventAnalyticsSuperProperties::Bind(engine::reflect::ClassBuilder<EventAnal
   c.Constant("metal_chest_key", metal_chest_key);
   c.Constant("obsidian_chest_key", obsidian_chest_key);
 }
+
+}  // namespace services

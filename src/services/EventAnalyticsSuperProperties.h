@@ -3,6 +3,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class EventAnalyticsSuperProperties {
   SCRIPT_CLASS(EventAnalyticsSuperProperties)
 
@@ -18,3 +20,5 @@ class EventAnalyticsSuperProperties {
   static constexpr const char* metal_chest_key = "metal_chest_key";
   static constexpr const char* obsidian_chest_key = "obsidian_chest_key";
 };
+
+}  // namespace services

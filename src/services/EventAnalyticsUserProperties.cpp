@@ -2,6 +2,8 @@
 
 #include "engine/reflect/ClassBuilder.h"
 
+namespace services {
+
 void EventAnalyticsUserProperties::Bind(engine::reflect::ClassBuilder<EventAnalyticsUserProperties>& c) {
   c.Doc("The keys of the event-analytics user properties.");
   c.Constant("login_binding", login_binding);
@@ -45,3 +47,5 @@ void EventAnalyticsUserProperties::Bind(engine::reflect::ClassBuilder<EventAnaly
   c.StaticField("first_pay_time", &first_pay_time);
   c.StaticField("login_binding_time", &login_binding_time);
 }
+
+}  // namespace services

@@ -6,6 +6,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class EventAnalyticsUserProperties {
   SCRIPT_CLASS(EventAnalyticsUserProperties)
 
@@ -52,3 +54,5 @@ class EventAnalyticsUserProperties {
   static inline std::string first_pay_time = "first_pay_time";
   static inline std::string login_binding_time = "login_binding_time";
 };
+
+}  // namespace services

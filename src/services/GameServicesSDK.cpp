@@ -8,6 +8,8 @@
 #include "services/ServiceSettings.h"
 #include "services/backend/GameServicesClient.h"
 
+namespace services {
+
 namespace {
 struct GameServicesStatics {
   engine::Event<> onLoginOver, onAlreadyAuthenticate;
@@ -86,3 +88,5 @@ void GameServicesSDK::Bind(engine::reflect::ClassBuilder<GameServicesSDK>& c) {
   c.Static("GetIsLoginOver", &GetIsLoginOver);
   c.Static("GetUserID", &GetUserID).Doc("nil until signed in");
 }
+
+}  // namespace services

@@ -8,6 +8,8 @@
 #include "engine/core/Event.h"
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class GameServicesSDK {
   SCRIPT_CLASS(GameServicesSDK)
 
@@ -27,3 +29,5 @@ class GameServicesSDK {
   // Absent until signed in.
   static std::optional<std::string> GetUserID();
 };
+
+}  // namespace services

@@ -18,6 +18,8 @@
 #include "services/ServiceSettings.h"
 #include "services/StackTraceText.h"
 
+namespace services {
+
 namespace {
 const std::string kDefaultSceneName = "Launch";
 const std::string kDefaultBuildLabel = "ironvale-" + std::string(engine::Engine::Version());
@@ -36,7 +38,7 @@ std::deque<std::string> Logger::m_errorList;
 std::string Logger::sb;
 bool Logger::m_canTakeError = true;
 bool Logger::m_isInit = false;
-bool Logger::m_engineEchoed = false;
+bool Logger::engineEchoed_ = false;
 int32_t Logger::counter = 0;
 std::unique_ptr<engine::WebRequest> Logger::m_webClient;
 
@@ -138,7 +140,7 @@ void Logger::ReportError(std::string message) {
   }
   // The console gets the message as one plain line; the context and the device ids are
   // for the report line, which goes to the crash reporter and the upload.
-  if (!m_engineEchoed) engine::Log::WriteConsole(engine::LogType::Error, message);
+  if (!engineEchoed_) engine::Log::WriteConsole(engine::LogType::Error, message);
   std::string device = engine::SystemInfo::DeviceModel();
   device += '/';
   device += engine::SystemInfo::DeviceUniqueIdentifier();
@@ -308,3 +310,5 @@ void Logger::Bind(engine::reflect::ClassBuilder<Logger>& c) {
   c.Static("CheckReportError", &CheckReportError);
   c.StaticProperty("useMemory", &useMemory);
 }
+
+}  // namespace services

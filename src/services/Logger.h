@@ -31,6 +31,8 @@ namespace engine {
 class WebRequest;
 }
 
+namespace services {
+
 // Values for a message template, built at run time (for callers that do not know their
 // arguments at compile time, such as the scripts).
 using LogValues = std::vector<engine::reflect::Value>;
@@ -40,12 +42,17 @@ using LogValues = std::vector<engine::reflect::Value>;
 struct LogText {
   std::string text;
 };
+
+}  // namespace services
+
 template <>
-struct fmt::formatter<LogText> : fmt::formatter<std::string_view> {
-  auto format(const LogText& t, fmt::format_context& ctx) const {
+struct fmt::formatter<services::LogText> : fmt::formatter<std::string_view> {
+  auto format(const services::LogText& t, fmt::format_context& ctx) const {
     return fmt::formatter<std::string_view>::format(t.text, ctx);
   }
 };
+
+namespace services {
 
 namespace logdetail {
 // "{0}"-style formatting; a template that does not fit its values is shown with the reason.
@@ -158,7 +165,7 @@ class Logger {
   friend class LoggerHelper;
   // Set while LoggerHelper reports an engine message on the main thread: the engine's
   // console has shown it already, so its report line is not echoed again.
-  static bool m_engineEchoed;
+  static bool engineEchoed_;
 
   static engine::hotfix::Slot& kLogSlot;
   static engine::hotfix::Slot& kLogToMainThreadSlot;
@@ -181,3 +188,5 @@ class Logger {
   // The upload in flight, or the last one.
   static std::unique_ptr<engine::WebRequest> m_webClient;
 };
+
+}  // namespace services

@@ -9,6 +9,8 @@
 #include "services/Logger.h"
 #include "services/ServiceSettings.h"
 
+namespace services {
+
 namespace {
 constexpr size_t kInitialCapacity = 100;
 
@@ -19,7 +21,7 @@ std::vector<LoggerHelper::log_info> MakeList() {
 }
 }  // namespace
 
-std::mutex LoggerHelper::backLock;
+std::mutex LoggerHelper::backLock_;
 std::vector<LoggerHelper::log_info> LoggerHelper::backList = MakeList();
 
 void LoggerHelper::Init() {
@@ -38,8 +40,8 @@ void LoggerHelper::OnEngineLog(engine::LogType type, std::string_view condition,
   message += stackTrace;
   if (engine::IsMainThread()) {
     struct Echoed {
-      Echoed() { Logger::m_engineEchoed = true; }
-      ~Echoed() { Logger::m_engineEchoed = false; }
+      Echoed() { Logger::engineEchoed_ = true; }
+      ~Echoed() { Logger::engineEchoed_ = false; }
     } echoed;
     Logger::LogError(message);
   } else {
@@ -54,20 +56,20 @@ void LoggerHelper::CheckReport() {
 
 void LoggerHelper::LogToMainThread(LOG_TYPE type, std::string msg) {
   HOTFIX_ANY_THREAD_STATIC(LogToMainThread, type, msg);
-  std::lock_guard lock(backLock);
+  std::lock_guard lock(backLock_);
   backList.push_back({type, std::move(msg)});
 }
 
 void LoggerHelper::DiscardPending() {
   HOTFIX_ANY_THREAD_STATIC(DiscardPending);
-  std::lock_guard lock(backLock);
+  std::lock_guard lock(backLock_);
   backList.clear();
 }
 
 void LoggerHelper::Update() {
   HOTFIX(Update);
   {
-    std::lock_guard lock(backLock);
+    std::lock_guard lock(backLock_);
     if (!backList.empty()) backList.swap(frontList);
   }
   for (const log_info& info : frontList) {
@@ -84,7 +86,7 @@ void LoggerHelper::Dispose() {
   HOTFIX(Dispose);
   DiscardPending();
   frontList.clear();
-  MonoSingleton<LoggerHelper>::Dispose();
+  engine::MonoSingleton<LoggerHelper>::Dispose();
 }
 
 void LoggerHelper::OnDestroy() {
@@ -106,7 +108,7 @@ void LoggerHelper::log_info::Bind(engine::reflect::ClassBuilder<log_info>& c) {
 
 void LoggerHelper::Bind(engine::reflect::ClassBuilder<LoggerHelper>& c) {
   c.Doc("Brings log messages from other threads to the main thread, forwards the engine's errors, runs the upload timer.");
-  BindMonoSingleton(c);
+  engine::BindMonoSingleton(c);
   c.NestedEnum<LOG_TYPE>([](engine::reflect::EnumBuilder<LOG_TYPE>& e) {
     e.Name("LOG_TYPE").Value("LOG", LOG_TYPE::LOG).Value("LOG_ERR", LOG_TYPE::LOG_ERR);
   });
@@ -114,3 +116,5 @@ void LoggerHelper::Bind(engine::reflect::ClassBuilder<LoggerHelper>& c) {
   c.Static("LogToMainThread", &LogToMainThread).Params({"type", "msg"}).Doc("any thread");
   c.Method("CheckReport", &LoggerHelper::CheckReport);
 }
+
+}  // namespace services

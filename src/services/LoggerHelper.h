@@ -18,7 +18,9 @@
 #include "engine/reflect/Script.h"
 #include "engine/scene/MonoSingleton.h"
 
-class LoggerHelper : public MonoSingleton<LoggerHelper> {
+namespace services {
+
+class LoggerHelper : public engine::MonoSingleton<LoggerHelper> {
   SCRIPT_CLASS(LoggerHelper)
 
  public:
@@ -47,8 +49,10 @@ class LoggerHelper : public MonoSingleton<LoggerHelper> {
  private:
   static void OnEngineLog(engine::LogType type, std::string_view condition, std::string_view stackTrace);
 
-  static std::mutex backLock;
+  static std::mutex backLock_;
   static std::vector<log_info> backList;
   std::vector<log_info> frontList;
   int listenerId_ = 0;
 };
+
+}  // namespace services

@@ -11,6 +11,8 @@
 #include "services/ScriptCallbacks.h"
 #include "services/ScriptValues.h"
 
+namespace services {
+
 namespace {
 template <class Item>
 void RunOne(Item& item) {
@@ -182,3 +184,5 @@ void Loom::Bind(engine::reflect::ClassBuilder<Loom>& c) {
       .Params({"action", "param", "time"})
       .Doc("runs action(param) in the next frame, or once `time` game seconds have passed");
 }
+
+}  // namespace services

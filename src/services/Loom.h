@@ -15,6 +15,8 @@
 #include "engine/reflect/Script.h"
 #include "engine/scene/Component.h"
 
+namespace services {
+
 class Loom : public engine::Component {
   SCRIPT_CLASS(Loom)
 
@@ -74,3 +76,5 @@ class Loom : public engine::Component {
   std::vector<NoDelayedQueueItem> currentActions;
   std::vector<DelayedQueueItem> currentDelayed;
 };
+
+}  // namespace services

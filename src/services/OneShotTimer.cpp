@@ -1,5 +1,7 @@
 #include "services/OneShotTimer.h"
 
+namespace services {
+
 OneShotTimer::OneShotTimer(Callback elapsed) : elapsed_(std::move(elapsed)), thread_([this] { Run(); }) {}
 
 OneShotTimer::~OneShotTimer() {
@@ -56,3 +58,5 @@ void OneShotTimer::Run() {
     lock.lock();
   }
 }
+
+}  // namespace services

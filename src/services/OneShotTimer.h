@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+namespace services {
+
 class OneShotTimer {
  public:
   using Callback = std::function<void()>;
@@ -38,3 +40,5 @@ class OneShotTimer {
   bool quit_ = false;
   std::thread thread_;  // last: starts after every other member is ready
 };
+
+}  // namespace services

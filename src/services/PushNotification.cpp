@@ -9,6 +9,8 @@
 #include "services/ServiceBackend.h"
 #include "services/backend/NotificationService.h"
 
+namespace services {
+
 namespace {
 using services::NotificationService;
 
@@ -83,3 +85,5 @@ void PushNotification::Bind(engine::reflect::ClassBuilder<PushNotification>& c) 
   c.Static("RemoveAllPushNotification", &RemoveAllPushNotification);
   c.StaticProperty("name2NotificationID", &name2NotificationID).Doc("the names scheduled in this run, to their ids");
 }
+
+}  // namespace services

@@ -9,6 +9,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class PushNotification {
   SCRIPT_CLASS(PushNotification)
 
@@ -25,3 +27,5 @@ class PushNotification {
   // The names recorded so far and the platform's id of each.
   static const std::map<std::string, int>& name2NotificationID();
 };
+
+}  // namespace services

@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
+namespace services {
+
 inline std::string Redact(std::string_view secret) {
   if (secret.empty()) return "(empty)";
   return std::string(secret.substr(0, 4)) + "...";
 }
+
+}  // namespace services

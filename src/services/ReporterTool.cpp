@@ -11,6 +11,8 @@
 #include "services/EventAnalyticsSDK.h"
 #include "services/ScriptValues.h"
 
+namespace services {
+
 namespace {
 struct ReporterStatics {
   bool isStarted = false;
@@ -126,3 +128,5 @@ void ReporterTool::Bind(engine::reflect::ClassBuilder<ReporterTool>& c) {
   c.StaticProperty("lastTime", &lastTime).Doc("start of the current play interval, Unix seconds");
   c.Static("SetClock", &SetClock).Params({"clock"}).Doc("the source of now in Unix seconds (nil: the system clock)");
 }
+
+}  // namespace services

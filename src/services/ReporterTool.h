@@ -15,6 +15,8 @@
 #include "engine/reflect/Script.h"
 #include "services/TextMap.h"
 
+namespace services {
+
 class ReporterTool {
   SCRIPT_CLASS(ReporterTool)
 
@@ -38,3 +40,5 @@ class ReporterTool {
   // and tests); per engine.
   static void SetClock(std::function<int32_t()> clock);
 };
+
+}  // namespace services

@@ -22,6 +22,8 @@
 #include "services/backend/AdMediation.h"
 #include "services/backend/ServiceJournal.h"
 
+namespace services {
+
 namespace {
 using Json = nlohmann::ordered_json;
 
@@ -269,3 +271,5 @@ void RewardedVideo::Bind(engine::reflect::ClassBuilder<RewardedVideo>& c) {
   c.StaticProperty("RetryAttempt", &RetryAttempt).Doc("consecutive load failures");
   c.StaticProperty("IsRetryPending", &IsRetryPending);
 }
+
+}  // namespace services

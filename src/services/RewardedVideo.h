@@ -19,7 +19,6 @@
 namespace services {
 class AdMediation;
 struct AdInfo;
-}  // namespace services
 
 class RewardedVideo {
   SCRIPT_CLASS(RewardedVideo)
@@ -63,3 +62,5 @@ class RewardedVideo {
   static void OnElapsed();
   static void OnRevenuePaid(const services::AdInfo& info);
 };
+
+}  // namespace services

@@ -14,6 +14,8 @@
 #include "services/PushNotification.h"
 #include "services/RewardedVideo.h"
 
+namespace services {
+
 namespace {
 void Start(const char* name, const std::function<void()>& start) {
   try {
@@ -40,3 +42,5 @@ void SDK::Initialize() {
 void SDK::Bind(engine::reflect::ClassBuilder<SDK>& c) {
   c.Static("Initialize", &Initialize).Doc("starts every platform service in its fixed order, the crash reporter first");
 }
+
+}  // namespace services

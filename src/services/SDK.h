@@ -4,6 +4,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class SDK {
   SCRIPT_CLASS(SDK)
 
@@ -12,3 +14,5 @@ class SDK {
   // next one is started all the same.
   static void Initialize();
 };
+
+}  // namespace services

@@ -11,6 +11,8 @@
 #include "engine/lua/Function.h"
 #include "services/Logger.h"
 
+namespace services {
+
 // Runs `callback(args...)`; a failure is logged as "<what>: <message>" (with the Lua
 // traceback when it came from a script). False when it failed.
 template <class F, class... A>
@@ -27,3 +29,5 @@ bool InvokeLogged(std::string_view what, const F& callback, A&&... args) {
   }
   return false;
 }
+
+}  // namespace services

@@ -23,6 +23,8 @@
 #include "services/ThreadCheckAndroidJava.h"
 #include "services/ThreadUtil.h"
 
+namespace services {
+
 void RegisterServicesScriptClasses() {
   using engine::reflect::Register;
   // Java bridge values cross as Engine.AndroidJavaObject, an engine class.
@@ -53,3 +55,5 @@ void RegisterServicesScriptClasses() {
 
   Register<SDK>();
 }
+
+}  // namespace services

@@ -3,4 +3,8 @@
 // rewarded video and Loom, analytics and attribution, device services, SDK), and the Java
 // bridge types they hand to scripts. Call before creating a Lua machine; idempotent.
 
+namespace services {
+
 void RegisterServicesScriptClasses();
+
+}  // namespace services

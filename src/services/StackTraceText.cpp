@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace services {
+
 namespace {
 
 bool Opens(char c) { return c == '(' || c == '<' || c == '[' || c == '{'; }
@@ -134,3 +136,5 @@ __attribute__((noinline)) std::string GetStackTrace(int skip) {
     return {};
   }
 }
+
+}  // namespace services

@@ -8,6 +8,8 @@
 
 #include "engine/core/StackTrace.h"
 
+namespace services {
+
 // The current stack from frame `skip` on (frame 0 is GetStackTrace itself); the empty
 // text when the trace cannot be built.
 std::string GetStackTrace(int skip);
@@ -23,3 +25,5 @@ std::string DescribeStackFunction(const std::string& function);
 // "/assets/" (or else "assets/") at a position above 0, in any letter case, is cut to
 // start there.
 std::string ShortenStackPath(std::string path);
+
+}  // namespace services

@@ -6,4 +6,8 @@
 
 #include <nlohmann/ordered_map.hpp>
 
+namespace services {
+
 using TextMap = nlohmann::ordered_map<std::string, std::string>;
+
+}  // namespace services

@@ -8,6 +8,8 @@
 #include "services/Logger.h"
 #include "services/ThreadUtil.h"
 
+namespace services {
+
 namespace {
 [[noreturn]] void Refuse(std::string_view bridgeType, const std::string& className) {
   AndroidJavaThreadCheckException failure(std::string(bridgeType) + "(" + className + ") can only be called from the main thread.");
@@ -47,3 +49,5 @@ void ThreadCheckAndroidJavaObject::Bind(engine::reflect::ClassBuilder<ThreadChec
      return New(className, std::move(args));
    }).Params({"className", "..."}).Doc("a new Java object; off the main thread it logs and fails");
 }
+
+}  // namespace services

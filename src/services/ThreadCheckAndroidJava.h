@@ -10,6 +10,8 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class ThreadCheckAndroidJavaClass {
   SCRIPT_CLASS(ThreadCheckAndroidJavaClass)
 
@@ -28,3 +30,5 @@ class ThreadCheckAndroidJavaObject {
   }
   static engine::AndroidJavaObject New(const std::string& className, std::vector<engine::JavaValue> args);
 };
+
+}  // namespace services

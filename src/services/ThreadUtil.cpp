@@ -5,6 +5,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace services {
+
 void ThreadUtil::InitMainThread() {
   HOTFIX_STATIC(InitMainThread);
   mainThreadId.store(engine::ManagedThreadId());
@@ -20,3 +22,5 @@ void ThreadUtil::Bind(engine::reflect::ClassBuilder<ThreadUtil>& c) {
   c.Static("InitMainThread", &InitMainThread);
   c.Static("IsCurrentMainThread", &IsCurrentMainThread);
 }
+
+}  // namespace services

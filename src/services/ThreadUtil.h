@@ -7,6 +7,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace services {
+
 class ThreadUtil {
   SCRIPT_CLASS(ThreadUtil)
 
@@ -16,3 +18,5 @@ class ThreadUtil {
   static void InitMainThread();
   static bool IsCurrentMainThread();
 };
+
+}  // namespace services

@@ -13,6 +13,8 @@
 #include "launch/UINoticeTip.h"
 #include "support/EngineFixture.h"
 
+using launch::UINoticeTip;
+
 using namespace engine;
 
 namespace {

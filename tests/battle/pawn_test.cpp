@@ -15,6 +15,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
+using services::Logger;
+
 namespace battletest {
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "core/ColorUtil.h"
 
+using core::ColorUtil;
 using engine::Color;
 
 namespace {

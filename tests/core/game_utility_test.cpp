@@ -11,6 +11,9 @@
 #include "support/HostFixture.h"
 #include "support/Unprivileged.h"
 
+using core::GameUtility;
+using services::Logger;
+
 namespace fs = std::filesystem;
 using testsupport::MessageOf;
 

@@ -3,6 +3,8 @@
 #include "core/BezierMaker.h"
 #include "core/MathUtil.h"
 
+using core::BezierMaker;
+using core::MathUtil;
 using engine::Vector2;
 using engine::Vector3;
 

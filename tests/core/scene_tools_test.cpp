@@ -9,6 +9,10 @@
 #include "engine/storage/BuiltinResources.h"
 #include "support/HostFixture.h"
 
+using core::AudioMixerScript;
+using core::GetRenders;
+using core::SceneObjectTool;
+
 using namespace engine;
 
 namespace {
@@ -70,12 +74,12 @@ TEST_F(SceneToolsTest, IsNullSeesDestroyedObjectsAtOnce) {
   GameObject& child = Child(parent, "C");
   auto& mixer = child.AddComponent<AudioMixerScript>();
   Ref<AudioMixerScript> ref(mixer);
-  EXPECT_FALSE(EngineObjectExtention::IsNull(ref));
-  EXPECT_TRUE(EngineObjectExtention::IsNull(Ref<GameObject>()));
+  EXPECT_FALSE(engine::EngineObjectExtention::IsNull(ref));
+  EXPECT_TRUE(engine::EngineObjectExtention::IsNull(Ref<GameObject>()));
   Object::Destroy(&parent);
-  EXPECT_TRUE(EngineObjectExtention::IsNull(ref)) << "its parent's destruction was asked for";
+  EXPECT_TRUE(engine::EngineObjectExtention::IsNull(ref)) << "its parent's destruction was asked for";
   Step();
-  EXPECT_TRUE(EngineObjectExtention::IsNull(ref)) << "freed";
+  EXPECT_TRUE(engine::EngineObjectExtention::IsNull(ref)) << "freed";
 }
 
 TEST_F(SceneToolsTest, AudioMixerScriptSwitchesTheExposedVolumes) {

@@ -18,6 +18,12 @@
 #include "services/Logger.h"
 #include "support/ScriptFixture.h"
 
+using core::AudioMixerScript;
+using core::BezierMaker;
+using core::MathUtil;
+using core::RegisterCoreScriptClasses;
+using services::Logger;
+
 using namespace engine;
 
 namespace {

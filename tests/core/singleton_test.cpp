@@ -2,6 +2,8 @@
 
 #include "core/Singleton.h"
 
+using core::Singleton;
+
 namespace {
 
 struct Counts {

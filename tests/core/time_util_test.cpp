@@ -7,6 +7,9 @@
 
 #include "core/TimeUtil.h"
 
+using core::DateTime;
+using core::TimeUtil;
+
 namespace {
 
 // Sets the process's time zone for one test (a POSIX TZ rule, no zone files needed).

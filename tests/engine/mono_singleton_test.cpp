@@ -7,7 +7,7 @@
 namespace {
 
 namespace game {
-class SoundHub : public MonoSingleton<SoundHub> {
+class SoundHub : public engine::MonoSingleton<SoundHub> {
  public:
   static inline int inits = 0, disposes = 0;
   int initsOfThis = 0;
@@ -23,7 +23,7 @@ class SoundHub : public MonoSingleton<SoundHub> {
 };
 }  // namespace game
 
-class NoticeHub : public MonoSingleton<NoticeHub> {};
+class NoticeHub : public engine::MonoSingleton<NoticeHub> {};
 
 class MonoSingletonTest : public testsupport::EngineTest {
  protected:

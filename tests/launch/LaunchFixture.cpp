@@ -18,6 +18,11 @@
 #include "packer/Packer.h"
 #include "support/StepUntil.h"
 
+using launch::AssetBundleUpdater;
+using launch::UINoticeTip;
+using luahost::LuaManager;
+using services::Logger;
+
 namespace testsupport {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "launch/BuildUtils.h"
 #include "support/HostFixture.h"
 
+using launch::BuildUtils;
+using services::Logger;
 using testsupport::MessageOf;
 
 namespace {

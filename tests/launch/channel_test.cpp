@@ -14,6 +14,8 @@
 #include "services/backend/SimulatedAndroidActivity.h"
 #include "support/EngineFixture.h"
 
+using services::Logger;
+
 using namespace GameChannel;
 using services::SimulatedAndroidActivity;
 

@@ -17,6 +17,8 @@
 #include "luahost/LuaManager.h"
 #include "support/StepUntil.h"
 
+using launch::Config;
+using luahost::LuaManager;
 using testsupport::ContentVersion;
 using testsupport::Reply;
 

@@ -15,6 +15,9 @@
 #include "services/Logger.h"
 #include "support/EngineFixture.h"
 
+using launch::UINoticeTip;
+using services::Logger;
+
 using namespace engine;
 
 namespace {

@@ -14,6 +14,7 @@
 #include "resources/AssetBundleConfig.h"
 #include "support/EngineFixture.h"
 
+using launch::BuildUtils;
 using testsupport::ContentVersion;
 using testsupport::Reply;
 

@@ -26,6 +26,12 @@
 #include "support/ScriptRunner.h"
 
 using GameChannel::ChannelManager;
+using launch::BuildUtils;
+using launch::Config;
+using launch::RegisterLaunchScriptClasses;
+using launch::UINoticeTip;
+using launch::URLSetting;
+using services::Logger;
 
 namespace {
 

@@ -18,6 +18,9 @@
 #include "launch/URLSetting.h"
 #include "support/BundleFiles.h"
 
+using launch::AssetBundleUpdater;
+using launch::URLSetting;
+using luahost::LuaManager;
 using testsupport::ContentVersion;
 using testsupport::Reply;
 

@@ -4,6 +4,9 @@
 #include "launch/URLSetting.h"
 #include "support/HostFixture.h"
 
+using launch::Config;
+using launch::URLSetting;
+
 namespace {
 
 class URLSettingTest : public testsupport::HostTest {

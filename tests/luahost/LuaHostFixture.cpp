@@ -5,6 +5,10 @@
 #include "luahost/Messenger.h"
 #include "support/StepUntil.h"
 
+using luahost::LuaManager;
+using luahost::LuaMessenger;
+using luahost::Messenger;
+
 namespace testsupport {
 
 LuaHostTest::LuaHostTest() {

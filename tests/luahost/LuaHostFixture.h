@@ -28,9 +28,9 @@ class LuaHostTest : public ResourcesTest, public ScriptRunner {
   // Loads the scripts' bundle, resident, and waits for it (its modules are then cached).
   void LoadScriptsBundle();
   // As the launch sequence: the host, the scripts' bundle, OnInit, StartHotfix(false).
-  LuaManager& Launch();
+  luahost::LuaManager& Launch();
 
-  LuaManager& Host() { return *LuaManager::Instance(); }
+  luahost::LuaManager& Host() { return *luahost::LuaManager::Instance(); }
   // The chunk helpers run in the host's machine.
   engine::lua::Machine& M() override { return *Host().GetLuaEnv(); }
   using ScriptRunner::Run;  // testing::Test has a Run of its own

@@ -15,6 +15,9 @@
 #include "luahost/Messenger.h"
 #include "packer/Packer.h"
 
+using luahost::LuaManager;
+using luahost::Messenger;
+
 namespace {
 
 // ---- the reference: the published routine as printed (n > 1 codes, n < -1 decodes),

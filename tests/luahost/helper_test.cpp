@@ -8,6 +8,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "luahost/Messenger.h"
 
+using luahost::Messenger;
+
 namespace {
 
 // A component with overloads, a static and a host method taking a typed list.

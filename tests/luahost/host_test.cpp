@@ -15,6 +15,12 @@
 #include "luahost/LuaMessenger.h"
 #include "luahost/Messenger.h"
 
+using luahost::Callback;
+using luahost::CoroutineRunner;
+using luahost::Delegate;
+using luahost::LuaManager;
+using luahost::Messenger;
+
 namespace {
 
 class LuaHost : public testsupport::LuaHostTest {

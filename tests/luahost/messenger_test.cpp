@@ -13,6 +13,14 @@
 #include "luahost/Messenger.h"
 #include "luahost/MessengerHelper.h"
 
+using luahost::BroadcastException;
+using luahost::Callback;
+using luahost::Delegate;
+using luahost::ListenerException;
+using luahost::LuaMessenger;
+using luahost::MessageName;
+using luahost::Messenger;
+
 namespace {
 
 class Bus : public testsupport::LuaHostTest {

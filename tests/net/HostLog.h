@@ -8,7 +8,7 @@
 namespace nettest {
 
 inline bool HostLogged(std::string_view text) {
-  for (const std::string& line : Logger::PendingErrors()) {
+  for (const std::string& line : services::Logger::PendingErrors()) {
     if (line.find(text) != std::string::npos) return true;
   }
   return false;

@@ -45,10 +45,10 @@ inline std::string Unhex(const std::string& hex) {
   return out;
 }
 
-inline std::string Encode(const ProtoMessage& m) {
+inline std::string Encode(const net::proto::ProtoMessage& m) {
   CustomDataStruct::MemoryStream stream(CustomDataStruct::NewBytes(16 * 1024));
   std::string error;
-  EXPECT_TRUE(ProtoBufSerializer::Serialize(stream, m, &error)) << error;
+  EXPECT_TRUE(net::proto::ProtoBufSerializer::Serialize(stream, m, &error)) << error;
   return std::string(reinterpret_cast<const char*>(stream.GetBuffer()->Data()), size_t(stream.Position()));
 }
 
@@ -57,7 +57,7 @@ std::shared_ptr<T> Decode(const std::string& bytes, std::string* error = nullptr
   auto array = CustomDataStruct::NewBytes(int(bytes.size()));
   if (!bytes.empty()) std::memcpy(array->Data(), bytes.data(), bytes.size());
   CustomDataStruct::MemoryStream stream(array);
-  return ProtoBufSerializer::Deserialize<T>(stream, int(bytes.size()), error);
+  return net::proto::ProtoBufSerializer::Deserialize<T>(stream, int(bytes.size()), error);
 }
 
 inline CustomDataStruct::Bytes BytesOf(const std::string& s) {
@@ -73,15 +73,15 @@ inline std::string StringOf(const CustomDataStruct::Bytes& b) {
 
 template <class T>
 int Idle() {
-  return static_cast<ProtoPoolBase<T>*>(ProtoFactory::FindPool(typeid(T)))->IdleCount();
+  return static_cast<net::proto::ProtoPoolBase<T>*>(net::proto::ProtoFactory::FindPool(typeid(T)))->IdleCount();
 }
 
 // Fresh pools and an empty buffer pool for every test.
 class ProtoTest : public ::testing::Test {
  protected:
   ProtoTest() {
-    ProtoBufSerializer::Instance().Dispose();
-    ProtoBufSerializer::Instance().Init();
+    net::proto::ProtoBufSerializer::Instance().Dispose();
+    net::proto::ProtoBufSerializer::Instance().Init();
     CustomDataStruct::StreamBufferPool::Clear();
   }
   ~ProtoTest() override { CustomDataStruct::StreamBufferPool::Clear(); }

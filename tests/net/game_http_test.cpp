@@ -10,6 +10,11 @@
 #include "support/LoopbackServer.h"
 #include "support/StepUntil.h"
 
+using net::http::GameHttpTool;
+using net::http::HttpHandle;
+using net::http::HttpSender;
+using net::http::ParamDictionary;
+using net::http::ParamText;
 using nettest::ReferenceHmacHex;
 using testsupport::LoopbackServer;
 using testsupport::RecordedRequest;

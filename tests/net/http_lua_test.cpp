@@ -18,6 +18,12 @@
 #include "support/LoopbackServer.h"
 #include "support/StepUntil.h"
 
+using net::RegisterNetScriptClasses;
+using net::http::GameHttpTool;
+using net::http::HttpHandle;
+using net::http::HttpSender;
+using net::http::ParamDictionary;
+using net::http::ParamText;
 using nettest::ReferenceHmacHex;
 using testsupport::RecordedRequest;
 using testsupport::Reply;

@@ -11,6 +11,9 @@
 
 using net::http::HmacSha256;
 using net::http::KeyCollator;
+using net::http::ParamDictionary;
+using net::http::ParamText;
+using net::http::ParamValue;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "net/SocketScriptClasses.h"
 #include "net/buffers/StreamBufferPool.h"
 
+using net::RegisterNetSocketScriptClasses;
+
 namespace {
 
 using CustomDataStruct::StreamBufferPool;

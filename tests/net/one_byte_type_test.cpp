@@ -15,6 +15,10 @@
 #include "support/ScriptFixture.h"
 #include "support/StepUntil.h"
 
+using core::RegisterCoreScriptClasses;
+using net::RegisterNetSocketScriptClasses;
+using net::proto::ProtoBufSerializer;
+
 namespace {
 
 using CustomDataStruct::StreamBufferPool;

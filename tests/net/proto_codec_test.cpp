@@ -14,6 +14,17 @@
 #include "battle_reference.pb.h"
 #include "support/EngineFixture.h"
 
+using net::proto::CmdWithFrameDecorator;
+using net::proto::MessagePtr;
+using net::proto::NtfBattleFrameDataDecorator;
+using net::proto::OneCmdDecorator;
+using net::proto::OneSlotDecorator;
+using net::proto::ProtoBufSerializer;
+using net::proto::ProtoFactory;
+using net::proto::ProtoMetaType;
+using net::proto::ProtoTypeModel;
+using services::Logger;
+
 using namespace prototest;
 namespace ref = battle_reference;
 
@@ -319,8 +330,8 @@ TEST_F(ProtoTest, FieldByFieldEncodingWritesTheSameBytes) {
     std::string bytes = random.Frame().SerializeAsString();
     auto ours = Decode<Frame>(bytes);
     ASSERT_TRUE(ours);
-    std::string out(protocodec::Measure(meta, *ours), '\0');
-    uint8_t* end = protocodec::Write(meta, *ours, reinterpret_cast<uint8_t*>(out.data()));
+    std::string out(net::proto::codec::Measure(meta, *ours), '\0');
+    uint8_t* end = net::proto::codec::Write(meta, *ours, reinterpret_cast<uint8_t*>(out.data()));
     ASSERT_EQ(end - reinterpret_cast<uint8_t*>(out.data()), ptrdiff_t(out.size()));
     ASSERT_EQ(Hex(out), Hex(bytes));
     ProtoFactory::Recycle(ours);
@@ -357,7 +368,7 @@ TEST_F(ProtoTest, FieldByFieldDecodingReadsWhatTheWholeDecodingReads) {
     auto whole = Decode<Frame>(input, &wholeError);
     auto each = ProtoFactory::Get<Frame>();
     std::string eachError;
-    bool ok = protocodec::Decode(*model, meta, *each, reinterpret_cast<const uint8_t*>(input.data()), input.size(), eachError);
+    bool ok = net::proto::codec::Decode(*model, meta, *each, reinterpret_cast<const uint8_t*>(input.data()), input.size(), eachError);
     ASSERT_EQ(ok, whole != nullptr) << (ok ? wholeError : eachError) << "\n" << Hex(input);
     if (ok) {
       ASSERT_EQ(Hex(Encode(*each)), Hex(Encode(*whole))) << Hex(input);

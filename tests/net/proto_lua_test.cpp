@@ -13,6 +13,9 @@
 #include "net/SocketScriptClasses.h"
 #include "support/ScriptFixture.h"
 
+using net::RegisterNetSocketScriptClasses;
+using net::proto::ProtoBufSerializer;
+
 using namespace prototest;
 using CustomDataStruct::StreamBufferPool;
 

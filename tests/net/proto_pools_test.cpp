@@ -8,6 +8,21 @@
 #include "net/proto/BattleDecorators.h"
 #include "net/proto/BattlePools.h"
 
+using net::proto::CmdWithFrameDecorator;
+using net::proto::IProtoAccessor;
+using net::proto::IProtoPool;
+using net::proto::MessagePtr;
+using net::proto::NotImplementedError;
+using net::proto::NtfBattleFrameDataDecorator;
+using net::proto::OneCmdDecorator;
+using net::proto::OneCmdPool;
+using net::proto::OneSlotDecorator;
+using net::proto::ProtoFactory;
+using net::proto::ProtoMessage;
+using net::proto::ProtoPoolBase;
+using net::proto::RecycleBatch;
+using net::proto::ValueObject;
+
 using namespace prototest;
 using CustomDataStruct::StreamBufferPool;
 

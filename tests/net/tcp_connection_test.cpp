@@ -17,6 +17,9 @@
 #include "support/TcpTestServer.h"
 #include "support/WaitUntil.h"
 
+using net::tcp::IPv6SupportMidleware;
+using services::Logger;
+
 using namespace Networks;
 using CustomDataStruct::Bytes;
 using CustomDataStruct::StreamBufferPool;
@@ -53,7 +56,7 @@ class ProbedTcpNetwork : public KrTcpNetwork {
     return mNetworkEvtList.size();
   }
   bool ThreadsRunning() {
-    std::lock_guard lock(mThreadLock);
+    std::lock_guard lock(threadLock_);
     return mReceiveThread.joinable() || mSendThread.joinable();
   }
 };

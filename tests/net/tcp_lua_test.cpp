@@ -21,6 +21,7 @@
 #include "support/WaitUntil.h"
 
 using CustomDataStruct::StreamBufferPool;
+using net::RegisterNetScriptClasses;
 using testsupport::TcpTestPeer;
 using testsupport::TcpTestServer;
 

@@ -10,6 +10,13 @@
 #include "render/CameraAdapt.h"
 #include "support/EngineFixture.h"
 
+using render::Adapt;
+using render::CameraAdapt;
+using render::DeviceUtil;
+using render::ParticleScaleAdapt;
+using render::RawImageAdapt;
+using render::UICameraAdapt;
+
 using namespace engine;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "packer/Packer.h"
 #include "support/StepUntil.h"
 
+using services::Logger;
+
 namespace testsupport {
 
 namespace {

@@ -48,7 +48,7 @@ class ResourcesTest : public HostTest {
   // The messages of the host's error log since the test began (or the last Clear).
   std::vector<std::string> Errors() const;
   bool Logged(std::string_view text) const;
-  void ClearErrors() { Logger::ResetState(); }
+  void ClearErrors() { services::Logger::ResetState(); }
 
   LogCapture log_;  // the engine's own log
 };

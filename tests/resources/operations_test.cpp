@@ -10,6 +10,8 @@
 #include "support/LoopbackServer.h"
 #include "support/StepUntil.h"
 
+using launch::URLSetting;
+
 namespace {
 
 using AssetBundles::AssetAsyncLoader;

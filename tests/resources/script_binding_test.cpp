@@ -20,6 +20,10 @@
 #include "support/ScriptRunner.h"
 #include "support/StepUntil.h"
 
+using AssetBundles::RegisterResourcesScriptClasses;
+using luahost::CoroutineRunner;
+using luahost::RegisterLuahostScriptClasses;
+
 namespace {
 
 class ResourcesScriptTest : public testsupport::ResourcesTest, public testsupport::ScriptRunner {

@@ -15,6 +15,9 @@
 #include "services/RewardedVideo.h"
 #include "services/backend/SimulatedAdNetwork.h"
 
+using services::CloudAnalyticsSDK;
+using services::Logger;
+using services::RewardedVideo;
 using services::SimulatedAdNetwork;
 
 namespace {

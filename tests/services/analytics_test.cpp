@@ -17,6 +17,14 @@
 #include "services/ReporterTool.h"
 #include "services/backend/ServiceJournal.h"
 
+using services::CloudAnalyticsSDK;
+using services::CommonTool;
+using services::EventAnalyticsSDK;
+using services::Logger;
+using services::LoggerHelper;
+using services::ReporterTool;
+using services::TextMap;
+
 namespace {
 
 using Json = nlohmann::ordered_json;

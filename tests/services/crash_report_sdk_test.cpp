@@ -8,6 +8,8 @@
 #include "support/HostFixture.h"
 #include "support/ReportFiles.h"
 
+using services::CrashReportSDK;
+
 namespace {
 
 class CrashReportSDKTest : public testsupport::HostTest {

@@ -15,6 +15,14 @@
 #include "services/ThreadUtil.h"
 #include "services/backend/NotificationService.h"
 
+using services::AndroidJavaThreadCheckException;
+using services::AndroidTool;
+using services::GameServicesSDK;
+using services::Logger;
+using services::PushNotification;
+using services::TextMap;
+using services::ThreadUtil;
+
 namespace {
 
 using services::NotificationService;

@@ -9,6 +9,9 @@
 #include "support/ReportFiles.h"
 #include "support/StepUntil.h"
 
+using launch::URLSetting;
+using services::Logger;
+using services::LoggerHelper;
 using testsupport::LoopbackServer;
 using testsupport::RecordedRequest;
 using testsupport::Reply;

@@ -7,6 +7,9 @@
 #include "services/LoggerHelper.h"
 #include "support/HostFixture.h"
 
+using launch::URLSetting;
+using services::Logger;
+using services::LoggerHelper;
 using testsupport::MessageOf;
 
 namespace {

@@ -10,6 +10,9 @@
 #include "support/HostFixture.h"
 #include "support/ReportFiles.h"
 
+using launch::URLSetting;
+using services::Logger;
+using services::LoggerHelper;
 using testsupport::MessageOf;
 
 namespace {

@@ -12,6 +12,9 @@
 #include "services/Logger.h"
 #include "services/Loom.h"
 
+using services::Logger;
+using services::Loom;
+
 using namespace engine;
 
 namespace {

@@ -24,6 +24,15 @@
 #include "services/backend/SimulatedAdNetwork.h"
 #include "support/ScriptRunner.h"
 
+using services::CloudAnalyticsSDK;
+using services::EventAnalyticsUserProperties;
+using services::Logger;
+using services::LoggerHelper;
+using services::Loom;
+using services::RegisterServicesScriptClasses;
+using services::RewardedVideo;
+using services::ThreadUtil;
+
 namespace {
 
 using Json = nlohmann::ordered_json;

@@ -2,6 +2,10 @@
 
 #include "services/StackTraceText.h"
 
+using services::FormatStackFrame;
+using services::GetStackTrace;
+using services::ShortenStackPath;
+
 namespace {
 
 TEST(StackTraceText, PathsAreShownFromTheirAssetsFolder) {
@@ -53,7 +57,7 @@ __attribute__((noinline)) std::string TraceFromHere(int skip) {
 
 TEST(StackTraceText, GetStackTraceStartsAtTheAskedFrame) {
   std::string zero = TraceFromHere(0), one = TraceFromHere(1);
-  EXPECT_TRUE(zero.starts_with("GetStackTrace(int)")) << zero;
+  EXPECT_TRUE(zero.starts_with("services.GetStackTrace(int)")) << zero;
   EXPECT_TRUE(one.starts_with("(anonymous namespace).TraceFromHere(int) (at ")) << one;
   EXPECT_NE(one.find("stack_trace_text_test.cpp:"), std::string::npos) << one;
   EXPECT_NE(one.find("GetStackTraceStartsAtTheAskedFrame_Test.TestBody()"), std::string::npos) << one;

@@ -13,6 +13,12 @@
 #include "services/RewardedVideo.h"
 #include "services/SDK.h"
 
+using services::CloudAnalyticsSDK;
+using services::GameServicesSDK;
+using services::Logger;
+using services::RewardedVideo;
+using services::SDK;
+
 namespace {
 
 class StartupTest : public servicestest::ServicesTest {

@@ -8,6 +8,12 @@
 #include "services/ThreadUtil.h"
 #include "support/HostFixture.h"
 
+using services::AndroidJavaThreadCheckException;
+using services::Logger;
+using services::LoggerHelper;
+using services::ThreadCheckAndroidJavaClass;
+using services::ThreadCheckAndroidJavaObject;
+using services::ThreadUtil;
 using testsupport::MessageOf;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "services/OneShotTimer.h"
 #include "support/WaitUntil.h"
 
+using services::OneShotTimer;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -20,21 +20,21 @@ class HostTest : public EngineTest {
 
   static void ResetHost() {
     engine::CrashReport::Stop();
-    Logger::ResetState();
-    URLSetting::SERVER_RESOURCE_URL.clear();
-    URLSetting::APP_DOWNLOAD_URL.clear();
-    URLSetting::LOGIN_URL.clear();
-    URLSetting::REPORT_ERROR_URL.clear();
-    URLSetting::SERVER_LIST_URL.clear();
-    URLSetting::NOTICE_URL.clear();
-    Config::Debug = false;
-    Config::IOS = false;
-    Config::NetCheckSwitch = "1,1,1";
-    ThreadUtil::mainThreadId = 0;
+    services::Logger::ResetState();
+    launch::URLSetting::SERVER_RESOURCE_URL.clear();
+    launch::URLSetting::APP_DOWNLOAD_URL.clear();
+    launch::URLSetting::LOGIN_URL.clear();
+    launch::URLSetting::REPORT_ERROR_URL.clear();
+    launch::URLSetting::SERVER_LIST_URL.clear();
+    launch::URLSetting::NOTICE_URL.clear();
+    launch::Config::Debug = false;
+    launch::Config::IOS = false;
+    launch::Config::NetCheckSwitch = "1,1,1";
+    services::ThreadUtil::mainThreadId = 0;
   }
 
   // The last report line waiting for the upload; empty when none.
-  static std::string LastError() { return Logger::PendingErrors().empty() ? std::string() : Logger::PendingErrors().back(); }
+  static std::string LastError() { return services::Logger::PendingErrors().empty() ? std::string() : services::Logger::PendingErrors().back(); }
 };
 
 // The message part of a report line: what follows " \n ", without the final space.

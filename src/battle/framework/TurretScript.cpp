@@ -7,6 +7,8 @@
 #include "engine/tween/Tween.h"
 #include "services/Logger.h"
 
+using services::Logger;
+
 namespace battle {
 
 namespace {

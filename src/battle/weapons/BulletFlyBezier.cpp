@@ -13,6 +13,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/Transform.h"
 
+using core::BezierMaker;
+
 namespace battle {
 
 using engine::Vector3;

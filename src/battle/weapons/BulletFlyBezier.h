@@ -9,7 +9,9 @@
 
 #include "battle/weapons/IBulletFly.h"
 
+namespace core {
 class BezierMaker;
+}  // namespace core
 
 namespace battle {
 
@@ -33,7 +35,7 @@ class BulletFlyBezier : public BulletFly {
 
  private:
   int _targetLayerMask = 0;
-  std::unique_ptr<BezierMaker> _bezier;
+  std::unique_ptr<core::BezierMaker> _bezier;
   float _startTime = 0;
   float _totalTime = 0;
 };

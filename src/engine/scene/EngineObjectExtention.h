@@ -11,6 +11,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+namespace engine {
+
 class EngineObjectExtention {
   SCRIPT_CLASS(EngineObjectExtention)
 
@@ -42,3 +44,5 @@ class EngineObjectExtention {
     return false;
   }
 };
+
+}  // namespace engine

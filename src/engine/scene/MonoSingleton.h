@@ -22,6 +22,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+namespace engine {
+
 template <class T>
 class MonoSingleton : public engine::Component {
  public:
@@ -95,3 +97,5 @@ void MonoSingleton<T>::DestroySelf() {
   mInstance.Reset();
   engine::Object::Destroy(&GetGameObject());
 }
+
+}  // namespace engine

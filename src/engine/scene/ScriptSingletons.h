@@ -7,6 +7,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/Component.h"
 
+namespace engine {
+
 template <class T>
 void BindMonoSingleton(engine::reflect::ClassBuilder<T>& c) {
   c.template Base<engine::Component>();
@@ -15,3 +17,5 @@ void BindMonoSingleton(engine::reflect::ClassBuilder<T>& c) {
   c.Method("DestroySelf", [](T& self) { self.DestroySelf(); }).Doc("Dispose, forget the instance, destroy its object");
   c.Method("Dispose", [](T& self) { self.Dispose(); });
 }
+
+}  // namespace engine

@@ -30,13 +30,13 @@ StreamBuffer::~StreamBuffer() = default;
 void StreamBuffer::SetOperate(bool canWrite, bool canRead) {
   HOTFIX_ANY_THREAD(SetOperate, canWrite, canRead);
   if (!canWrite && size() <= 0) throw std::invalid_argument("bufferSize must > 0 when can not write");
-  mCanWrite = canWrite;
-  mCanRead = canRead;
+  canWrite_ = canWrite;
+  canRead_ = canRead;
 }
 
 MemoryStream& StreamBuffer::memStream() {
   HOTFIX_ANY_THREAD(memStream);
-  if (!mCanWrite && !mCanRead) throw std::logic_error("The stream buffer can not read and can not write!");
+  if (!canWrite_ && !canRead_) throw std::logic_error("The stream buffer can not read and can not write!");
   if (!mMemStream) {
     if (!mBuffer) throw std::logic_error("The stream buffer is disposed!");
     mMemStream = std::make_shared<MemoryStream>(mBuffer);
@@ -46,7 +46,7 @@ MemoryStream& StreamBuffer::memStream() {
 
 BinaryReader& StreamBuffer::binaryReader() {
   HOTFIX_ANY_THREAD(binaryReader);
-  if (!mCanRead) throw std::logic_error("The stream buffer can not read!");
+  if (!canRead_) throw std::logic_error("The stream buffer can not read!");
   if (!mBinaryReader) {
     memStream();
     mBinaryReader = std::make_shared<BinaryReader>(mMemStream);
@@ -56,7 +56,7 @@ BinaryReader& StreamBuffer::binaryReader() {
 
 BinaryWriter& StreamBuffer::binaryWriter() {
   HOTFIX_ANY_THREAD(binaryWriter);
-  if (!mCanWrite) throw std::logic_error("The stream buffer can not write!");
+  if (!canWrite_) throw std::logic_error("The stream buffer can not write!");
   if (!mBinaryWriter) {
     memStream();
     mBinaryWriter = std::make_shared<BinaryWriter>(mMemStream);

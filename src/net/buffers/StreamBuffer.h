@@ -26,8 +26,8 @@ class StreamBuffer {
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-  bool canWrite() const { return mCanWrite; }
-  bool canRead() const { return mCanRead; }
+  bool canWrite() const { return canWrite_; }
+  bool canRead() const { return canRead_; }
 
   // The views; each fails with std::logic_error when the flags forbid it. References stay
   // valid until Dispose.
@@ -63,8 +63,8 @@ class StreamBuffer {
   std::shared_ptr<MemoryStream> mMemStream;
   std::shared_ptr<BinaryReader> mBinaryReader;
   std::shared_ptr<BinaryWriter> mBinaryWriter;
-  bool mCanWrite = false;
-  bool mCanRead = false;
+  bool canWrite_ = false;
+  bool canRead_ = false;
 };
 
 }  // namespace CustomDataStruct

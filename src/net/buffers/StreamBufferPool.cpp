@@ -13,8 +13,8 @@
 
 namespace CustomDataStruct {
 
-std::atomic<int> StreamBufferPool::sStreamCount{0};
-std::atomic<int> StreamBufferPool::sBufferCount{0};
+std::atomic<int> StreamBufferPool::streamCount_{0};
+std::atomic<int> StreamBufferPool::bufferCount_{0};
 
 namespace {
 
@@ -83,7 +83,7 @@ std::shared_ptr<StreamBuffer> StreamBufferPool::GetStream(int expectedSize, bool
     std::lock_guard guard(map.lock);
     auto& queue = map.QueueFor(expectedSize);
     if (!queue.Empty()) {
-      --sStreamCount;
+      --streamCount_;
       taken = queue.Pop();
     }
   }
@@ -102,7 +102,7 @@ void StreamBufferPool::RecycleStream(std::shared_ptr<StreamBuffer> stream) {
   stream->ResetStream();
   auto& map = StreamMap();
   std::lock_guard guard(map.lock);
-  ++sStreamCount;
+  ++streamCount_;
   map.QueueFor(stream->size()).Push(std::move(stream));
 }
 
@@ -114,7 +114,7 @@ Bytes StreamBufferPool::GetBuffer(int expectedSize) {
     std::lock_guard guard(map.lock);
     auto& queue = map.QueueFor(expectedSize);
     if (!queue.Empty()) {
-      --sBufferCount;
+      --bufferCount_;
       return queue.Pop()->TakeSelf();
     }
   }
@@ -151,11 +151,11 @@ void StreamBufferPool::RecycleBuffer(Bytes buffer) {
   // An array already idle was returned twice: queued twice it would be handed out twice.
   if (!buffer || buffer->Length() == 0 || buffer->IsIdle()) return;
   // Read outside the lock, so under concurrent returns the limit is approximate.
-  if (sBufferCount.load() > BUFFER_POOL_SIZE) return;
+  if (bufferCount_.load() > BUFFER_POOL_SIZE) return;
   buffer->ZeroFill();
   auto& map = ArrayMap();
   std::lock_guard guard(map.lock);
-  ++sBufferCount;
+  ++bufferCount_;
   QueueArray(map, std::move(buffer));
 }
 
@@ -165,7 +165,7 @@ int StreamBufferPool::TakeBuffers(int size, ByteArray** out, int n) {
     auto& map = ArrayMap();
     std::lock_guard guard(map.lock);
     int taken = map.QueueFor(size).PopInto(out, n);
-    sBufferCount -= taken;
+    bufferCount_ -= taken;
     if (taken > 0) return taken;
   }
   Bytes made = NewBytes(size);
@@ -177,13 +177,13 @@ int StreamBufferPool::TakeBuffers(int size, ByteArray** out, int n) {
 void StreamBufferPool::ReturnUnused(ByteArray** items, int n) {
   if (n <= 0) return;
   // As many as RecycleBuffer would keep: it pools while at most BUFFER_POOL_SIZE are idle.
-  int keep = std::min(n, std::max(0, BUFFER_POOL_SIZE + 1 - sBufferCount.load()));
+  int keep = std::min(n, std::max(0, BUFFER_POOL_SIZE + 1 - bufferCount_.load()));
   if (keep > 0) {
     auto& map = ArrayMap();
     std::lock_guard guard(map.lock);
     auto& queue = map.QueueFor(items[0]->Length());
     for (int i = keep - 1; i >= 0; --i) queue.PushFront(items[i]);
-    sBufferCount += keep;
+    bufferCount_ += keep;
   }
   for (int i = keep; i < n; ++i) items[i]->TakeSelf();
 }
@@ -195,13 +195,13 @@ void StreamBufferPool::RecycleBuffers(ByteArray** items, int n) {
     int size = items[i]->Length();
     int j = i;
     while (j < n && items[j]->Length() == size) ++j;
-    int keep = std::min(j - i, std::max(0, BUFFER_POOL_SIZE + 1 - sBufferCount.load()));
+    int keep = std::min(j - i, std::max(0, BUFFER_POOL_SIZE + 1 - bufferCount_.load()));
     for (int k = i; k < i + keep; ++k) items[k]->ZeroFill();
     if (keep > 0) {
       auto& map = ArrayMap();
       std::lock_guard guard(map.lock);
       map.QueueFor(size).PushAll(items + i, keep);
-      sBufferCount += keep;
+      bufferCount_ += keep;
     }
     for (int k = i + keep; k < j; ++k) items[k]->TakeSelf();
     i = j;
@@ -214,12 +214,12 @@ void StreamBufferPool::Clear() {
     auto& map = StreamMap();
     std::lock_guard guard(map.lock);
     map.Clear();
-    sStreamCount = 0;
+    streamCount_ = 0;
   }
   auto& map = ArrayMap();
   std::lock_guard guard(map.lock);
   map.ReleaseAll();
-  sBufferCount = 0;
+  bufferCount_ = 0;
 }
 
 }  // namespace CustomDataStruct

@@ -46,15 +46,15 @@ class StreamBufferPool {
   static void RecycleBuffers(ByteArray** items, int n);
 
   // Idle stream buffers and arrays held.
-  static int streamCount() { return sStreamCount.load(); }
-  static int bufferCount() { return sBufferCount.load(); }
+  static int streamCount() { return streamCount_.load(); }
+  static int bufferCount() { return bufferCount_.load(); }
 
   // Drops everything idle (tests, shutdown).
   static void Clear();
 
  private:
-  static std::atomic<int> sStreamCount;
-  static std::atomic<int> sBufferCount;
+  static std::atomic<int> streamCount_;
+  static std::atomic<int> bufferCount_;
 };
 
 }  // namespace CustomDataStruct

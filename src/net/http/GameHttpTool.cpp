@@ -7,6 +7,8 @@
 #include "net/http/HttpSender.h"
 #include "net/http/HttpSignature.h"
 
+namespace net::http {
+
 namespace {
 constexpr const char* kBaseUrlKey = "game_http_base_url";
 constexpr const char* kGameKeyKey = "game_http_key";
@@ -27,18 +29,18 @@ std::string SettingText(const char* key, const char* fallback) {
 
 void GameHttpTool::Init(std::string host, std::string gameKey) {
   HOTFIX_STATIC(Init, host, gameKey);
-  _initialised = true;
+  initialised_ = true;
   _host = std::move(host);
   SetKey(std::move(gameKey));
 }
 
 void GameHttpTool::Reset() {
   HOTFIX_STATIC(Reset);
-  _initialised = false;
+  initialised_ = false;
   _host.clear();
   _gameKey.clear();
   _hmac.reset();
-  _collator.reset();
+  collator_.reset();
 }
 
 void GameHttpTool::SetKey(std::string gameKey) {
@@ -49,7 +51,7 @@ void GameHttpTool::SetKey(std::string gameKey) {
 
 void GameHttpTool::UseConfiguredDefaults() {
   HOTFIX_STATIC(UseConfiguredDefaults);
-  if (_initialised) return;
+  if (initialised_) return;
   _host = SettingText(kBaseUrlKey, "");
   std::string key = SettingText(kGameKeyKey, "");
   if (!_hmac || key != _gameKey) SetKey(std::move(key));
@@ -58,8 +60,8 @@ void GameHttpTool::UseConfiguredDefaults() {
 const net::http::KeyCollator& GameHttpTool::KeyOrder() {
   HOTFIX_STATIC(KeyOrder);
   std::string tag = SettingText(kLocaleKey, kDefaultLocale);
-  if (!_collator || _collator->LocaleTag() != tag) _collator = std::make_unique<net::http::KeyCollator>(tag);
-  return *_collator;
+  if (!collator_ || collator_->LocaleTag() != tag) collator_ = std::make_unique<net::http::KeyCollator>(tag);
+  return *collator_;
 }
 
 std::string GameHttpTool::CalcSign(const ParamDictionary& param) {
@@ -118,3 +120,5 @@ void GameHttpTool::Bind(engine::reflect::ClassBuilder<GameHttpTool>& c) {
       .Params({"cmd", "param", "timeout", "callback"})
       .Doc("the same with its own time-out in seconds");
 }
+
+}  // namespace net::http

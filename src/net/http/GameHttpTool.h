@@ -18,6 +18,8 @@
 #include "net/http/KeyCollator.h"
 #include "net/http/ParamDictionary.h"
 
+namespace net::http {
+
 class GameHttpTool {
   SCRIPT_CLASS(GameHttpTool)
 
@@ -49,9 +51,11 @@ class GameHttpTool {
   static void UseConfiguredDefaults();
   static const net::http::KeyCollator& KeyOrder();
 
-  static inline bool _initialised = false;
+  static inline bool initialised_ = false;
   static inline std::string _host;
   static inline std::string _gameKey;
   static inline std::unique_ptr<net::http::HmacSha256> _hmac;
-  static inline std::unique_ptr<net::http::KeyCollator> _collator;
+  static inline std::unique_ptr<net::http::KeyCollator> collator_;
 };
+
+}  // namespace net::http

@@ -10,6 +10,8 @@
 #include "net/http/HttpLog.h"
 #include "net/http/HttpSender.h"
 
+namespace net::http {
+
 // Everything the handle needs happens in the initialisers, so that a constructor
 // replacement, which runs instead of the body, still leaves a handle that runs; they copy,
 // so that the replacement sees the arguments as given.
@@ -98,7 +100,6 @@ void HttpHandle::OnComplete(int status, const std::string& content) {
   HttpSender::Remove(*this);
 }
 
-namespace net::http {
 void InvokeCallback(const HttpHandle::Callback& callback, int status, const std::string& content,
                     std::string_view what) {
   if (!callback) return;
@@ -113,7 +114,6 @@ void InvokeCallback(const HttpHandle::Callback& callback, int status, const std:
     LogHttp(engine::LogType::Error, fmt::format("HTTP callback of {} failed", what));
   }
 }
-}  // namespace net::http
 
 void HttpHandle::Bind(engine::reflect::ClassBuilder<HttpHandle>& c) {
   c.Doc(
@@ -126,3 +126,5 @@ void HttpHandle::Bind(engine::reflect::ClassBuilder<HttpHandle>& c) {
   c.Method("Abort", &HttpHandle::Abort)
       .Doc("drops the callback and stops the request: the caller hears nothing more; nothing once the call ended");
 }
+
+}  // namespace net::http

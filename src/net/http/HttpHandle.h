@@ -19,6 +19,8 @@
 #include "engine/web/WebRequest.h"
 #include "net/http/ParamDictionary.h"
 
+namespace net::http {
+
 class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
   SCRIPT_CLASS(HttpHandle)
 
@@ -64,7 +66,6 @@ class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
   Callback _callback;
 };
 
-namespace net::http {
 // Runs a completion callback, if set; what it throws is logged with `what`, never
 // passed on into the frame.
 void InvokeCallback(const HttpHandle::Callback& callback, int status, const std::string& content,

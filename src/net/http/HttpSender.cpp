@@ -7,6 +7,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
 
+namespace net::http {
+
 HttpSender::HttpSender() { HOTFIX_CTOR(); }
 
 HttpSender& HttpSender::instance() {
@@ -79,3 +81,5 @@ void HttpSender::Bind(engine::reflect::ClassBuilder<HttpSender>& c) {
   c.StaticField("DefaultTimeout", &HttpSender::DefaultTimeout)
       .Doc("seconds, 10 at start; a new value applies to every later Post, not to PostTimeout or running calls");
 }
+
+}  // namespace net::http

@@ -18,6 +18,8 @@
 #include "net/http/HttpHandle.h"
 #include "net/http/ParamDictionary.h"
 
+namespace net::http {
+
 class HttpSender final : public engine::Component {
   SCRIPT_CLASS(HttpSender)
 
@@ -49,3 +51,5 @@ class HttpSender final : public engine::Component {
   int32_t _maxID = 0;
   std::vector<std::shared_ptr<HttpHandle>> _handles;
 };
+
+}  // namespace net::http

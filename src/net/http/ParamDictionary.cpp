@@ -6,6 +6,8 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/reflect/ClassBuilder.h"
 
+namespace net::http {
+
 std::string ParamText(const ParamValue& value) {
   std::string out;
   AppendParamText(out, value);
@@ -111,3 +113,5 @@ void ParamDictionary::Bind(engine::reflect::ClassBuilder<ParamDictionary>& c) {
       "Count, Empty), self is the dictionary as the same kind of map.");
   c.Constructor([] { return std::make_shared<ParamDictionary>(); }).Doc("an empty dictionary, as a host map");
 }
+
+}  // namespace net::http

@@ -18,6 +18,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace net::http {
+
 using ParamValue = std::variant<std::string, int64_t, double, bool>;
 
 // The one text form of a value, used for the signed text and the request body alike:
@@ -73,5 +75,7 @@ class ParamDictionary : public std::enable_shared_from_this<ParamDictionary> {
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_;
 };
+
+}  // namespace net::http
 
 #include "net/http/ParamScript.h"

@@ -4,6 +4,9 @@
 #include <type_traits>
 #include <utility>
 
+using net::http::ParamDictionary;
+using net::http::ParamValue;
+
 namespace engine::lua {
 
 void Stack<ParamValue>::Push(lua_State* L, const ParamValue& v) {

@@ -21,14 +21,14 @@
 namespace engine::lua {
 
 template <>
-struct MapTraits<ParamDictionary> {
+struct MapTraits<net::http::ParamDictionary> {
   using Key = std::string;
-  using Value = ParamValue;
-  static const ParamValue* Find(ParamDictionary& m, const std::string& k) { return m.Find(k); }
-  static void Set(ParamDictionary& m, const std::string& k, ParamValue v) { m.Set(k, std::move(v)); }
-  static bool Erase(ParamDictionary& m, const std::string& k) { return m.Remove(k); }
-  static void Clear(ParamDictionary& m) { m.Clear(); }
-  static ParamDictionary::const_iterator After(const ParamDictionary& m, const std::string* k) {
+  using Value = net::http::ParamValue;
+  static const net::http::ParamValue* Find(net::http::ParamDictionary& m, const std::string& k) { return m.Find(k); }
+  static void Set(net::http::ParamDictionary& m, const std::string& k, net::http::ParamValue v) { m.Set(k, std::move(v)); }
+  static bool Erase(net::http::ParamDictionary& m, const std::string& k) { return m.Remove(k); }
+  static void Clear(net::http::ParamDictionary& m) { m.Clear(); }
+  static net::http::ParamDictionary::const_iterator After(const net::http::ParamDictionary& m, const std::string* k) {
     if (!k) return m.begin();
     size_t i = m.IndexOf(*k);
     return i >= m.Count() ? m.end() : m.begin() + std::ptrdiff_t(i + 1);
@@ -37,9 +37,9 @@ struct MapTraits<ParamDictionary> {
 
 // One value: Lua strings, integers, floats and booleans, each as its own kind.
 template <>
-struct Stack<ParamValue> {
-  static void Push(lua_State* L, const ParamValue& v);
-  static bool Get(lua_State* L, int idx, ParamValue& out, Failure& f);
+struct Stack<net::http::ParamValue> {
+  static void Push(lua_State* L, const net::http::ParamValue& v);
+  static bool Get(lua_State* L, int idx, net::http::ParamValue& out, Failure& f);
   static int Score(lua_State* L, int idx);
   static TypeDesc Describe() { return {TypeDesc::Kind::Any, "Any", nullptr}; }
 };
@@ -48,11 +48,11 @@ struct Stack<ParamValue> {
 // none). Read from a view of a dictionary, the same dictionary; from a plain table or a
 // view that does not own its dictionary, a copy.
 template <>
-struct Stack<std::shared_ptr<ParamDictionary>> {
-  static void Push(lua_State* L, const std::shared_ptr<ParamDictionary>& d);
-  static bool Get(lua_State* L, int idx, std::shared_ptr<ParamDictionary>& out, Failure& f);
+struct Stack<std::shared_ptr<net::http::ParamDictionary>> {
+  static void Push(lua_State* L, const std::shared_ptr<net::http::ParamDictionary>& d);
+  static bool Get(lua_State* L, int idx, std::shared_ptr<net::http::ParamDictionary>& out, Failure& f);
   static int Score(lua_State* L, int idx);
-  static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(ParamDictionary), true}; }
+  static TypeDesc Describe() { return {TypeDesc::Kind::Class, {}, &typeid(net::http::ParamDictionary), true}; }
 };
 
 // The dictionary as the object of one of its own methods (`self` in a hotfix replacement):
@@ -61,6 +61,6 @@ struct Stack<std::shared_ptr<ParamDictionary>> {
 // calls' dictionaries); a dictionary the host keeps by value is shown without being kept
 // alive, so a replacement must not hold on to it beyond the call.
 template <>
-void PushClassPointer<ParamDictionary>(lua_State* L, const ParamDictionary* d);
+void PushClassPointer<net::http::ParamDictionary>(lua_State* L, const net::http::ParamDictionary* d);
 
 }  // namespace engine::lua

@@ -8,7 +8,9 @@
 
 using CustomDataStruct::ByteArray;
 using CustomDataStruct::Bytes;
-using prototable::RowOf;
+using net::proto::fields::RowOf;
+
+namespace net::proto {
 
 namespace {
 
@@ -40,12 +42,12 @@ MessagePtr MessageAs(ValueObject& value) {
 // f(row, field) for field `number` of the target when the target is an M.
 template <class M, class F>
 void WithField(ProtoMessage& target, int number, F&& f) {
-  if (M* t = As<M>(target)) prototable::WithNumber<M>(number, [&](const auto& row) { f(row, t->*RowOf<decltype(row)>::member); });
+  if (M* t = As<M>(target)) fields::WithNumber<M>(number, [&](const auto& row) { f(row, t->*RowOf<decltype(row)>::member); });
 }
 template <class M, class F>
 void WithField(const ProtoMessage& target, int number, F&& f) {
   if (const M* t = As<M>(target)) {
-    prototable::WithNumber<M>(number, [&](const auto& row) { f(row, t->*RowOf<decltype(row)>::member); });
+    fields::WithNumber<M>(number, [&](const auto& row) { f(row, t->*RowOf<decltype(row)>::member); });
   }
 }
 
@@ -129,7 +131,7 @@ template <class M>
 void BattleAccessor<M>::SetValue(ProtoMessage& target, ValueObject value, int fieldNumber) const {
   HOTFIX_ANY_THREAD(SetValue, target, value, fieldNumber);
   int64_t number;
-  prototable::WithNumber<M>(fieldNumber, [&](const auto& row) {
+  fields::WithNumber<M>(fieldNumber, [&](const auto& row) {
     using F = RowOf<decltype(row)>;
     if constexpr (F::isNumber) {
       if (value.ToInt64(number)) SetInt(target, fieldNumber, number);
@@ -170,21 +172,23 @@ ValueObject BattleAccessor<M>::GetValue(const ProtoMessage& target, int fieldNum
 
 template <class M>
 size_t BattleAccessor<M>::MeasureFields(const ProtoMetaType&, const ProtoMessage& target) const {
-  return protocodec::table::MeasureFields(static_cast<const M&>(target));
+  return codec::table::MeasureFields(static_cast<const M&>(target));
 }
 
 template <class M>
 uint8_t* BattleAccessor<M>::WriteFields(const ProtoMetaType&, const ProtoMessage& target, uint8_t* out) const {
-  return protocodec::table::WriteFields(static_cast<const M&>(target), out);
+  return codec::table::WriteFields(static_cast<const M&>(target), out);
 }
 
 template <class M>
-bool BattleAccessor<M>::DecodeFields(protocodec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target,
+bool BattleAccessor<M>::DecodeFields(codec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target,
                                      const uint8_t* p, const uint8_t* end, int depth) const {
-  return protocodec::table::DecodeFields(reader, meta, static_cast<M&>(target), p, end, depth);
+  return codec::table::DecodeFields(reader, meta, static_cast<M&>(target), p, end, depth);
 }
 
 template class BattleAccessor<battle::ntf_battle_frame_data>;
 template class BattleAccessor<battle::ntf_battle_frame_data::one_slot>;
 template class BattleAccessor<battle::ntf_battle_frame_data::cmd_with_frame>;
 template class BattleAccessor<battle::one_cmd>;
+
+}  // namespace net::proto

@@ -8,6 +8,8 @@
 #include "net/proto/BattleMessages.h"
 #include "net/proto/IProtoAccessor.h"
 
+namespace net::proto {
+
 template <class M>
 class BattleAccessor : public IProtoAccessor {
   SCRIPT_CLASS(BattleAccessor)  // each message's accessor is bound under its own name (ProtoBindings.cpp)
@@ -29,7 +31,7 @@ class BattleAccessor : public IProtoAccessor {
   size_t MeasureFields(const ProtoMetaType& meta, const ProtoMessage& target) const override;
   uint8_t* WriteFields(const ProtoMetaType& meta, const ProtoMessage& target, uint8_t* out) const override;
   bool DecodesWhole() const override { return true; }
-  bool DecodeFields(protocodec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
+  bool DecodeFields(codec::ProtoReader& reader, const ProtoMetaType& meta, ProtoMessage& target, const uint8_t* p,
                     const uint8_t* end, int depth) const override;
 };
 
@@ -43,3 +45,5 @@ extern template class BattleAccessor<battle::ntf_battle_frame_data>;
 extern template class BattleAccessor<battle::ntf_battle_frame_data::one_slot>;
 extern template class BattleAccessor<battle::ntf_battle_frame_data::cmd_with_frame>;
 extern template class BattleAccessor<battle::one_cmd>;
+
+}  // namespace net::proto

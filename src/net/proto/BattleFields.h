@@ -7,6 +7,8 @@
 #include "net/proto/BattleMessages.h"
 #include "net/proto/ProtoFieldTable.h"
 
+namespace net::proto {
+
 template <>
 struct ProtoFields<battle::one_cmd> {
   using M = battle::one_cmd;
@@ -51,3 +53,5 @@ struct ProtoFields<battle::ntf_battle_frame_data> {
 // The battle messages, each after the messages its fields hold (the type model's order).
 using BattleMessageTypes = ProtoTypes<battle::one_cmd, battle::ntf_battle_frame_data::cmd_with_frame,
                                       battle::ntf_battle_frame_data::one_slot, battle::ntf_battle_frame_data>;
+
+}  // namespace net::proto

@@ -19,7 +19,7 @@
 
 namespace battle {
 
-class one_cmd final : public ProtoMessage {
+class one_cmd final : public net::proto::ProtoMessage {
   SCRIPT_CLASS(one_cmd)
 
  public:
@@ -29,7 +29,7 @@ class one_cmd final : public ProtoMessage {
   CustomDataStruct::Bytes cmd_data;  // taken from the buffer pool; returned with the command
 };
 
-class ntf_battle_frame_data final : public ProtoMessage {
+class ntf_battle_frame_data final : public net::proto::ProtoMessage {
   SCRIPT_CLASS(ntf_battle_frame_data)
 
  public:
@@ -38,14 +38,14 @@ class ntf_battle_frame_data final : public ProtoMessage {
   class cmd_with_frame;
 
   int32_t time = 0;
-  ProtoList<one_slot> slot_list;
+  net::proto::ProtoList<one_slot> slot_list;
   int32_t server_from_slot = 0;
   int32_t server_to_slot = 0;
   int32_t server_curr_frame = 0;
   int32_t is_check_frame = 0;
 };
 
-class ntf_battle_frame_data::cmd_with_frame final : public ProtoMessage {
+class ntf_battle_frame_data::cmd_with_frame final : public net::proto::ProtoMessage {
   SCRIPT_CLASS(cmd_with_frame)
 
  public:
@@ -54,13 +54,13 @@ class ntf_battle_frame_data::cmd_with_frame final : public ProtoMessage {
   std::shared_ptr<one_cmd> cmd;
 };
 
-class ntf_battle_frame_data::one_slot final : public ProtoMessage {
+class ntf_battle_frame_data::one_slot final : public net::proto::ProtoMessage {
   SCRIPT_CLASS(one_slot)
 
  public:
   static constexpr const char* kTypeName = "battle.ntf_battle_frame_data.one_slot";
   int32_t slot = 0;
-  ProtoList<cmd_with_frame> cmd_list;
+  net::proto::ProtoList<cmd_with_frame> cmd_list;
 };
 
 }  // namespace battle

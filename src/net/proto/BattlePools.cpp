@@ -11,7 +11,9 @@
 #include "net/proto/ProtoFactory.h"
 #include "net/proto/RecycleBatch.h"
 
-using prototable::RowOf;
+using net::proto::fields::RowOf;
+
+namespace net::proto {
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr int kIndex = BattleMessageTypes::IndexOf<M>();
 // Every field back to its default: numbers 0, arrays and messages none, lists empty.
 template <class M>
 void ClearFields(M& data) {
-  prototable::ForEach<M>([&](const auto& row) {
+  fields::ForEach<M>([&](const auto& row) {
     using F = RowOf<decltype(row)>;
     auto& v = data.*F::member;
     if constexpr (F::isNumber) {
@@ -43,7 +45,7 @@ void ClearFields(M& data) {
 // rather than only the way lists are filled.
 template <class M, class Child>
 void EachChild(M& data, RecycleBatch& batch, Child&& child) {
-  prototable::ForEach<M>([&](const auto& row) {
+  fields::ForEach<M>([&](const auto& row) {
     using F = RowOf<decltype(row)>;
     auto& v = data.*F::member;
     if constexpr (F::kind == ProtoFieldKind::Bytes) {
@@ -150,7 +152,7 @@ MessagePtr BattlePool<M>::DeepCopy(const M& data) {
   } else {
     auto copy = ProtoFactory::Get<M>();
     if (!copy) copy = std::make_shared<M>();
-    prototable::ForEach<M>([&](const auto& row) {
+    fields::ForEach<M>([&](const auto& row) {
       using F = RowOf<decltype(row)>;
       static_assert(F::isNumber || F::kind == ProtoFieldKind::Bytes, "a copy of nested messages is not written");
       if constexpr (F::isNumber) {
@@ -168,3 +170,5 @@ template class BattlePool<battle::ntf_battle_frame_data>;
 template class BattlePool<battle::ntf_battle_frame_data::one_slot>;
 template class BattlePool<battle::ntf_battle_frame_data::cmd_with_frame>;
 template class BattlePool<battle::one_cmd>;
+
+}  // namespace net::proto

@@ -13,6 +13,8 @@
 #include "net/proto/BattleMessages.h"
 #include "net/proto/ProtoPoolBase.h"
 
+namespace net::proto {
+
 template <class M>
 class BattlePool final : public ProtoPoolBase<M> {
   SCRIPT_CLASS(BattlePool)  // each message's pool is bound under its own name (ProtoBindings.cpp)
@@ -41,3 +43,5 @@ extern template class BattlePool<battle::ntf_battle_frame_data>;
 extern template class BattlePool<battle::ntf_battle_frame_data::one_slot>;
 extern template class BattlePool<battle::ntf_battle_frame_data::cmd_with_frame>;
 extern template class BattlePool<battle::one_cmd>;
+
+}  // namespace net::proto

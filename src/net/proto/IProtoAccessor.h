@@ -15,8 +15,10 @@
 #include "net/proto/ProtoMessage.h"
 #include "net/proto/ValueObject.h"
 
+namespace net::proto {
+
 struct ProtoMetaType;
-namespace protocodec {
+namespace codec {
 class ProtoReader;
 }
 
@@ -63,8 +65,10 @@ class IProtoAccessor {
   // Likewise the decoding of all fields of one message from [p, end) into the target (of
   // the accessor's type), unknown fields kept; false with the reader's error set.
   virtual bool DecodesWhole() const { return false; }
-  virtual bool DecodeFields(protocodec::ProtoReader& /*reader*/, const ProtoMetaType& /*meta*/, ProtoMessage& /*target*/,
+  virtual bool DecodeFields(codec::ProtoReader& /*reader*/, const ProtoMetaType& /*meta*/, ProtoMessage& /*target*/,
                             const uint8_t* /*p*/, const uint8_t* /*end*/, int /*depth*/) const {
     return false;
   }
 };
+
+}  // namespace net::proto

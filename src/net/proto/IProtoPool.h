@@ -6,6 +6,8 @@
 #include "engine/reflect/Script.h"
 #include "net/proto/ProtoMessage.h"
 
+namespace net::proto {
+
 class RecycleBatch;
 
 class IProtoPool {
@@ -57,3 +59,5 @@ class NotImplementedError : public std::logic_error {
  public:
   using std::logic_error::logic_error;
 };
+
+}  // namespace net::proto

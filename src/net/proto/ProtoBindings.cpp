@@ -33,6 +33,8 @@ using CustomDataStruct::StreamBuffer;
 using engine::reflect::ClassBuilder;
 using engine::reflect::TypeInfo;
 
+namespace net::proto {
+
 namespace {
 
 // The C++ type a script's type descriptor stands for.
@@ -75,7 +77,7 @@ int ValueOfBox(lua_State* L) {
 // A message's fields as script fields, from its table.
 template <class M>
 void BindFields(ClassBuilder<M>& c) {
-  prototable::ForEach<M>([&](const auto& row) {
+  fields::ForEach<M>([&](const auto& row) {
     c.Field(row.name, row.member);
     if (row.doc) c.Doc(row.doc);
   });
@@ -113,27 +115,31 @@ void ProtoMessage::Bind(ClassBuilder<ProtoMessage>& c) {
   c.Doc("The base of the battle messages: pooled objects that keep the fields they do not recognise.");
 }
 
+}  // namespace net::proto
+
 void battle::one_cmd::Bind(ClassBuilder<one_cmd>& c) {
-  c.Base<ProtoMessage>().Namespace("battle").Doc("One player command. Objects come from ProtoFactory.Get(battle.one_cmd).");
-  BindFields(c);
+  c.Base<net::proto::ProtoMessage>().Namespace("battle").Doc("One player command. Objects come from ProtoFactory.Get(battle.one_cmd).");
+  net::proto::BindFields(c);
 }
 
 void battle::ntf_battle_frame_data::Bind(ClassBuilder<ntf_battle_frame_data>& c) {
-  c.Base<ProtoMessage>().Namespace("battle").Doc("The server's broadcast of one battle frame: the commands of every slot.");
-  BindFields(c);
+  c.Base<net::proto::ProtoMessage>().Namespace("battle").Doc("The server's broadcast of one battle frame: the commands of every slot.");
+  net::proto::BindFields(c);
   c.Nested<one_slot>();
   c.Nested<cmd_with_frame>();
 }
 
 void battle::ntf_battle_frame_data::one_slot::Bind(ClassBuilder<one_slot>& c) {
-  c.Base<ProtoMessage>().Doc("The commands of one player slot in a frame.");
-  BindFields(c);
+  c.Base<net::proto::ProtoMessage>().Doc("The commands of one player slot in a frame.");
+  net::proto::BindFields(c);
 }
 
 void battle::ntf_battle_frame_data::cmd_with_frame::Bind(ClassBuilder<cmd_with_frame>& c) {
-  c.Base<ProtoMessage>().Doc("A command with the server frame it belongs to.");
-  BindFields(c);
+  c.Base<net::proto::ProtoMessage>().Doc("A command with the server frame it belongs to.");
+  net::proto::BindFields(c);
 }
+
+namespace net::proto {
 
 void ValueObject::Bind(ClassBuilder<ValueObject>& c) {
   c.Doc("A box for one field value crossing an accessor: Get wraps, Value unwraps.");
@@ -256,3 +262,5 @@ void RegisterProtoScriptClasses() {
   Register<ProtoFactory>();
   Register<ProtoBufSerializer>();
 }
+
+}  // namespace net::proto

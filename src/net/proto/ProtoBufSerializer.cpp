@@ -13,6 +13,8 @@
 using battle::ntf_battle_frame_data;
 using battle::one_cmd;
 
+namespace net::proto {
+
 namespace {
 
 CustomDataStruct::Bytes GetPooledBuffer(int size) { return CustomDataStruct::StreamBufferPool::GetBuffer(size); }
@@ -74,7 +76,7 @@ bool ProtoBufSerializer::Serialize(CustomDataStruct::MemoryStream& dest, const P
   const ProtoMetaType* meta = m.Find(typeid(instance));
   if (!meta) return Failed("Serialize", fmt::format("{} is not a message type it knows", typeid(instance).name()), error);
   if (dest.IsClosed()) return Failed("Serialize", "the stream is closed", error);
-  size_t size = protocodec::Measure(*meta, instance);
+  size_t size = codec::Measure(*meta, instance);
   int64_t room = dest.Length() - dest.Position();
   if (int64_t(size) > room) {
     return Failed("Serialize",
@@ -82,7 +84,7 @@ bool ProtoBufSerializer::Serialize(CustomDataStruct::MemoryStream& dest, const P
                   error);
   }
   uint8_t* start = dest.GetBuffer()->Data() + dest.Position();
-  uint8_t* end = protocodec::Write(*meta, instance, start);
+  uint8_t* end = codec::Write(*meta, instance, start);
   dest.Skip(int(end - start));
   return true;
 }
@@ -101,10 +103,12 @@ MessagePtr ProtoBufSerializer::Deserialize(CustomDataStruct::MemoryStream& sourc
   MessagePtr root = m.createObject(type);
   if (!root) return Failed("Deserialize", fmt::format("no object can be made for {}", meta->name), error), nullptr;
   std::string why;
-  if (!protocodec::Decode(m, *meta, *root, source.Remaining().data(), size_t(length), why)) {
+  if (!codec::Decode(m, *meta, *root, source.Remaining().data(), size_t(length), why)) {
     m.recycleObject(std::move(root));
     return Failed("Deserialize", why, error), nullptr;
   }
   source.Skip(length);
   return root;
 }
+
+}  // namespace net::proto

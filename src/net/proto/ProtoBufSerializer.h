@@ -15,6 +15,8 @@
 #include "net/proto/ProtoMessage.h"
 #include "net/proto/ProtoTypeModel.h"
 
+namespace net::proto {
+
 class ProtoBufSerializer {
   SCRIPT_CLASS(ProtoBufSerializer)
 
@@ -49,3 +51,5 @@ class ProtoBufSerializer {
   CmdWithFrameDecorator cmdWithFrameAccessor_;
   OneCmdDecorator cmdAccessor_;
 };
+
+}  // namespace net::proto

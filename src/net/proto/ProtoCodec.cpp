@@ -7,7 +7,9 @@
 #include "net/proto/ProtoReader.h"
 #include "net/proto/ProtoWire.h"
 
-namespace protocodec {
+namespace net::proto {
+
+namespace codec {
 
 namespace {
 
@@ -67,8 +69,8 @@ bool DecodeEachField(ProtoReader& r, const ProtoMetaType& meta, ProtoMessage& ta
   return true;
 }
 
-using protowire::VarintSize;
-using protowire::WriteVarint;
+using wire::VarintSize;
+using wire::WriteVarint;
 
 uint8_t* WriteTag(const ProtoField& f, uint8_t* out) {
   std::memcpy(out, f.tag, size_t(f.tagSize));
@@ -186,4 +188,6 @@ uint8_t* WriteEachField(const ProtoMetaType& meta, const ProtoMessage& message, 
 
 }  // namespace
 
-}  // namespace protocodec
+}  // namespace codec
+
+}  // namespace net::proto

@@ -10,7 +10,9 @@
 
 #include "net/proto/ProtoTypeModel.h"
 
-namespace protocodec {
+namespace net::proto {
+
+namespace codec {
 
 // Deeper nesting of messages and groups than this fails to decode.
 constexpr int kMaxDepth = 100;
@@ -31,4 +33,6 @@ size_t Measure(const ProtoMetaType& meta, const ProtoMessage& message);
 // Writes the message measured last; returns the end of what was written.
 uint8_t* Write(const ProtoMetaType& meta, const ProtoMessage& message, uint8_t* out);
 
-}  // namespace protocodec
+}  // namespace codec
+
+}  // namespace net::proto

@@ -6,6 +6,8 @@
 #include "engine/hotfix/AnyThread.h"
 #include "net/proto/RecycleBatch.h"
 
+namespace net::proto {
+
 namespace {
 
 struct Entry {
@@ -77,3 +79,5 @@ void ProtoFactory::ClearProtoPool() {
   Dispose();
   PoolMap().clear();
 }
+
+}  // namespace net::proto

@@ -9,6 +9,8 @@
 #include "net/proto/IProtoPool.h"
 #include "net/proto/ProtoMessage.h"
 
+namespace net::proto {
+
 class ProtoFactory {
   SCRIPT_CLASS(ProtoFactory)
 
@@ -35,3 +37,5 @@ class ProtoFactory {
   static void Dispose();
   static void ClearProtoPool();
 };
+
+}  // namespace net::proto

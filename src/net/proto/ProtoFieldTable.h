@@ -26,11 +26,13 @@
 #include "net/proto/ProtoMessage.h"
 #include "net/proto/ProtoTypeModel.h"
 
+namespace net::proto {
+
 // Specialised for each message type with a table: `static constexpr std::tuple fields{...}`.
 template <class M>
 struct ProtoFields;
 
-namespace prototable {
+namespace fields {
 
 template <class V>
 struct KindOf;
@@ -67,16 +69,16 @@ struct MemberOf<V T::*> {
   using Value = V;
 };
 
-}  // namespace prototable
+}  // namespace fields
 
 // One row of a table: field `Number`, held in `Member`.
 template <int Number, auto Member>
 struct ProtoFieldOf {
-  using Value = typename prototable::MemberOf<decltype(Member)>::Value;
-  using Child = typename prototable::KindOf<Value>::Child;  // a message field's type
+  using Value = typename fields::MemberOf<decltype(Member)>::Value;
+  using Child = typename fields::KindOf<Value>::Child;  // a message field's type
   static constexpr int number = Number;
   static constexpr auto member = Member;
-  static constexpr ProtoFieldKind kind = prototable::KindOf<Value>::kind;
+  static constexpr ProtoFieldKind kind = fields::KindOf<Value>::kind;
   static constexpr bool isNumber = kind == ProtoFieldKind::Int32 || kind == ProtoFieldKind::UInt32;
   static constexpr int wireType = isNumber ? 0 : 2;
   // Numbers below 16 make one-byte tags, which the decoder compares whole.
@@ -87,7 +89,7 @@ struct ProtoFieldOf {
   const char* doc = nullptr;  // for the script reference
 };
 
-namespace prototable {
+namespace fields {
 
 // The row type of a table entry, as the callbacks below receive it.
 template <class Row>
@@ -117,7 +119,7 @@ constexpr bool InFieldOrder() {
   return ordered;
 }
 
-}  // namespace prototable
+}  // namespace fields
 
 // A list of message types, for what is done once per type.
 template <class... M>
@@ -141,3 +143,5 @@ struct ProtoTypes {
     return (f.template operator()<M>() && ...);
   }
 };
+
+}  // namespace net::proto

@@ -8,6 +8,8 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "net/proto/ProtoMessage.h"
 
+namespace net::proto {
+
 template <class T>
 struct ProtoListOps {
   using L = ProtoList<T>;
@@ -59,20 +61,22 @@ struct ProtoListOps {
   };
 };
 
+}  // namespace net::proto
+
 namespace engine::reflect::detail {
 template <class T>
-struct ViewOf<ProtoList<T>> {
+struct ViewOf<net::proto::ProtoList<T>> {
   static constexpr bool value = true;
   static TypeId Type() { return TypeIdOf<lua::ListView>(); }
-  static const void* Ops() { return &ProtoListOps<T>::ops; }
+  static const void* Ops() { return &net::proto::ProtoListOps<T>::ops; }
 };
 }  // namespace engine::reflect::detail
 
 namespace engine::lua {
 template <class T>
-struct Stack<ProtoList<T>> {
+struct Stack<net::proto::ProtoList<T>> {
   static TypeDesc Describe() {
-    TypeDesc d{TypeDesc::Kind::List, "List", &typeid(ProtoList<T>)};
+    TypeDesc d{TypeDesc::Kind::List, "List", &typeid(net::proto::ProtoList<T>)};
     d.args.push_back(Stack<std::shared_ptr<T>>::Describe());
     return d;
   }

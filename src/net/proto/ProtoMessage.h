@@ -10,6 +10,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace net::proto {
+
 class ProtoMessage : public std::enable_shared_from_this<ProtoMessage> {
   SCRIPT_CLASS(ProtoMessage)
 
@@ -57,3 +59,5 @@ class ProtoList {
  private:
   std::vector<MessagePtr> items_;
 };
+
+}  // namespace net::proto

@@ -14,6 +14,8 @@
 #include "net/proto/IProtoPool.h"
 #include "net/proto/RecycleBatch.h"
 
+namespace net::proto {
+
 template <class T>
 class ProtoPoolBase : public IProtoPool {
  public:
@@ -120,3 +122,5 @@ class ProtoPoolBase : public IProtoPool {
   // Idle objects, each holding its own reference (see ProtoMessage::KeepSelf).
   CustomDataStruct::RingQueue<ProtoMessage*> pool{32};
 };
+
+}  // namespace net::proto

@@ -9,7 +9,9 @@
 #include "net/proto/IProtoPool.h"
 #include "net/proto/ProtoCodec.h"
 
-namespace protocodec {
+namespace net::proto {
+
+namespace codec {
 
 namespace {
 
@@ -211,4 +213,6 @@ CustomDataStruct::Bytes ProtoReader::NewBytesSlow(const uint8_t* p, size_t lengt
   return bytes;
 }
 
-}  // namespace protocodec
+}  // namespace codec
+
+}  // namespace net::proto

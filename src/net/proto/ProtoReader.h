@@ -20,9 +20,11 @@
 #include "net/proto/ProtoMessage.h"
 #include "net/proto/ProtoTypeModel.h"
 
+namespace net::proto {
+
 class IProtoPool;
 
-namespace protocodec {
+namespace codec {
 
 enum WireType { kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kStartGroup = 3, kEndGroup = 4, kFixed32 = 5 };
 
@@ -158,4 +160,6 @@ class ProtoReader {
   BufferStash buffers_;
 };
 
-}  // namespace protocodec
+}  // namespace codec
+
+}  // namespace net::proto

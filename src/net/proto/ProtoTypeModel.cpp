@@ -4,12 +4,14 @@
 
 #include "net/proto/BattleFields.h"
 
+namespace net::proto {
+
 std::unique_ptr<ProtoTypeModel> ProtoTypeModel::CreateDefault() {
   auto model = std::make_unique<ProtoTypeModel>();
   BattleMessageTypes::Each([&]<class M>() {
     std::vector<ProtoField> fields;
-    prototable::ForEach<M>([&](const auto& row) {
-      using F = prototable::RowOf<decltype(row)>;
+    fields::ForEach<M>([&](const auto& row) {
+      using F = fields::RowOf<decltype(row)>;
       const std::type_info* messageType = nullptr;
       if constexpr (!std::is_void_v<typename F::Child>) messageType = &typeid(typename F::Child);
       fields.push_back({F::number, row.name, F::kind, messageType});
@@ -59,3 +61,5 @@ void ProtoTypeModel::SetAccessor(const std::type_info& type, const IProtoAccesso
     if (*t->type == type) t->accessor = accessor;
   }
 }
+
+}  // namespace net::proto

@@ -12,6 +12,8 @@
 #include "net/proto/IProtoAccessor.h"
 #include "net/proto/ProtoMessage.h"
 
+namespace net::proto {
+
 enum class ProtoFieldKind { Int32, UInt32, Bytes, Message, RepeatedMessage };
 
 struct ProtoMetaType;
@@ -66,3 +68,5 @@ class ProtoTypeModel {
 
   std::vector<std::unique_ptr<ProtoMetaType>> types_;
 };
+
+}  // namespace net::proto

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace protowire {
+namespace net::proto {
+
+namespace wire {
 
 // 1 byte per 7 bits: (bits * 9 + 64) / 64 is that count for 1..64 bits.
 inline size_t VarintSize(uint64_t v) { return size_t(std::bit_width(v | 1) * 9 + 64) / 64; }
@@ -25,4 +27,6 @@ inline uint64_t Int32Wire(int32_t v) { return uint64_t(int64_t(v)); }
 // A one-byte tag (field numbers below 16).
 constexpr uint8_t Tag(int number, int wireType) { return uint8_t(number << 3 | wireType); }
 
-}  // namespace protowire
+}  // namespace wire
+
+}  // namespace net::proto

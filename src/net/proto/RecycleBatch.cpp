@@ -6,6 +6,8 @@
 #include "net/proto/IProtoPool.h"
 #include "net/proto/ProtoFactory.h"
 
+namespace net::proto {
+
 IProtoPool* RecycleBatch::FindAndRemember(const std::type_info& type) {
   for (int i = 0; i < kPools; ++i) {
     if (!types_[i]) {
@@ -33,3 +35,5 @@ void RecycleBatch::Flush() {
   FlushBuffers();
   for (Run& run : runs_) FlushRun(run);
 }
+
+}  // namespace net::proto

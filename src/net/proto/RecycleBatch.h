@@ -11,6 +11,8 @@
 #include "net/proto/IProtoPool.h"
 #include "net/proto/ProtoMessage.h"
 
+namespace net::proto {
+
 class RecycleBatch {
  public:
   RecycleBatch() = default;
@@ -96,3 +98,5 @@ class RecycleBatch {
   const std::type_info* types_[kPools] = {};
   IProtoPool* pools_[kPools] = {};
 };
+
+}  // namespace net::proto

@@ -12,7 +12,9 @@
 #include "net/proto/ProtoReader.h"
 #include "net/proto/ProtoWire.h"
 
-namespace protocodec::table {
+namespace net::proto {
+
+namespace codec::table {
 
 // ---- encoding: sizes first (each nested message's size kept in its cachedSize), then bytes ----
 
@@ -21,9 +23,9 @@ size_t MeasureFields(const M& m);
 template <class M>
 uint8_t* WriteFields(const M& m, uint8_t* out);
 
-inline uint64_t WireValue(int32_t v) { return protowire::Int32Wire(v); }
+inline uint64_t WireValue(int32_t v) { return wire::Int32Wire(v); }
 inline uint64_t WireValue(uint32_t v) { return v; }
-inline size_t NestedSize(size_t n) { return 1 + protowire::VarintSize(n) + n; }
+inline size_t NestedSize(size_t n) { return 1 + wire::VarintSize(n) + n; }
 
 // A nested message's size with its unknown fields, kept for the writing pass.
 template <class M>
@@ -36,7 +38,7 @@ size_t Sized(const M& m) {
 template <class F>
 size_t FieldSize(const typename F::Value& v) {
   if constexpr (F::isNumber) {
-    return v ? 1 + protowire::VarintSize(WireValue(v)) : 0;
+    return v ? 1 + wire::VarintSize(WireValue(v)) : 0;
   } else if constexpr (F::kind == ProtoFieldKind::Bytes) {
     return v ? NestedSize(size_t(v->Length())) : 0;
   } else if constexpr (F::kind == ProtoFieldKind::Message) {
@@ -52,8 +54,8 @@ size_t FieldSize(const typename F::Value& v) {
 template <class M>
 size_t MeasureFields(const M& m) {
   size_t n = 0;
-  prototable::ForEach<M>([&](const auto& row) {
-    using F = prototable::RowOf<decltype(row)>;
+  fields::ForEach<M>([&](const auto& row) {
+    using F = fields::RowOf<decltype(row)>;
     n += FieldSize<F>(m.*F::member);
   });
   return n;
@@ -64,7 +66,7 @@ size_t MeasureFields(const M& m) {
 template <class M>
 [[gnu::always_inline]] inline uint8_t* WriteNested(uint8_t tag, const M& m, uint8_t* out) {
   *out++ = tag;
-  out = WriteFields(m, protowire::WriteVarint(uint64_t(m.cachedSize), out));
+  out = WriteFields(m, wire::WriteVarint(uint64_t(m.cachedSize), out));
   const auto& unknown = m.UnknownFields();
   if (unknown.empty()) return out;
   std::memcpy(out, unknown.data(), unknown.size());
@@ -76,12 +78,12 @@ uint8_t* WriteField(const typename F::Value& v, uint8_t* out) {
   if constexpr (F::isNumber) {
     if (!v) return out;
     *out++ = F::tag;
-    return protowire::WriteVarint(WireValue(v), out);
+    return wire::WriteVarint(WireValue(v), out);
   } else if constexpr (F::kind == ProtoFieldKind::Bytes) {
     if (!v) return out;
     *out++ = F::tag;
     int n = v->Length();
-    out = protowire::WriteVarint(uint64_t(n), out);
+    out = wire::WriteVarint(uint64_t(n), out);
     if (n > 0) std::memcpy(out, v->Data(), size_t(n));
     return out + n;
   } else if constexpr (F::kind == ProtoFieldKind::Message) {
@@ -95,9 +97,9 @@ uint8_t* WriteField(const typename F::Value& v, uint8_t* out) {
 // The known fields in field-number order, as measured last; returns the end.
 template <class M>
 uint8_t* WriteFields(const M& m, uint8_t* out) {
-  static_assert(prototable::InFieldOrder<M>(), "a table lists its fields in field-number order");
-  prototable::ForEach<M>([&](const auto& row) {
-    using F = prototable::RowOf<decltype(row)>;
+  static_assert(fields::InFieldOrder<M>(), "a table lists its fields in field-number order");
+  fields::ForEach<M>([&](const auto& row) {
+    using F = fields::RowOf<decltype(row)>;
     out = WriteField<F>(m.*F::member, out);
   });
   return out;
@@ -165,7 +167,7 @@ bool DecodeFields(ProtoReader& r, const ProtoMetaType& meta, M& m, const uint8_t
     bool known = std::apply(
         [&](const auto&... row) {
           return ((tag.value == row.tag &&
-                   (next = ReadField<prototable::RowOf<decltype(row)>>(r, meta, m, at, tag.next, end, depth), true)) ||
+                   (next = ReadField<fields::RowOf<decltype(row)>>(r, meta, m, at, tag.next, end, depth), true)) ||
                   ...);
         },
         ProtoFields<M>::fields);
@@ -175,4 +177,6 @@ bool DecodeFields(ProtoReader& r, const ProtoMetaType& meta, M& m, const uint8_t
   return true;
 }
 
-}  // namespace protocodec::table
+}  // namespace codec::table
+
+}  // namespace net::proto

@@ -14,6 +14,8 @@
 #include "net/buffers/ByteArray.h"
 #include "net/proto/ProtoMessage.h"
 
+namespace net::proto {
+
 class ValueObject {
   SCRIPT_VALUE(ValueObject)
 
@@ -84,3 +86,5 @@ inline MessagePtr ValueObject::TakeMessage() {
   if (auto p = std::get_if<MessagePtr>(&value_)) return std::move(*p);
   return nullptr;
 }
+
+}  // namespace net::proto

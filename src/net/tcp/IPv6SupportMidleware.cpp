@@ -5,6 +5,8 @@
 #include "engine/hotfix/AnyThread.h"
 #include "net/NetLog.h"
 
+namespace net::tcp {
+
 std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, [[maybe_unused]] const std::string& mPort) {
   HOTFIX_ANY_THREAD_STATIC(GetIPv6, mHost, mPort);
   return mHost + "&&ipv4";
@@ -32,3 +34,5 @@ void IPv6SupportMidleware::getIPType(const std::string& serverIp, const std::str
     net::LogError(std::string("getIPType err : ") + e.what() + "\n");
   }
 }
+
+}  // namespace net::tcp

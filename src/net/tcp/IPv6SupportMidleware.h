@@ -9,6 +9,8 @@
 
 #include "engine/reflect/Script.h"
 
+namespace net::tcp {
+
 class IPv6SupportMidleware {
   SCRIPT_CLASS(IPv6SupportMidleware)
 
@@ -22,3 +24,5 @@ class IPv6SupportMidleware {
   // The platform's answer: the address, "&&" and a family word.
   static std::string GetIPv6(const std::string& mHost, const std::string& mPort);
 };
+
+}  // namespace net::tcp

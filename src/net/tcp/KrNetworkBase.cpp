@@ -28,13 +28,13 @@ KrNetworkBase::~KrNetworkBase() {
 
 std::shared_ptr<TcpSocket> KrNetworkBase::ClientSocket() const {
   HOTFIX_ANY_THREAD(ClientSocket);
-  std::lock_guard lock(mSocketLock);
+  std::lock_guard lock(socketLock_);
   return mClientSocket;
 }
 
 void KrNetworkBase::SetClientSocket(std::shared_ptr<TcpSocket> socket) {
   HOTFIX_ANY_THREAD(SetClientSocket, socket);
-  std::lock_guard lock(mSocketLock);
+  std::lock_guard lock(socketLock_);
   mClientSocket = std::move(socket);
 }
 
@@ -88,9 +88,9 @@ void KrNetworkBase::OnConnected() {
 
 void KrNetworkBase::StartAllThread() {
   HOTFIX_ANY_THREAD(StartAllThread);
-  std::lock_guard lock(mThreadLock);
+  std::lock_guard lock(threadLock_);
   if (!mReceiveThread.joinable()) {
-    mStopSignal.Reset();
+    stopSignal_.Reset();
     mReceiveWork = true;
     mReceiveThread = std::thread([this] { ReceiveLoop(); });
   }
@@ -103,10 +103,10 @@ void KrNetworkBase::StopAllThread() {
 
 void KrNetworkBase::StopReceiveThread() {
   mReceiveMsgQueue.Dispose();
-  std::lock_guard lock(mThreadLock);
+  std::lock_guard lock(threadLock_);
   if (mReceiveThread.joinable()) {
     mReceiveWork = false;
-    mStopSignal.Signal();
+    stopSignal_.Signal();
     mReceiveThread.join();
   }
 }
@@ -114,7 +114,7 @@ void KrNetworkBase::StopReceiveThread() {
 void KrNetworkBase::CloseSocketQuietly() {
   std::shared_ptr<TcpSocket> socket;
   {
-    std::lock_guard lock(mSocketLock);
+    std::lock_guard lock(socketLock_);
     socket = mClientSocket;
   }
   if (socket) socket->Close();
@@ -161,10 +161,10 @@ void KrNetworkBase::ReceiveLoop() {
       if (socket && socket->IsClosed()) throw ObjectDisposedFailure("Socket", "Cannot access a disposed object.");
       if (!mReceiveWork) break;
       if (!socket || !socket->Connected()) {
-        mStopSignal.Wait(std::chrono::milliseconds(10));
+        stopSignal_.Wait(std::chrono::milliseconds(10));
         continue;
       }
-      int readLen = socket->Receive(data + bufferCurLen, size - bufferCurLen, mStopSignal);
+      int readLen = socket->Receive(data + bufferCurLen, size - bufferCurLen, stopSignal_);
       if (readLen == TcpSocket::kInterrupted) continue;
       if (readLen == 0) throw ObjectDisposedFailure("DisposeEX", "receive from server 0 bytes,closed it");
       if (readLen < 0) throw std::runtime_error("Unknow exception, readLen < 0" + std::to_string(readLen));
@@ -207,8 +207,8 @@ void KrNetworkBase::AddNetworkEvt(KrNetworkEvt evt) {
 void KrNetworkBase::UpdateNetwork() {
   HOTFIX(UpdateNetwork);
   // A callback that calls UpdateNetwork again gets nothing: this call is still delivering.
-  if (mDelivering) return;
-  mDelivering = true;
+  if (delivering_) return;
+  delivering_ = true;
   if (!mReceiveMsgQueue.Empty()) {
     mReceiveMsgQueue.MoveTo(mTempMsgList);
     try {
@@ -225,17 +225,17 @@ void KrNetworkBase::UpdateNetwork() {
   }
   {
     std::lock_guard lock(mNetworkEvtLock);
-    mDeliveredEvtList.swap(mNetworkEvtList);
+    deliveredEvtList_.swap(mNetworkEvtList);
   }
   try {
-    for (const KrNetworkEvt& evt : mDeliveredEvtList) evt.evtHandle(evt.sender, evt.result, evt.msg);
+    for (const KrNetworkEvt& evt : deliveredEvtList_) evt.evtHandle(evt.sender, evt.result, evt.msg);
   } catch (const std::exception& e) {
     net::LogError(std::string("Got the fucking exception :") + e.what());
   } catch (...) {
     net::LogError("Got the fucking exception :unknown failure");
   }
-  mDeliveredEvtList.clear();
-  mDelivering = false;
+  deliveredEvtList_.clear();
+  delivering_ = false;
 }
 
 void KrNetworkBase::SendMessage([[maybe_unused]] Bytes msgObj) { HOTFIX_ANY_THREAD(SendMessage, msgObj); }

@@ -109,17 +109,17 @@ class KrNetworkBase {
 
   // Guards starting and stopping the threads (the connect worker starts them, the main
   // thread stops them). Never held together with another lock of the connection.
-  std::mutex mThreadLock;
+  std::mutex threadLock_;
   // Signalled while the threads are being stopped; wakes their blocking socket waits.
-  StopSignal mStopSignal;
+  StopSignal stopSignal_;
 
  private:
   void ReceiveLoop();
 
-  mutable std::mutex mSocketLock;
+  mutable std::mutex socketLock_;
   std::shared_ptr<TcpSocket> mClientSocket;
-  std::vector<KrNetworkEvt> mDeliveredEvtList;
-  bool mDelivering = false;
+  std::vector<KrNetworkEvt> deliveredEvtList_;
+  bool delivering_ = false;
 };
 
 }  // namespace Networks

@@ -19,7 +19,7 @@ void KrSemaphore::ProduceResrouce() {
 void KrSemaphore::WaitResource(int count) {
   HOTFIX_ANY_THREAD(WaitResource, count);
   std::unique_lock lock(mResourceObj);
-  mWake.wait(lock, [&] { return mResource >= count; });
+  wake_.wait(lock, [&] { return mResource >= count; });
   mResource -= count;
 }
 
@@ -31,7 +31,7 @@ void KrSemaphore::ProduceResrouce(int count) {
   }
   // All waiters, not one: a waiter that needs more than was added must not swallow the
   // wake-up of one that needs less.
-  mWake.notify_all();
+  wake_.notify_all();
 }
 
 }  // namespace Networks

@@ -25,7 +25,7 @@ class KrSemaphore {
  private:
   int32_t mResource = 0;
   std::mutex mResourceObj;
-  std::condition_variable mWake;
+  std::condition_variable wake_;
 };
 
 }  // namespace Networks

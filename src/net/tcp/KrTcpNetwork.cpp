@@ -39,7 +39,7 @@ KrTcpNetwork::~KrTcpNetwork() { Shutdown(); }
 void KrTcpNetwork::Shutdown() {
   // Quietly: no one is left to hear events.
   CloseSocketQuietly();
-  if (mConnectThread.joinable()) mConnectThread.join();
+  if (connectThread_.joinable()) connectThread_.join();
   StopReceiveThread();
   StopSendThread();
 }
@@ -54,7 +54,7 @@ void KrTcpNetwork::DoConnect() {
   HOTFIX(DoConnect);
   std::string newIp;
   AddressFamily family;
-  IPv6SupportMidleware::getIPType(mIp, std::to_string(mPort), newIp, family);
+  net::tcp::IPv6SupportMidleware::getIPType(mIp, std::to_string(mPort), newIp, family);
   if (!newIp.empty()) mIp = newIp;
   double timeout = TcpConnectTimeoutSeconds();
   std::shared_ptr<TcpSocket> socket = TcpSocket::Create(family);
@@ -62,7 +62,7 @@ void KrTcpNetwork::DoConnect() {
   JoinConnect();
   // Before the worker starts, so that a quick failure is not overwritten.
   mStatus = SOCKSTAT::CONNECTING;
-  mConnectThread = std::thread([this, socket, ip = mIp, port = mPort, timeout] { FinishConnect(socket, ip, port, timeout); });
+  connectThread_ = std::thread([this, socket, ip = mIp, port = mPort, timeout] { FinishConnect(socket, ip, port, timeout); });
 }
 
 void KrTcpNetwork::FinishConnect(std::shared_ptr<TcpSocket> socket, std::string ip, int port, double timeoutSeconds) {
@@ -83,7 +83,7 @@ void KrTcpNetwork::FinishConnect(std::shared_ptr<TcpSocket> socket, std::string 
 
 void KrTcpNetwork::JoinConnect() {
   HOTFIX(JoinConnect);
-  if (mConnectThread.joinable()) mConnectThread.join();
+  if (connectThread_.joinable()) connectThread_.join();
 }
 
 void KrTcpNetwork::DoClose() {
@@ -98,7 +98,7 @@ void KrTcpNetwork::DoClose() {
 void KrTcpNetwork::StartAllThread() {
   HOTFIX_ANY_THREAD(StartAllThread);
   KrNetworkBase::StartAllThread();
-  std::lock_guard lock(mThreadLock);
+  std::lock_guard lock(threadLock_);
   if (!mSendThread.joinable()) {
     mSendWork = true;
     mSendThread = std::thread([this] { SendLoop(); });
@@ -113,10 +113,10 @@ void KrTcpNetwork::StopAllThread() {
 
 void KrTcpNetwork::StopSendThread() {
   mSendMsgQueue.Dispose();
-  std::lock_guard lock(mThreadLock);
+  std::lock_guard lock(threadLock_);
   if (mSendThread.joinable()) {
     mSendWork = false;
-    mStopSignal.Signal();
+    stopSignal_.Signal();
     mSendSemaphore.ProduceResrouce();
     mSendThread.join();
   }
@@ -143,7 +143,7 @@ void KrTcpNetwork::SendLoop() {
     while (mSendWork) {
       std::shared_ptr<TcpSocket> socket = ClientSocket();
       if (!socket || !socket->Connected()) {
-        mStopSignal.Wait(std::chrono::milliseconds(10));
+        stopSignal_.Wait(std::chrono::milliseconds(10));
         continue;
       }
       mSendSemaphore.WaitResource();
@@ -152,7 +152,7 @@ void KrTcpNetwork::SendLoop() {
       try {
         for (const Bytes& msg : sending) {
           if (!mSendWork) break;
-          if (!socket->Send(msg->Data(), msg->Length(), mStopSignal)) break;  // being stopped
+          if (!socket->Send(msg->Data(), msg->Length(), stopSignal_)) break;  // being stopped
         }
       } catch (...) {
         returnAll();

@@ -50,7 +50,7 @@ class KrTcpNetwork : public KrNetworkBase {
   void FinishConnect(std::shared_ptr<TcpSocket> socket, std::string ip, int port, double timeoutSeconds);
   void JoinConnect();
 
-  std::thread mConnectThread;
+  std::thread connectThread_;
 };
 
 // The connect time-out: the setting "tcp_connect_timeout_seconds" of the running engine,

@@ -88,6 +88,8 @@ void KrSemaphore::Bind(engine::reflect::ClassBuilder<KrSemaphore>& c) {
 
 }  // namespace Networks
 
+namespace net::tcp {
+
 void IPv6SupportMidleware::Bind(engine::reflect::ClassBuilder<IPv6SupportMidleware>& c) {
   c.Doc("The address-family step before a connect; this platform answers IPv4 with the host as given.");
   c.Static("getIPType", &IPv6SupportMidleware::getIPType)
@@ -115,3 +117,5 @@ void RegisterTcpScriptClasses() {
   Register<KrSemaphore>();
   Register<IPv6SupportMidleware>();
 }
+
+}  // namespace net::tcp
