@@ -132,6 +132,29 @@ function AudioMixerScript:SetBGMOn(on) end
 ---@param on boolean
 function AudioMixerScript:SetAudioOn(on) end
 
+---Quality level and render resolution from the frame rate, focus and back-key events, the delayed quit.
+---@class AutoSetGameQuality : Engine.Component
+---@field OnLostFocusEvent Engine.Event
+---@field OnBackEvent Engine.Event
+---@field MAX_WIDTH number
+---@field MIN_WIDTH number
+AutoSetGameQuality = {}
+
+---@param qualityLevel integer
+function AutoSetGameQuality:SetQualityLevel(qualityLevel) end
+
+---@return integer
+function AutoSetGameQuality:GetQualityLevel() end
+
+function AutoSetGameQuality:StartCalc() end
+
+function AutoSetGameQuality:CalcQualityLevel() end
+
+---@param width number
+function AutoSetGameQuality:SetResolution(width) end
+
+function AutoSetGameQuality.QuitApplication() end
+
 ---The battle's tuning values (lengths in world units, times in seconds, speeds in units per second). Set them, if at all, before a battle starts; no component changes them.
 ---@class BattleConfig
 ---@field Gravity number an arcing bullet's gravity when its parameters give none; monster jumps
@@ -210,6 +233,34 @@ function BezierMaker:Bezier(progress) end
 ---@param num number
 ---@return number
 function BezierMaker.Factorial(num) end
+
+---Blurs the background camera's picture behind pop-up windows; one active at a time.
+---@class BgBlurEffect : Engine.Component
+---@field iterations integer
+---@field blurSpread number
+---@field downSample integer
+BgBlurEffect = {}
+
+---@param mat Engine.Material?
+---@param blurCamera Engine.Camera?
+function BgBlurEffect.ApplyEffect(mat, blurCamera) end
+
+function BgBlurEffect.StopBgBlurEffect() end
+
+---@param mat Engine.Material?
+---@param blurCamera Engine.Camera?
+function BgBlurEffect:Init(mat, blurCamera) end
+
+---Draws each frame of its camera through BloomMaterial.
+---@class Bloom : Engine.Component
+---@field BloomMaterial Engine.Material?
+Bloom = {}
+
+---Renders its camera once a frame with the bloom source shader in place of every material's.
+---@class BloomRenderer : Engine.Component
+---@field mainCamera Engine.Camera?
+---@field renderBloomTexShader Engine.Shader?
+BloomRenderer = {}
 
 ---Raised when a broadcast's arguments do not match the signature of the event's listeners.
 ---@class BroadcastException
@@ -1016,6 +1067,26 @@ function IBulletFly:Update() end
 ---@param dir Engine.Vector3
 function IBulletFly:Pass(dir) end
 
+---A monster's birth motion: Update steps one frame until it calls the monster's BornOver.
+---@class IMonsterBorn
+IMonsterBorn = {}
+
+---one frame
+function IMonsterBorn:Update() end
+
+---A monster's movement kind: Update steps one frame, Stop ends it when its time is out, CanBeRepulsed tells whether a knock-back may start meanwhile.
+---@class IMonsterMove
+IMonsterMove = {}
+
+---one frame
+function IMonsterMove:Update() end
+
+---the end of its time
+function IMonsterMove:Stop() end
+
+---@return boolean
+function IMonsterMove:CanBeRepulsed() end
+
 ---A pool of message objects of one type.
 ---@class IProtoPool
 IProtoPool = {}
@@ -1282,6 +1353,50 @@ function LuaUpdater:Restart(...) end
 
 function LuaUpdater:OnDispose() end
 
+---Grades the game view through a 3D lookup table, leaving the interface untouched.
+---@class MLPEColorGrading3DLUT : MLPostEffectsBase
+---@field lutTex Engine.Texture2D?
+---@field lutAmount number
+---@field updateParams boolean
+---@field mainShader Engine.Shader?
+---@field mainMaterial Engine.Material?
+---@field converted3DLut Engine.Texture3D?
+MLPEColorGrading3DLUT = {}
+
+---@param temp2DTex Engine.Texture2D?
+function MLPEColorGrading3DLUT:Convert(temp2DTex) end
+
+---@param tex2d Engine.Texture2D?
+---@return boolean
+function MLPEColorGrading3DLUT:ValidDimensions(tex2d) end
+
+function MLPEColorGrading3DLUT:Clear3DLut() end
+
+function MLPEColorGrading3DLUT:SetIdentityLut() end
+
+---The base of the camera image effects: device support and effect materials.
+---@class MLPostEffectsBase : Engine.Component
+---@field supportHDRTextures boolean
+---@field supportDX11 boolean
+---@field isSupported boolean
+---@field graphicsTier integer
+MLPostEffectsBase = {}
+
+---@param needDepth boolean?
+---@param needHdr boolean?
+---@return boolean
+function MLPostEffectsBase:CheckSupport(needDepth, needHdr) end
+
+---@param s Engine.Shader?
+---@param m2Create Engine.Material?
+---@return Engine.Material?
+function MLPostEffectsBase:CheckShaderAndCreateMaterial(s, m2Create) end
+
+function MLPostEffectsBase:NotSupported() end
+
+---@return boolean
+function MLPostEffectsBase:Dx11Support() end
+
 ---Plane geometry helpers.
 ---@class MathUtil
 MathUtil = {}
@@ -1355,6 +1470,506 @@ function Messenger.Broadcast(eventType) end
 ---@class MessengerHelper : Engine.Component
 MessengerHelper = {}
 
+---On attack states: one onAnimHit per visit on the owner monster, with the muzzles below, in the first update past HitNormalizedTime of the pass or on leaving at the latest; on entry, CostIntName counted down by 1.
+---@class MonsterAnimStateScript : Engine.StateBehaviour
+---@field CostIntName string an integer parameter counted down on entry; empty for none
+---@field HitEvent boolean whether the state raises a hit (true)
+---@field HitNormalizedTime number the hit moment, a fraction of one pass (0)
+---@field MuzzleIndex integer muzzles of the hit, -1 for none
+---@field MuzzleIndex1 integer
+---@field MuzzleIndex2 integer
+---@field MuzzleIndex3 integer
+---@field MuzzleIndex4 integer
+---@field MuzzleIndex5 integer
+---@field HitRaised boolean the hit of the current visit was raised
+MonsterAnimStateScript = {}
+
+---@param animator Engine.Animator
+---@param stateInfo Engine.AnimatorStateInfo
+---@param layerIndex integer
+function MonsterAnimStateScript:OnStateEnter(animator, stateInfo, layerIndex) end
+
+---@param animator Engine.Animator
+---@param stateInfo Engine.AnimatorStateInfo
+---@param layerIndex integer
+function MonsterAnimStateScript:OnStateUpdate(animator, stateInfo, layerIndex) end
+
+---@param animator Engine.Animator
+---@param stateInfo Engine.AnimatorStateInfo
+---@param layerIndex integer
+function MonsterAnimStateScript:OnStateExit(animator, stateInfo, layerIndex) end
+
+---A monster's animation commands, passed to every animator of the monster (the turret's first). Born, Attack, BreakAttack, Walk and WalkBack skip an animator without a controller.
+---@class MonsterAnimator
+---@field Count integer how many animators the commands reach
+MonsterAnimator = {}
+
+---float BornTime
+---@param bornTime number
+function MonsterAnimator:Born(bornTime) end
+
+---floats AttackPreTime and AttackSpeed, then the trigger named
+---@param triggerName string
+---@param attackPreTime number
+---@param attackSpeed number
+function MonsterAnimator:Attack(triggerName, attackPreTime, attackSpeed) end
+
+---trigger BreakAttack
+function MonsterAnimator:BreakAttack() end
+
+---bool Walk, float WalkTime
+---@param walk boolean
+---@param walkTime number
+function MonsterAnimator:Walk(walk, walkTime) end
+
+---bool WalkBack
+---@param walkBack boolean
+function MonsterAnimator:WalkBack(walkBack) end
+
+---bool Aim
+---@param aim boolean
+function MonsterAnimator:Aim(aim) end
+
+---@param name string
+---@param value integer
+function MonsterAnimator:SetInteger(name, value) end
+
+---@param name string
+function MonsterAnimator:SetTrigger(name) end
+
+---bool Drill false
+function MonsterAnimator:DrillUp() end
+
+---bool Drill true
+function MonsterAnimator:DrillDown() end
+
+---disables every animator: the animation stops where it is
+function MonsterAnimator:Freeze() end
+
+---the animator at index (from 0), nil when gone or out of range
+---@param index integer
+---@return Engine.Animator?
+function MonsterAnimator:Get(index) end
+
+---The muzzles of an attack animation's hit moment (PawnScript.GetMuzzle indices, -1 for none). A copy.
+---@class MonsterAnimatorHit
+---@field MuzzleIndex integer
+---@field MuzzleIndex1 integer
+---@field MuzzleIndex2 integer
+---@field MuzzleIndex3 integer
+---@field MuzzleIndex4 integer
+---@field MuzzleIndex5 integer
+---@overload fun(): MonsterAnimatorHit
+MonsterAnimatorHit = {}
+
+---On a wind-up state: on entry, AttackPreSpeed set so that the state lasts AttackPreTime seconds (1000 for 0 or less).
+---@class MonsterAttackPreStateScript : Engine.StateBehaviour
+MonsterAttackPreStateScript = {}
+
+---@param animator Engine.Animator
+---@param stateInfo Engine.AnimatorStateInfo
+---@param layerIndex integer
+function MonsterAttackPreStateScript:OnStateEnter(animator, stateInfo, layerIndex) end
+
+---On the birth state: on entry, BornSpeed set so that the state lasts BornTime seconds (1000 for 0 or less).
+---@class MonsterBornStateScript : Engine.StateBehaviour
+---@field BornTime number the birth time read on the last entry
+MonsterBornStateScript = {}
+
+---@param animator Engine.Animator
+---@param stateInfo Engine.AnimatorStateInfo
+---@param layerIndex integer
+function MonsterBornStateScript:OnStateEnter(animator, stateInfo, layerIndex) end
+
+---Birth by throw: an arc at BattleConfig.MonsterBornThrowSpeed across the ground under BattleConfig.MonsterBornGravity; over when its height drops below 0, on the landing point.
+---@class MonsterBornThrow : IMonsterBorn
+---@field FlightTime number seconds across the ground, given to the animator's Born
+---@field YSpeed number the initial upward speed
+MonsterBornThrow = {}
+
+function MonsterBornThrow:Update() end
+
+---Birth by walking: across the ground to the end point over the given time, against the monster's block mask; over when the time is out or a step is blocked. The walk animation is left on.
+---@class MonsterBornWalk : IMonsterBorn
+---@field Speed number units a second
+---@field EndTime number game time at which the walk is over
+MonsterBornWalk = {}
+
+function MonsterBornWalk:Update() end
+
+---On idle states: on entry, the owner monster's onAnimReset.
+---@class MonsterIdleStateScript : Engine.StateBehaviour
+MonsterIdleStateScript = {}
+
+---@param animator Engine.Animator
+---@param stateInfo Engine.AnimatorStateInfo
+---@param layerIndex integer
+function MonsterIdleStateScript:OnStateEnter(animator, stateInfo, layerIndex) end
+
+---A jump: a ballistic arc along the ground part of the direction under BattleConfig.Gravity, back at the start height when its time is out, without collision test; Stop puts the monster at height 0.
+---@class MonsterJumpToDir : IMonsterMove
+---@field Dir Engine.Vector3 unit direction
+---@field YSpeed number the upward start speed: time × Gravity / 2
+---@field StartPosition Engine.Vector3
+MonsterJumpToDir = {}
+
+function MonsterJumpToDir:Update() end
+
+---height 0
+function MonsterJumpToDir:Stop() end
+
+---false
+---@return boolean
+function MonsterJumpToDir:CanBeRepulsed() end
+
+---A marker: animation controllers on or below an object carrying it report to no monster (no onAnimHit, no onAnimReset), even under a MonsterScript.
+---@class MonsterLod : Engine.Component
+MonsterLod = {}
+
+---The contact reporter on a monster's melee trigger: while the player's tank stays inside, the monster's onCollideMaster(point, normal), at most once per BattleConfig.MonsterMeleeAttackInterval.
+---@class MonsterMeleeColliderScript : Engine.Component
+---@field Monster MonsterScript?
+---@field LastCollideMasterTime number game time of the last reported contact; 0 after Init
+MonsterMeleeColliderScript = {}
+
+---binds it to its monster
+---@param monster MonsterScript?
+function MonsterMeleeColliderScript:Init(monster) end
+
+---@param other Engine.Collider
+function MonsterMeleeColliderScript:OnTriggerStay(other) end
+
+---From point to point across the ground at the monster's scaled speed, landing on each; through monsters, scene objects, tile walls and water. Blocked steps are skipped without a report.
+---@class MonsterMoveByPath : IMonsterMove
+---@field Path Engine.List the points, a copy of those given
+---@field PathIndex integer the next point's index, from 0
+---@field ColliderLayerMask integer the mask in effect
+MonsterMoveByPath = {}
+
+function MonsterMoveByPath:Update() end
+
+---nothing
+function MonsterMoveByPath:Stop() end
+
+---false
+---@return boolean
+function MonsterMoveByPath:CanBeRepulsed() end
+
+---A monster's distance counter: while on, raises the monster's onMove(mark) each time another BattleConfig.MoveEventInterval was travelled since Start (0.5, 1.0, ...).
+---@class MonsterMoveEventGen
+---@field On boolean
+---@field TotalDis number distance travelled since the last Start
+---@field LastEventDis number the mark of the last onMove
+MonsterMoveEventGen = {}
+
+---on, both totals 0
+function MonsterMoveEventGen:Start() end
+
+---off
+function MonsterMoveEventGen:Stop() end
+
+---counts a move of the monster
+---@param monster MonsterScript
+---@param motion Engine.Vector3
+function MonsterMoveEventGen:Move(monster, motion) end
+
+---A knock-back: BattleConfig.MoveRepulsedCount pushes, each MoveRepulsedDisRate times the last, against the monster's block mask; blocked pushes are lost.
+---@class MonsterMoveRepulsed : IMonsterMove
+---@field Dir Engine.Vector3
+---@field Distance number the next push's length
+---@field MoveCount integer pushes made
+MonsterMoveRepulsed = {}
+
+function MonsterMoveRepulsed:Update() end
+
+---nothing
+function MonsterMoveRepulsed:Stop() end
+
+---true
+---@return boolean
+function MonsterMoveRepulsed:CanBeRepulsed() end
+
+---all pushes made
+---@return boolean
+function MonsterMoveRepulsed:IsOver() end
+
+---A sine wave about a direction at a fixed speed (wavelength and amplitude 1 when 0 or less), facing where it goes; onMoveEnd(false) in every blocked frame, rejoining its curve when free.
+---@class MonsterMoveSineToDir : IMonsterMove
+---@field Wavelength number
+---@field Amplitude number
+---@field CollideLayerMask integer
+MonsterMoveSineToDir = {}
+
+function MonsterMoveSineToDir:Update() end
+
+---nothing
+function MonsterMoveSineToDir:Stop() end
+
+---false
+---@return boolean
+function MonsterMoveSineToDir:CanBeRepulsed() end
+
+---Straight along a horizontal direction at the monster's scaled speed. Blocked: onMoveEnd(false) each frame, or with bounce the direction mirrored on the surface met and no event.
+---@class MonsterMoveToDir : IMonsterMove
+---@field Dir Engine.Vector3 the current direction (unit)
+---@field RawSpeed number the speed before the monster's speed rate
+---@field CollideLayerMask integer
+---@field Bounce boolean
+MonsterMoveToDir = {}
+
+function MonsterMoveToDir:Update() end
+
+---nothing
+function MonsterMoveToDir:Stop() end
+
+---true
+---@return boolean
+function MonsterMoveToDir:CanBeRepulsed() end
+
+---Chases a node across the ground at the monster's scaled speed, turning towards it every frame and sliding along walls; onMoveEnd(false) when the slide is blocked too. Never reports arrival.
+---@class MonsterMoveToTarget : IMonsterMove
+---@field Target Engine.Transform? the chased node; nil once gone
+---@field RawSpeed number
+---@field CollideLayerMask integer
+MonsterMoveToTarget = {}
+
+function MonsterMoveToTarget:Update() end
+
+---nothing
+function MonsterMoveToTarget:Stop() end
+
+---true
+---@return boolean
+function MonsterMoveToTarget:CanBeRepulsed() end
+
+---Rises or sinks at a constant speed to a height, set directly; onMoveEnd(true) in the frame it crosses it. Stop puts the monster on the height.
+---@class MonsterMoveVertical : IMonsterMove
+---@field TargetY number
+---@field VerticalSpeed number signed, units a second
+MonsterMoveVertical = {}
+
+function MonsterMoveVertical:Update() end
+
+---on the target height
+function MonsterMoveVertical:Stop() end
+
+---false
+---@return boolean
+function MonsterMoveVertical:CanBeRepulsed() end
+
+---A monster: the scripts start its birth, movements, knock-backs and aim; it steps them every frame and reports through onMoveEnd, onCollideMaster, onAnimHit, onMove, onAnimReset and onBornOver. Its object carries a capsule collider, its body.
+---@class MonsterScript : Engine.Component
+---@field onMoveEnd Engine.Event a movement's time is out (true) or it is blocked (false): (ended)
+---@field onCollideMaster Engine.Event the melee collider touches the player's tank: (point, normal)
+---@field onAnimHit Engine.Event an attack animation reached its hit moment: (MonsterAnimatorHit)
+---@field onMove Engine.Event another BattleConfig.MoveEventInterval travelled: (distance mark)
+---@field onAnimReset Engine.Event the animation entered an idle state
+---@field onBornOver Engine.Event the birth motion ended
+---@field MeleeCollider Engine.Collider? the body part that hurts the player on contact; nil for none
+---@field Anim MonsterAnimator? the MonsterAnimator; nil before Init and after Dispose
+---@field Radius number body radius: capsule radius × world scale z
+---@field Movable boolean pushes may move it
+---@field CurrentBorn IMonsterBorn? the running birth motion, or nil
+---@field CurrentMove IMonsterMove? the running movement, or nil
+---@field CurrentRepulsed MonsterMoveRepulsed? the running knock-back, or nil
+---@field MoveEvent MonsterMoveEventGen? the distance counter; nil before Init and after Dispose
+---@field Melee MonsterMeleeColliderScript? the melee reporter, or nil
+---@field Capsule Engine.CapsuleCollider? the body capsule, or nil
+---@field StopTime number game time at which the running movement ends
+---@field AimTarget Engine.GameObject?
+---@field AimPaused boolean
+---@field MoveSpeedRate number
+---@field BlockMask integer
+---@field Anchor Engine.GameObject? the object followed, or nil
+---@field Ready boolean Init ran and Dispose has not since
+---@field Disposed boolean
+---@field AimRotateSpeed number
+MonsterScript = {}
+
+---sets the monster up: animator, body capsule (made a trigger), radius, block mask, melee reporter
+---@param movable boolean
+---@param turret TurretScript?
+---@param blockMask integer
+function MonsterScript:Init(movable, turret, blockMask) end
+
+---drops animator, movements, melee reporter, anchor and distance counter; no more steps
+function MonsterScript:Dispose() end
+
+---1: thrown in (time unused); 2: walks in over time; other: nothing
+---@param bornType integer
+---@param fromPos Engine.Vector3
+---@param toPos Engine.Vector3
+---@param time number
+function MonsterScript:Born(bornType, fromPos, toPos, time) end
+
+---drops the birth motion, then onBornOver
+function MonsterScript:BornOver() end
+
+---multiplies the speed-scaled movements' speeds
+---@param rate number
+function MonsterScript:SetMoveSpeedRate(rate) end
+
+---rawSpeed × the speed rate
+---@param rawSpeed number
+---@return number
+function MonsterScript:Speed(rawSpeed) end
+
+---the distance counter on, from 0
+function MonsterScript:StartMoveEvent() end
+
+---straight along dir (on the ground) for time seconds
+---@param time number
+---@param dir Engine.Vector3
+---@param speed number
+---@param collideLayerMask integer
+---@param bounce boolean
+function MonsterScript:MoveToDir(time, dir, speed, collideLayerMask, bounce) end
+
+---MoveToDir towards targetPos when the way there is free (the player aside); whether it started
+---@param time number
+---@param targetPos Engine.Vector3
+---@param speed number
+---@param collideLayerMask integer
+---@return boolean
+function MonsterScript:TryMoveStraightToPosition(time, targetPos, speed, collideLayerMask) end
+
+---along the two-point path, through monsters, scene objects, walls and water
+---@param time number
+---@param speed number
+---@param p1 Engine.Vector3
+---@param p2 Engine.Vector3
+---@param collideLayerMask integer
+function MonsterScript:MoveByPath2(time, speed, p1, p2, collideLayerMask) end
+
+---faces dir and backs away from it
+---@param time number
+---@param dir Engine.Vector3
+---@param speed number
+---@param collideLayerMask integer
+function MonsterScript:MoveBackToDir(time, dir, speed, collideLayerMask) end
+
+---chases the node, sliding along walls
+---@param time number
+---@param target Engine.Transform?
+---@param speed number
+---@param collideLayerMask integer
+function MonsterScript:MoveToTarget(time, target, speed, collideLayerMask) end
+
+---a jump, back on the ground after time
+---@param time number
+---@param dir Engine.Vector3
+---@param speed number
+function MonsterScript:JumpToDir(time, dir, speed) end
+
+---rises or sinks to targetY
+---@param time number
+---@param targetY number
+function MonsterScript:MoveVertical(time, targetY) end
+
+---the hop of a split-off monster, ending at height y (collideLayerMask unused)
+---@param time number
+---@param dir Engine.Vector3
+---@param speed number
+---@param y number
+---@param collideLayerMask integer
+function MonsterScript:SplitMove(time, dir, speed, y, collideLayerMask) end
+
+---a sine wave about dir, wavelength a and amplitude b
+---@param time number
+---@param dir Engine.Vector3
+---@param speed number
+---@param a number
+---@param b number
+---@param collideLayerMask integer
+function MonsterScript:MoveSineToDir(time, dir, speed, a, b, collideLayerMask) end
+
+---drops the movement without onMoveEnd; distance counter and walk animations off
+function MonsterScript:Stop() end
+
+---a knock-back beside the movement; false while a movement runs that allows none
+---@param dir Engine.Vector3
+---@param distance number
+---@return boolean
+function MonsterScript:BeRepulsed(dir, distance) end
+
+---bit TileWall of the block mask: it blocks pushing units
+---@return boolean
+function MonsterScript:IsBlock() end
+
+---when movable, MonsterCapsuleMove against the block mask; else false
+---@param motion Engine.Vector3
+---@return boolean
+function MonsterScript:MonsterMovePushed(motion) end
+
+---the whole motion or none, tested against the mask when it is above 0: moved, and the blocking RaycastHit
+---@param motion Engine.Vector3
+---@param layerMask integer
+---@return boolean
+---@return Engine.RaycastHit
+function MonsterScript:MonsterCapsuleMove(motion, layerMask) end
+
+---turns towards this object while no movement runs; nil keeps the current
+---@param target Engine.GameObject?
+function MonsterScript:StartAim(target) end
+
+function MonsterScript:StopAim() end
+
+---then one aim step at once
+---@param pause boolean
+function MonsterScript:PauseAim(pause) end
+
+---scales the turning rate; 0 or less: no turning
+---@param ratio number
+function MonsterScript:AimRatio(ratio) end
+
+---one aim step
+function MonsterScript:TryAim() end
+
+---a linear turn towards position + dir over time seconds
+---@param dir Engine.Vector3
+---@param time number
+function MonsterScript:Rotate(dir, time) end
+
+---the body capsule and the melee reporter on or off
+---@param enable boolean
+function MonsterScript:EnableCollide(enable) end
+
+---the body swept forward over radius + distance against the player: hit, position, normal
+---@param distance number
+---@return boolean
+---@return Engine.Vector3
+---@return Engine.Vector3
+function MonsterScript:MeleeAttack(distance) end
+
+---copies this object's pose every frame; nil clears it
+---@param anchor Engine.GameObject?
+function MonsterScript:FollowAnchor(anchor) end
+
+---the monster an animator on this object reports to: up through the parents, none past a MonsterLod
+---@param from Engine.GameObject?
+---@return MonsterScript?
+function MonsterScript.FindOwner(from) end
+
+---the ratio AimRatio set; 1 after Init
+---@return number
+function MonsterScript:GetAimRatio() end
+
+---The hop of a split-off monster: the jump's arc under BattleConfig.DropItemGravity, without collision test; Stop puts the monster at its final height.
+---@class MonsterSplitMoveToDir : IMonsterMove
+---@field Dir Engine.Vector3 unit direction
+---@field YSpeed number the upward start speed: time × DropItemGravity / 2
+---@field FinalHeight number
+MonsterSplitMoveToDir = {}
+
+function MonsterSplitMoveToDir:Update() end
+
+---the final height
+function MonsterSplitMoveToDir:Stop() end
+
+---false
+---@return boolean
+function MonsterSplitMoveToDir:CanBeRepulsed() end
+
 ---Fields of battle.ntf_battle_frame_data by number: 1, 5, 6, 7, 8 integers; 3 appends a slot / the list.
 ---@class NtfBattleFrameDataDecorator
 ---@overload fun(): NtfBattleFrameDataDecorator
@@ -1418,6 +2033,12 @@ function OneSlotDecorator:GetValue(target, fieldNumber) end
 ---@overload fun(): OneSlotPool
 OneSlotPool = {}
 
+---A lookup table and its amount, set in the scene.
+---@class PEConfig : Engine.Component
+---@field lutTex Engine.Texture2D?
+---@field lutAmount number
+PEConfig = {}
+
 ---The parameters of an HTTP call: a host map (Engine.Map) that keeps its keys in the order they were first set. `local d = ParamDictionary()` makes an empty one; `d.level = 3` or `d["level"] = 3` adds a key at the end, setting a key again replaces its value and keeps its place, `d.level = nil` removes it; pairs(d) walks it in insertion order; d.Count, d:ContainsKey(k), d:Remove(k), d:Clear(), and d:Get(k) / d:Set(k, v) for keys named like these members. Values are strings, integers, floats or booleans and keep their Lua kind (math.type of a value read back is what was set). Passed to GameHttpTool.GamePost, HttpSender.Post and the like, the dictionary itself goes to the host, so "cmd" and "sig" appear in it after the call. A plain Lua table is accepted too and copied, but a table has no order of its own: its pairs are sent in Lua's traversal order. Text form of the values, the same in the signed text and in the request body: strings as they are (no escaping), integers in decimal (3 gives "3", math.maxinteger "9223372036854775807"), floats in the shortest form that reads back to the same value (0.5 gives "0.5", 1/3 "0.3333333333333333", 1e16 "1e+16", inf "inf"), so a float with an integral value such as 3.0 is sent as "3" like the integer 3, though it stays a float in the dictionary; booleans "True" and "False". Inside a hotfix replacement of the dictionary's own methods (Set, Remove, Clear, ContainsKey, IndexOf, Count, Empty), self is the dictionary as the same kind of map.
 ---@class ParamDictionary
 ---@overload fun(): ParamDictionary
@@ -1446,6 +2067,21 @@ function PawnHitFlash:SetRimLight(color, power) end
 
 ---forgets the collected renderers
 function PawnHitFlash:Clear() end
+
+---Lets a moving unit shove the blocking monsters ahead of it by a third of its motion; made with the unit's object (its character controller, else its capsule collider).
+---@class PawnPusher
+---@overload fun(unit: Engine.GameObject?): PawnPusher
+PawnPusher = {}
+
+---pushes the blocking monsters ahead of a planned move: whether any was met, and whether any could not move (then the unit should not move)
+---@param position Engine.Vector3
+---@param motion Engine.Vector3
+---@return boolean
+---@return boolean
+function PawnPusher:TryPush(position, motion) end
+
+---drops the unit and its colliders
+function PawnPusher:Dispose() end
 
 ---The unit component on every battle unit: its identity, kind, muzzles, attack position and direction, and its hit and dying flashes.
 ---@class PawnScript : Engine.Component
@@ -1523,6 +2159,10 @@ PawnWaitDeadFlash = {}
 
 ---one frame of the flash
 function PawnWaitDeadFlash:Update() end
+
+---The smaller base of image effects: disabled where image effects do not run.
+---@class PostEffectsBase : Engine.Component
+PostEffectsBase = {}
 
 ---Encodes and decodes the battle messages in the standard protocol-buffer encoding, pooled.
 ---@class ProtoBufSerializer
@@ -1753,6 +2393,15 @@ function SceneObjectTool.Instantiate(url) end
 ---@param url string
 ---@return Engine.GameObject?
 function SceneObjectTool.Find(parent, url) end
+
+---Sets the global shader float _UnscaledTime to the seconds since start-up, every frame.
+---@class ShaderGlobal : Engine.Component
+ShaderGlobal = {}
+
+---Draws each frame of its camera through SkyLightMaterial.
+---@class SkyLight : PostEffectsBase
+---@field SkyLightMaterial Engine.Material?
+SkyLight = {}
 
 ---The scene tags of the interface camera, the game camera rig and the game camera.
 ---@class Tag
@@ -2772,7 +3421,8 @@ Engine.AssetKind = {
   AnimatorController = 4,
   Texture = 5,
   SpriteAtlas = 6,
-  Manifest = 7,
+  Manifest = 8,
+  Mesh = 7,
 }
 
 ---A mixer asset whose exposed float parameters are read and set by name.
@@ -2876,6 +3526,14 @@ function Engine.Camera:RemoveAllCommandBuffers() end
 ---@param evt Engine.CameraEvent
 ---@return Engine.List
 function Engine.Camera:GetCommandBuffers(evt) end
+
+---renders the camera now (drawn only when frames are)
+function Engine.Camera:Render() end
+
+---renders the camera now with the shader in place of every material's (drawn only when frames are)
+---@param shader Engine.Shader?
+---@param replacementTag string
+function Engine.Camera:RenderWithShader(shader, replacementTag) end
 
 ---z: the distance in front of the camera
 ---@param position Engine.Vector3
@@ -3211,6 +3869,11 @@ Engine.FilterMode = {
 ---@overload fun(name: string?): Engine.GameObject
 Engine.GameObject = {}
 
+---an object with a primitive's mesh, the default material and a collider of its shape
+---@param type Engine.PrimitiveType
+---@return Engine.GameObject
+function Engine.GameObject.CreatePrimitive(type) end
+
 ---an active object by name, or by slash path from a root
 ---@param nameOrPath string
 ---@return Engine.GameObject?
@@ -3277,6 +3940,13 @@ Engine.Graphics = {}
 ---@param clearColor boolean
 ---@param backgroundColor Engine.Color
 function Engine.Graphics.ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
+
+---draws source into dest (nil: the camera rendering now) through the material's pass (-1: every pass; no material: a copy); the material reads the source as _MainTex
+---@param source Engine.Texture?
+---@param dest Engine.Texture?
+---@param material Engine.Material?
+---@param pass integer?
+function Engine.Graphics.Blit(source, dest, material, pass) end
 
 ---Lays out a rectangle's children in a row, left to right.
 ---@class Engine.HorizontalLayoutGroup : Engine.HorizontalOrVerticalLayoutGroup
@@ -3544,6 +4214,8 @@ function Engine.Material:IsKeywordEnabled(keyword) end
 ---@class Engine.Mesh : Engine.Object
 ---@field primitive Engine.PrimitiveType? the kind of a primitive mesh, else nil
 ---@field size Engine.Vector3 the extent of its bounding box, centred on the origin
+---@field subMeshCount integer triangle ranges, one per material slot
+---@field vertexCount integer
 Engine.Mesh = {}
 
 ---the engine's shared mesh of a primitive kind
@@ -3834,6 +4506,17 @@ Engine.PrimitiveType = {
   Plane = 4,
   Quad = 5,
 }
+
+---The quality level: 0 low, 1 medium (the start), 2 high.
+---@class Engine.QualitySettings
+Engine.QualitySettings = {}
+
+---@return integer
+function Engine.QualitySettings.GetQualityLevel() end
+
+---@param index integer
+---@param applyExpensiveChanges boolean?
+function Engine.QualitySettings.SetQualityLevel(index, applyExpensiveChanges) end
 
 ---A rotation. Euler angles are (x, y, z) in degrees, applied z, then x, then y; a positive angle about world up turns +z towards +x. A copy.
 ---@class Engine.Quaternion
@@ -4348,6 +5031,10 @@ function Engine.StripRenderer:ColorAt(t) end
 ---@field graphicsDeviceVendorID integer
 ---@field graphicsDeviceVersion string
 ---@field graphicsMemorySize integer MB
+---@field supportsImageEffects boolean
+---@field supports3DTextures boolean
+---@field supportsComputeShaders boolean
+---@field graphicsShaderLevel integer
 ---@field usedHeapSize integer bytes of the heap in use by the process now
 Engine.SystemInfo = {}
 

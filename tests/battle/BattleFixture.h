@@ -1,11 +1,17 @@
 #pragma once
 // A small battle scene per test: walls on TileWall, monster capsules with pawns, scene
-// pawns, bullet-blockers and bullets, on a fresh engine stepped at 1/64 s (a binary
-// fraction, so that times add up exactly) with a Lua machine that knows the battle's
-// classes. A Recorder writes down a bullet's events as short lines.
+// pawns, bullet-blockers and bullets, monsters with their MonsterScript, and the monster
+// template of templates/ (loaded through a real bundle), on a fresh engine stepped at
+// 1/64 s (a binary fraction, so that times add up exactly) with a Lua machine that knows
+// the battle's classes. A Recorder writes down a bullet's events as short lines, a
+// MonsterLog a monster's.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,15 +20,21 @@
 #include "battle/framework/Layer.h"
 #include "battle/framework/PawnScript.h"
 #include "battle/framework/PawnType.h"
+#include "battle/units/MonsterScript.h"
+#include "battle/units/ScriptClasses.h"
 #include "battle/weapons/BulletScript.h"
 #include "battle/weapons/ScriptClasses.h"
 #include "core/ScriptClasses.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "services/Logger.h"
+#include "support/BundleFiles.h"
 #include "support/MathExpect.h"
 #include "support/ScriptFixture.h"
 
@@ -32,6 +44,8 @@ using battle::BulletHitInfo;
 using battle::BulletScript;
 using battle::BulletScriptParam;
 using battle::Layer;
+using battle::MonsterAnimatorHit;
+using battle::MonsterScript;
 using battle::PawnScript;
 using engine::GameObject;
 using engine::Object;
@@ -94,6 +108,53 @@ struct Recorder {
   }
 };
 
+// A monster's events in the order raised, one line each:
+//   "end true" / "end false", "move <mark>", "born", "reset", "hit <muzzle> <muzzle1>",
+//   "touch"
+// with the monster's position at each, and the touch points and normals.
+struct MonsterLog {
+  std::vector<std::string> lines;
+  std::vector<Vector3> at;
+  std::vector<MonsterAnimatorHit> hits;
+  std::vector<Vector3> touchPoints, touchNormals;
+  std::vector<float> touchTimes;
+
+  void Watch(MonsterScript& m) {
+    engine::Transform* node = &m.GetTransform();
+    auto note = [this, node](std::string line) {
+      lines.push_back(std::move(line));
+      at.push_back(node->Position());
+    };
+    m.onMoveEnd.Add([note](bool ended) { note(ended ? "end true" : "end false"); });
+    m.onMove.Add([note](float mark) { note(fmt::format("move {:g}", mark)); });
+    m.onBornOver.Add([note] { note("born"); });
+    m.onAnimReset.Add([note] { note("reset"); });
+    m.onAnimHit.Add([this, note](const MonsterAnimatorHit& h) {
+      note(fmt::format("hit {} {}", h.MuzzleIndex, h.MuzzleIndex1));
+      hits.push_back(h);
+    });
+    m.onCollideMaster.Add([this, note](Vector3 point, Vector3 normal) {
+      note("touch");
+      touchPoints.push_back(point);
+      touchNormals.push_back(normal);
+      touchTimes.push_back(engine::Time::Now());
+    });
+  }
+  size_t Count(const std::string& line) const {
+    size_t n = 0;
+    for (const auto& l : lines) n += l == line;
+    return n;
+  }
+  void Clear() {
+    lines.clear();
+    at.clear();
+    hits.clear();
+    touchPoints.clear();
+    touchNormals.clear();
+    touchTimes.clear();
+  }
+};
+
 inline int Mask(std::initializer_list<int> layers) {
   int m = 0;
   for (int l : layers) m |= 1 << l;
@@ -104,6 +165,7 @@ inline int Mask(std::initializer_list<int> layers) {
 inline void RegisterBattleClasses() {
   core::RegisterCoreScriptClasses();
   battle::RegisterWeaponsScriptClasses();
+  battle::RegisterUnitsScriptClasses();
 }
 
 class BattleTest : public testsupport::ScriptTest {
@@ -180,6 +242,54 @@ class BattleTest : public testsupport::ScriptTest {
   }
 
   static int WallsAndUnits() { return Mask({Layer::Monster, Layer::Scene, Layer::TileWall}); }
+
+  // A monster of Monster(...) with its MonsterScript, set up without turret: movable, its
+  // block mask as given (walls and water by default).
+  static MonsterScript& Walker(Vector3 feet, int id, float radius = 0.5f, int blockMask = Layer::StaticBlockLayer) {
+    PawnScript& pawn = Monster(feet, id, radius);
+    MonsterScript& m = pawn.GetGameObject().AddComponent<MonsterScript>();
+    m.Init(true, nullptr, blockMask);
+    return m;
+  }
+  // The player's tank as monsters meet it: a capsule on Player with a pawn of type "Player".
+  static PawnScript& Player(Vector3 feet, float radius = 0.5f) {
+    GameObject& go = Place("Player", feet + Vector3(0, 1, 0), Layer::Player);
+    auto& capsule = go.AddComponent<engine::physics::CapsuleCollider>();
+    capsule.SetRadius(radius);
+    capsule.SetHeight(2);
+    PawnScript& pawn = go.AddComponent<PawnScript>();
+    pawn.PawnType = std::string(battle::PawnType::Player);
+    pawn.PawnID = 1;
+    return pawn;
+  }
+
+  // An object of the monster template in templates/, standing at `feet`; its
+  // MonsterScript is not set up yet.
+  GameObject& LoadMonster(Vector3 feet) {
+    if (!monsterBundle_) {
+      const std::filesystem::path dir = IRONVALE_BATTLE_TEMPLATES;
+      testsupport::BundleEntries entries;
+      for (const char* name : {"Monster.prefab", "Monster.controller", "Turret.controller"}) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        entries.emplace_back(std::string(kTemplateFolder) + name, text.str());
+      }
+      monsterBundle_ = engine::AssetBundle::LoadFromMemory(std::make_shared<std::string>(testsupport::MakeBundle(entries)),
+                                                           "monsters");
+    }
+    auto prefab = monsterBundle_ ? monsterBundle_->LoadAsset<engine::ObjectTemplate>(std::string(kTemplateFolder) + "Monster.prefab")
+                                 : nullptr;
+    EXPECT_TRUE(prefab) << "the monster template loads";
+    if (!prefab) return GameObject::Create("NoMonster");
+    GameObject* go = engine::Instantiate(*prefab);
+    go->GetTransform().SetPosition(feet);
+    return *go;
+  }
+
+ private:
+  static constexpr const char* kTemplateFolder = "Assets/AssetsPackage/Battle/";
+  std::shared_ptr<engine::AssetBundle> monsterBundle_;
 };
 
 }  // namespace battletest

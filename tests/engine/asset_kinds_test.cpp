@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAtlasManager.h"
+#include "engine/physics/Collider.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/Transform.h"
 #include "support/BundleFiles.h"
@@ -40,6 +41,7 @@ class AimProbe final : public engine::Component {
   static constexpr const char* kScriptName = "AimProbe";
   engine::Ref<engine::GameObject> Target;
   engine::Ref<engine::GameObject> Spare;
+  engine::Ref<engine::physics::Collider> Body;
   int Count = 0;
   engine::GameObject* targetAtAwake = nullptr;  // what Awake saw
   void Awake() override { targetAtAwake = Target.Get(); }
@@ -48,6 +50,7 @@ class AimProbe final : public engine::Component {
     c.Base<engine::Component>();
     c.Field("Target", &AimProbe::Target);
     c.Field("Spare", &AimProbe::Spare);
+    c.Field("Body", &AimProbe::Body);
     c.Field("Count", &AimProbe::Count);
   }
 };
@@ -103,12 +106,14 @@ TEST_F(AssetKindsTest, TemplateFieldsNameObjectsOfTheirOwnTreeBeforeAnyWakes) {
   engine::reflect::Register<AimProbe>();
   engine::ObjectTemplate t("Battle/Tank.prefab", json::parse(R"({
     "name": "Tank",
-    "components": [{"type": "AimProbe", "fields": {"Target": {"object": "Turret/Gun/Muzzle"}, "Spare": {"object": ""}}}],
+    "components": [{"type": "AimProbe", "fields": {"Target": {"object": "Turret/Gun/Muzzle"}, "Spare": {"object": ""},
+                                                   "Body": {"object": "Turret/Gun"}}}],
     "children": [
-      {"name": "Turret", "children": [{"name": "Gun", "children": [{"name": "Muzzle", "active": false}]}]},
+      {"name": "Turret", "children": [{"name": "Gun", "components": [{"type": "Engine.SphereCollider"}],
+                                       "children": [{"name": "Muzzle", "active": false}]}]},
       {"name": "Wheel", "components": [{"type": "AimProbe",
                                         "fields": {"Target": {"object": "Turret"}, "Spare": {"object": "Turret/Nope"},
-                                                   "Count": {"object": "Turret"}}}]}
+                                                   "Count": {"object": "Turret"}, "Body": {"object": "Turret"}}}]}
     ]})"));
   ASSERT_TRUE(engine::ObjectTemplate::Validate(t.Tree()));
   engine::GameObject* a = engine::Instantiate(t);
@@ -120,12 +125,16 @@ TEST_F(AssetKindsTest, TemplateFieldsNameObjectsOfTheirOwnTreeBeforeAnyWakes) {
   EXPECT_EQ(probe->targetAtAwake, muzzle) << "set before the component wakes";
   EXPECT_EQ(probe->Spare.Get(), a) << "the empty path is the root";
   EXPECT_EQ(b->GetComponent<AimProbe>()->Spare.Get(), b) << "each instance names its own objects";
+  EXPECT_EQ(probe->Body.Get(), a->GetTransform().Find("Turret/Gun")->GetGameObject().GetComponent<engine::physics::Collider>())
+      << "a field of a component type takes that object's component";
   auto* wheel = a->GetTransform().Find("Wheel")->GetGameObject().GetComponent<AimProbe>();
   EXPECT_EQ(wheel->Target.Get(), &a->GetTransform().Find("Turret")->GetGameObject()) << "paths start at the root";
   EXPECT_EQ(wheel->Spare.Get(), nullptr);
   EXPECT_TRUE(log_.Contains("field 'Spare' names \"Turret/Nope\", which is no object of the template"));
   EXPECT_EQ(wheel->Count, 0);
   EXPECT_TRUE(log_.Contains("field 'Count' of AimProbe")) << "a field that holds no object refuses one";
+  EXPECT_EQ(wheel->Body.Get(), nullptr);
+  EXPECT_TRUE(log_.Contains("field 'Body' of AimProbe")) << "an object without such a component is refused";
 }
 
 // Columns: template, what is wrong with it. Templates nested a hundred thousand levels

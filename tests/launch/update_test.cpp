@@ -26,9 +26,7 @@ using testsupport::Reply;
 
 namespace {
 
-std::string Read(const std::filesystem::path& p) {
-  return engine::ReadWholeFile(p).ValueOr(std::string());
-}
+using testsupport::Read;
 
 class UpdateTest : public testsupport::LaunchTest {};
 

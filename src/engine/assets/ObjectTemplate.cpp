@@ -189,8 +189,19 @@ void SetObjectFields(GameObject& root, const ObjectFields& objectFields, const s
       continue;
     }
     std::string error;
-    if (!reflect::SetField(reflect::Instance::Of(*f.component), f.field,
-                           reflect::Value(reflect::ObjectRef::Handle(named->Id())), &error)) {
+    const reflect::Instance target = reflect::Instance::Of(*f.component);
+    if (reflect::SetField(target, f.field, reflect::Value(reflect::ObjectRef::Handle(named->Id())), &error)) continue;
+    // A field of a component type takes the first component of the object named that fits.
+    bool taken = false;
+    for (const auto& c : named->Components()) {
+      std::string ignored;
+      if (!c->IsDestroying() &&
+          reflect::SetField(target, f.field, reflect::Value(reflect::ObjectRef::Handle(c->Id())), &ignored)) {
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) {
       Log::Errorf("template '{}': component '{}' on '{}': {}", templateName, f.component->TypeName(), owner.Name(), error);
     }
   }

@@ -17,7 +17,9 @@
 // { "asset": "Tank.controller" } } }). A field whose value is {"object": "<path>"} is set
 // to an object of the same instance: the one at that slash path of child names below the
 // template's root ("" for the root itself), such as a unit's muzzle: { "type":
-// "PawnScript", "fields": { "Muzzle": { "object": "Turret/Muzzle" } } }. Such fields are
+// "PawnScript", "fields": { "Muzzle": { "object": "Turret/Muzzle" } } }; a field of a
+// component type is set to the first component of that object that it takes, such as a
+// collider: { "MeleeCollider": { "object": "Melee" } }. Such fields are
 // set once the whole tree is built, before any object wakes; a path that names no object
 // is logged and the field left as it is.
 
