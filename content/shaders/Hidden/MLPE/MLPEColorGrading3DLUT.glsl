@@ -5,16 +5,9 @@
 // the lookup and decodes after.
 #pragma ztest always zwrite off cull off
 
-#ifdef VERTEX
-out vec2 v_UV;
-void main() {
-  v_UV = a_UV;
-  gl_Position = ObjectToClip(a_Position);
-}
-#endif
+#include "Include/FullScreen.glsl"
 
 #ifdef FRAGMENT
-in vec2 v_UV;
 uniform sampler2D _MainTex;
 uniform sampler3D _LutTex;
 uniform float _LutAmount;
