@@ -150,6 +150,29 @@ function AudioMixerScript:SetBGMOn(on) end
 ---@param on boolean
 function AudioMixerScript:SetAudioOn(on) end
 
+---Quality level and render resolution from the frame rate, focus and back-key events, the delayed quit.
+---@class AutoSetGameQuality : Engine.Component
+---@field OnLostFocusEvent Engine.Event
+---@field OnBackEvent Engine.Event
+---@field MAX_WIDTH number
+---@field MIN_WIDTH number
+AutoSetGameQuality = {}
+
+---@param qualityLevel integer
+function AutoSetGameQuality:SetQualityLevel(qualityLevel) end
+
+---@return integer
+function AutoSetGameQuality:GetQualityLevel() end
+
+function AutoSetGameQuality:StartCalc() end
+
+function AutoSetGameQuality:CalcQualityLevel() end
+
+---@param width number
+function AutoSetGameQuality:SetResolution(width) end
+
+function AutoSetGameQuality.QuitApplication() end
+
 ---The battle's tuning values (lengths in world units, times in seconds, speeds in units per second). Set them, if at all, before a battle starts; no component changes them.
 ---@class BattleConfig
 ---@field Gravity number an arcing bullet's gravity when its parameters give none; monster jumps
@@ -228,6 +251,34 @@ function BezierMaker:Bezier(progress) end
 ---@param num number
 ---@return number
 function BezierMaker.Factorial(num) end
+
+---Blurs the background camera's picture behind pop-up windows; one active at a time.
+---@class BgBlurEffect : Engine.Component
+---@field iterations integer
+---@field blurSpread number
+---@field downSample integer
+BgBlurEffect = {}
+
+---@param mat Engine.Material?
+---@param blurCamera Engine.Camera?
+function BgBlurEffect.ApplyEffect(mat, blurCamera) end
+
+function BgBlurEffect.StopBgBlurEffect() end
+
+---@param mat Engine.Material?
+---@param blurCamera Engine.Camera?
+function BgBlurEffect:Init(mat, blurCamera) end
+
+---Draws each frame of its camera through BloomMaterial.
+---@class Bloom : Engine.Component
+---@field BloomMaterial Engine.Material?
+Bloom = {}
+
+---Renders its camera once a frame with the bloom source shader in place of every material's.
+---@class BloomRenderer : Engine.Component
+---@field mainCamera Engine.Camera?
+---@field renderBloomTexShader Engine.Shader?
+BloomRenderer = {}
 
 ---Raised when a broadcast's arguments do not match the signature of the event's listeners.
 ---@class BroadcastException
@@ -1118,6 +1169,10 @@ GetRenders = {}
 ---@field ID integer the request number: 1 for the first call of a fresh sender, then one more per call
 HttpHandle = {}
 
+---runs the call's request and gives what to wait on; a call runs once, and HttpSender started it, so this ends at once
+---@return Engine.RunningSequence
+function HttpHandle:Run() end
+
 ---drops the callback and stops the request: the caller hears nothing more; nothing once the call ended
 function HttpHandle:Abort() end
 
@@ -1485,6 +1540,50 @@ function LuaUpdater:OnInit(...) end
 function LuaUpdater:Restart(...) end
 
 function LuaUpdater:OnDispose() end
+
+---Grades the game view through a 3D lookup table, leaving the interface untouched.
+---@class MLPEColorGrading3DLUT : MLPostEffectsBase
+---@field lutTex Engine.Texture2D?
+---@field lutAmount number
+---@field updateParams boolean
+---@field mainShader Engine.Shader?
+---@field mainMaterial Engine.Material?
+---@field converted3DLut Engine.Texture3D?
+MLPEColorGrading3DLUT = {}
+
+---@param temp2DTex Engine.Texture2D?
+function MLPEColorGrading3DLUT:Convert(temp2DTex) end
+
+---@param tex2d Engine.Texture2D?
+---@return boolean
+function MLPEColorGrading3DLUT:ValidDimensions(tex2d) end
+
+function MLPEColorGrading3DLUT:Clear3DLut() end
+
+function MLPEColorGrading3DLUT:SetIdentityLut() end
+
+---The base of the camera image effects: device support and effect materials.
+---@class MLPostEffectsBase : Engine.Component
+---@field supportHDRTextures boolean
+---@field supportDX11 boolean
+---@field isSupported boolean
+---@field graphicsTier integer
+MLPostEffectsBase = {}
+
+---@param needDepth boolean?
+---@param needHdr boolean?
+---@return boolean
+function MLPostEffectsBase:CheckSupport(needDepth, needHdr) end
+
+---@param s Engine.Shader?
+---@param m2Create Engine.Material?
+---@return Engine.Material?
+function MLPostEffectsBase:CheckShaderAndCreateMaterial(s, m2Create) end
+
+function MLPostEffectsBase:NotSupported() end
+
+---@return boolean
+function MLPostEffectsBase:Dx11Support() end
 
 ---The player's tank's animation commands: attacks to the gun's animator, driving to the others, Walk to all.
 ---@class MasterAnimator
@@ -2221,6 +2320,12 @@ function OneSlotDecorator:GetValue(target, fieldNumber) end
 ---@overload fun(): OneSlotPool
 OneSlotPool = {}
 
+---A lookup table and its amount, set in the scene.
+---@class PEConfig : Engine.Component
+---@field lutTex Engine.Texture2D?
+---@field lutAmount number
+PEConfig = {}
+
 ---The parameters of an HTTP call: a host map (Engine.Map) that keeps its keys in the order they were first set. `local d = ParamDictionary()` makes an empty one; `d.level = 3` or `d["level"] = 3` adds a key at the end, setting a key again replaces its value and keeps its place, `d.level = nil` removes it; pairs(d) walks it in insertion order; d.Count, d:ContainsKey(k), d:Remove(k), d:Clear(), and d:Get(k) / d:Set(k, v) for keys named like these members. Values are strings, integers, floats or booleans and keep their Lua kind (math.type of a value read back is what was set). Passed to GameHttpTool.GamePost, HttpSender.Post and the like, the dictionary itself goes to the host, so "cmd" and "sig" appear in it after the call. A plain Lua table is accepted too and copied, but a table has no order of its own: its pairs are sent in Lua's traversal order. Text form of the values, the same in the signed text and in the request body: strings as they are (no escaping), integers in decimal (3 gives "3", math.maxinteger "9223372036854775807"), floats in the shortest form that reads back to the same value (0.5 gives "0.5", 1/3 "0.3333333333333333", 1e16 "1e+16", inf "inf"), so a float with an integral value such as 3.0 is sent as "3" like the integer 3, though it stays a float in the dictionary; booleans "True" and "False". Inside a hotfix replacement of the dictionary's own methods (Set, Remove, Clear, ContainsKey, IndexOf, Count, Empty), self is the dictionary as the same kind of map.
 ---@class ParamDictionary
 ---@overload fun(): ParamDictionary
@@ -2341,6 +2446,10 @@ PawnWaitDeadFlash = {}
 
 ---one frame of the flash
 function PawnWaitDeadFlash:Update() end
+
+---The smaller base of image effects: disabled where image effects do not run.
+---@class PostEffectsBase : Engine.Component
+PostEffectsBase = {}
 
 ---Encodes and decodes the battle messages in the standard protocol-buffer encoding, pooled.
 ---@class ProtoBufSerializer
@@ -2571,6 +2680,15 @@ function SceneObjectTool.Instantiate(url) end
 ---@param url string
 ---@return Engine.GameObject?
 function SceneObjectTool.Find(parent, url) end
+
+---Sets the global shader float _UnscaledTime to the seconds since start-up, every frame.
+---@class ShaderGlobal : Engine.Component
+ShaderGlobal = {}
+
+---Draws each frame of its camera through SkyLightMaterial.
+---@class SkyLight : PostEffectsBase
+---@field SkyLightMaterial Engine.Material?
+SkyLight = {}
 
 ---The scene tags of the interface camera, the game camera rig and the game camera.
 ---@class Tag
@@ -2830,9 +2948,11 @@ function AssetBundles.AssetAsyncLoader:Progress() end
 ---clears the operation and returns it to its pool; once per operation
 function AssetBundles.AssetAsyncLoader:Dispose() end
 
+---done at once with asset (one the manager or its operations hold, or nil)
 ---@param assetName string
----@param loader AssetBundles.BaseAssetBundleAsyncLoader?
-function AssetBundles.AssetAsyncLoader:Init(assetName, loader) end
+---@param asset Engine.Object?
+---@overload fun(self: AssetBundles.AssetAsyncLoader, assetName: string, loader: AssetBundles.BaseAssetBundleAsyncLoader?)
+function AssetBundles.AssetAsyncLoader:Init(assetName, asset) end
 
 ---Loads one bundle with its dependencies; once done, every asset of the bundle is in the manager's asset cache. Progress before that: the share of awaited bundles arrived, each still awaited counting with its request's progress, at most 0.99.
 ---@class AssetBundles.AssetBundleAsyncLoader : AssetBundles.BaseAssetBundleAsyncLoader
@@ -2918,6 +3038,11 @@ function AssetBundles.AssetBundleManager:IsAssetLoaded(assetName) end
 ---@return Engine.Object?
 function AssetBundles.AssetBundleManager:GetAssetCache(assetName) end
 
+---caches asset (one the manager or its operations hold, or nil) under assetName, replacing an entry
+---@param assetName string
+---@param asset Engine.Object?
+function AssetBundles.AssetBundleManager:AddAssetCache(assetName, asset) end
+
 ---@param assetName string
 function AssetBundles.AssetBundleManager:ClearAssetsCacheByName(assetName) end
 
@@ -2989,12 +3114,14 @@ function AssetBundles.AssetBundleManager:UnloadUnusedAssetBundle(assetBundleName
 ---@return integer
 function AssetBundles.AssetBundleManager:UnloadAllUnusedResidentAssetBundles(unloadAllLoadedObjects, unloadDependencies) end
 
----loads the manifest and the mapping, then calls callback
+---loads the manifest and the mapping, then calls callback (may be nil); wait on the result
 ---@param callback (fun())?
+---@return Engine.RunningSequence
 function AssetBundles.AssetBundleManager:Initialize(callback) end
 
----waits for the requests in flight, empties the caches, then calls callback
+---waits for the requests in flight, empties the caches, then calls callback (may be nil); wait on the result
 ---@param callback (fun())?
+---@return Engine.RunningSequence
 function AssetBundles.AssetBundleManager:Cleanup(callback) end
 
 ---Where bundles and data files are (the persistent copy first), and asset path rules.
@@ -3326,14 +3453,15 @@ function CustomDataStruct.BinaryWriterExtensions.WriteDouble(writer, value) end
 ---@param value number
 function CustomDataStruct.BinaryWriterExtensions.WriteDecimal(writer, value) end
 
----one UTF-16 unit
+---one UTF-16 unit (0 to 0xFFFF, not half of a surrogate pair) as UTF-8; any other value is an error
 ---@param writer CustomDataStruct.BinaryWriter
 ---@param value integer
 function CustomDataStruct.BinaryWriterExtensions.WriteChar(writer, value) end
 
----the characters of a Lua string as UTF-8, no length
+---the characters of a Lua string as UTF-8, no length (a byte that is not UTF-8 is written as U+FFFD)
 ---@param writer CustomDataStruct.BinaryWriter
 ---@param chars string
+---@overload fun(writer: CustomDataStruct.BinaryWriter, chars: string, index: integer, count: integer)
 function CustomDataStruct.BinaryWriterExtensions.WriteChars(writer, chars) end
 
 ---@param writer CustomDataStruct.BinaryWriter
@@ -3617,7 +3745,8 @@ Engine.AssetKind = {
   AnimatorController = 4,
   Texture = 5,
   SpriteAtlas = 6,
-  Manifest = 7,
+  Manifest = 8,
+  Mesh = 7,
 }
 
 ---A mixer asset whose exposed float parameters are read and set by name.
@@ -3721,6 +3850,14 @@ function Engine.Camera:RemoveAllCommandBuffers() end
 ---@param evt Engine.CameraEvent
 ---@return Engine.List
 function Engine.Camera:GetCommandBuffers(evt) end
+
+---renders the camera now (drawn only when frames are)
+function Engine.Camera:Render() end
+
+---renders the camera now with the shader in place of every material's (drawn only when frames are)
+---@param shader Engine.Shader?
+---@param replacementTag string
+function Engine.Camera:RenderWithShader(shader, replacementTag) end
 
 ---z: the distance in front of the camera
 ---@param position Engine.Vector3
@@ -4056,6 +4193,11 @@ Engine.FilterMode = {
 ---@overload fun(name: string?): Engine.GameObject
 Engine.GameObject = {}
 
+---an object with a primitive's mesh, the default material and a collider of its shape
+---@param type Engine.PrimitiveType
+---@return Engine.GameObject
+function Engine.GameObject.CreatePrimitive(type) end
+
 ---an active object by name, or by slash path from a root
 ---@param nameOrPath string
 ---@return Engine.GameObject?
@@ -4122,6 +4264,13 @@ Engine.Graphics = {}
 ---@param clearColor boolean
 ---@param backgroundColor Engine.Color
 function Engine.Graphics.ClearRenderTarget(clearDepth, clearColor, backgroundColor) end
+
+---draws source into dest (nil: the camera rendering now) through the material's pass (-1: every pass; no material: a copy); the material reads the source as _MainTex
+---@param source Engine.Texture?
+---@param dest Engine.Texture?
+---@param material Engine.Material?
+---@param pass integer?
+function Engine.Graphics.Blit(source, dest, material, pass) end
 
 ---Lays out a rectangle's children in a row, left to right.
 ---@class Engine.HorizontalLayoutGroup : Engine.HorizontalOrVerticalLayoutGroup
@@ -4389,6 +4538,8 @@ function Engine.Material:IsKeywordEnabled(keyword) end
 ---@class Engine.Mesh : Engine.Object
 ---@field primitive Engine.PrimitiveType? the kind of a primitive mesh, else nil
 ---@field size Engine.Vector3 the extent of its bounding box, centred on the origin
+---@field subMeshCount integer triangle ranges, one per material slot
+---@field vertexCount integer
 Engine.Mesh = {}
 
 ---the engine's shared mesh of a primitive kind
@@ -4680,6 +4831,17 @@ Engine.PrimitiveType = {
   Quad = 5,
 }
 
+---The quality level: 0 low, 1 medium (the start), 2 high.
+---@class Engine.QualitySettings
+Engine.QualitySettings = {}
+
+---@return integer
+function Engine.QualitySettings.GetQualityLevel() end
+
+---@param index integer
+---@param applyExpensiveChanges boolean?
+function Engine.QualitySettings.SetQualityLevel(index, applyExpensiveChanges) end
+
 ---A rotation. Euler angles are (x, y, z) in degrees, applied z, then x, then y; a positive angle about world up turns +z towards +x. A copy.
 ---@class Engine.Quaternion
 ---@field x number
@@ -4965,6 +5127,11 @@ Engine.Renderer = {}
 ---@return boolean
 function Engine.Renderer:HasMaterialInstance(slot) end
 
+---Work of the host that runs over several frames, as a script waits for it: yield it to a CoroutineRunner, or poll isDone. Done once the work has ended, or was stopped with the object that ran it. A copy.
+---@class Engine.RunningSequence
+---@field isDone boolean
+Engine.RunningSequence = {}
+
 ---The screen: its size in pixels and its density.
 ---@class Engine.Screen
 ---@field width integer
@@ -5188,6 +5355,10 @@ function Engine.StripRenderer:ColorAt(t) end
 ---@field graphicsDeviceVendorID integer
 ---@field graphicsDeviceVersion string
 ---@field graphicsMemorySize integer MB
+---@field supportsImageEffects boolean
+---@field supports3DTextures boolean
+---@field supportsComputeShaders boolean
+---@field graphicsShaderLevel integer
 ---@field usedHeapSize integer bytes of the heap in use by the process now
 Engine.SystemInfo = {}
 

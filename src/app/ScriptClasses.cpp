@@ -9,8 +9,10 @@
 #include "luahost/ScriptClasses.h"
 #include "luahost/ScriptSurface.h"
 #include "net/ScriptClasses.h"
+#include "render/AutoSetGameQuality.h"
 #include "render/ScriptClasses.h"
 #include "resources/ScriptClasses.h"
+#include "services/ReporterTool.h"
 #include "services/ScriptClasses.h"
 
 namespace app {
@@ -32,6 +34,11 @@ void RegisterScriptClasses() {
 void UseScriptClasses() {
   luahost::SetScriptClassRegistration(&RegisterScriptClasses);
   RegisterScriptClasses();
+  // The quality component reports play time through the services, a layer beside it.
+  render::AutoSetGameQuality::Links& links = render::AutoSetGameQuality::links();
+  links.startPlayTime = [] { services::ReporterTool::Start(); };
+  links.recordOnlineTime = [] { services::ReporterTool::RecordOnlineTime(); };
+  links.focusChanged = [](bool focused) { services::ReporterTool::OnApplicationFocus(focused); };
 }
 
 }  // namespace app

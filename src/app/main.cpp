@@ -1,5 +1,6 @@
 // ironvale: the native host of the tank game. Verbs:
 //   ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime] [--dev]
+//                [--snapshot DIR [--snapshot-every N]] [--window] [--profile] [--debug-physics]
 //   ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]
 //   ironvale serve CONTENT_DIR [--port N] [--out DIR] [--settings FILE] [--watch]
 //   ironvale lua-docs [--check] DOCS_DIR
@@ -22,14 +23,20 @@
 
 #include "app/ConsoleLaunchView.h"
 #include "app/LuaDocs.h"
+#include "app/RenderProfile.h"
 #include "app/ScriptClasses.h"
 #include "app/ScriptStartWatch.h"
 #include "devserver/DevServer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/present/DesktopWindow.h"
+#include "engine/render/present/FrameSnapshots.h"
+#include "engine/render/present/PhysicsDebugView.h"
 #include "engine/web/WebLimits.h"
 #include "launch/DevReload.h"
 #include "launch/LaunchScene.h"
+#include "luahost/ScriptKey.h"
 #include "packer/Packer.h"
 #include "services/ThreadUtil.h"
 
@@ -44,6 +51,7 @@ void Usage(FILE* out) {
   fmt::print(out,
              "usage: ironvale run [--settings FILE] [--package DIR] [--data DIR] [--frames N] [--realtime]\n"
              "                    [--interactive] [--answer-delay SECONDS] [--dev]\n"
+             "                    [--snapshot DIR [--snapshot-every N]] [--window] [--profile] [--debug-physics]\n"
              "       ironvale pack CONTENT_DIR OUT_DIR [--settings FILE]\n"
              "       ironvale serve CONTENT_DIR [--port N] [--out DIR] [--settings FILE] [--watch]\n"
              "       ironvale lua-docs [--check] DOCS_DIR\n"
@@ -58,6 +66,13 @@ void Usage(FILE* out) {
              "  --dev            development reload (the setting dev_reload.enabled), on the wall clock:\n"
              "                   once the game runs, the resource server is asked for its version every\n"
              "                   dev_reload.poll_seconds; a newer one is downloaded and the scripts restart\n"
+             "  --snapshot DIR   draw the frames headless and write the screen as DIR/frame-NNNNNN.png every\n"
+             "                   --snapshot-every frames (default 60), and the last frame\n"
+             "  --window         draw every frame in a desktop window, on the wall clock; the mouse is touch 0,\n"
+             "                   the keyboard the keys; closing the window quits\n"
+             "  --profile        at the end, what drawing cost per frame (draw calls, triangles, times)\n"
+             "  --debug-physics  over the frames drawn: collider outlines coloured by layer, the frame's casts\n"
+             "                   Without --snapshot or --window nothing is drawn.\n"
              "pack: makes OUT_DIR/AssetBundles from CONTENT_DIR/AssetsPackage, encrypting the Lua\n"
              "  modules with the setting \"lua_key\" of the settings file (default as for run)\n"
              "serve: packs CONTENT_DIR into the served folder (--out, or the setting serve.dir) and serves\n"
@@ -78,6 +93,11 @@ struct RunOptions {
   bool interactive = false;
   float answerDelay = 1.0f;
   bool dev = false;
+  std::string snapshotDir;
+  int snapshotEvery = 60;
+  bool window = false;
+  bool profile = false;
+  bool debugPhysics = false;
 };
 
 bool ParseRun(const std::vector<std::string_view>& args, RunOptions& o) {
@@ -107,6 +127,22 @@ bool ParseRun(const std::vector<std::string_view>& args, RunOptions& o) {
       }
     } else if (a == "--realtime") {
       o.realtime = true;
+    } else if (a == "--snapshot") {
+      if (!value(o.snapshotDir)) return false;
+    } else if (a == "--snapshot-every") {
+      std::string n;
+      if (!value(n)) return false;
+      auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), o.snapshotEvery);
+      if (ec != std::errc{} || p != n.data() + n.size() || o.snapshotEvery < 1) {
+        fmt::print(stderr, "ironvale: --snapshot-every takes a whole number of frames above 0, not '{}'\n", n);
+        return false;
+      }
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--profile") {
+      o.profile = true;
+    } else if (a == "--debug-physics") {
+      o.debugPhysics = true;
     } else if (a == "--interactive") {
       o.interactive = true;
     } else if (a == "--dev") {
@@ -183,6 +219,7 @@ int Run(const RunOptions& o) {
       config.realtime = true;
       DevReload::PollSeconds(config.settings);
     }
+    luahost::ScriptKey(config.settings);  // without the scripts' key no module decrypts
   } catch (const engine::SettingsError& e) {
     fmt::print(stderr, "ironvale: {}\n", e.what());
     return kExitUsage;
@@ -221,7 +258,46 @@ int Run(const RunOptions& o) {
     console.AddComponent<app::ScriptStartWatch>();
   }
 
+  // Frames are drawn only for someone to see: snapshots, a window.
+  if (o.debugPhysics && o.snapshotDir.empty() && !o.window) {
+    fmt::print(stderr, "ironvale: --debug-physics draws over frames: use it with --snapshot DIR or --window\n");
+    return kExitUsage;
+  }
+  engine::FrameSnapshots* snapshots = nullptr;
+  if (!o.snapshotDir.empty() || o.window) {
+    engine::Result<engine::gl::GlRenderer*> renderer = engine::gl::GlRenderer::Attach(engine);
+    if (!renderer) {
+      fmt::print(stderr, "ironvale: {} needs a renderer: {}\n", o.window ? "--window" : "--snapshot", renderer.Error());
+      return kExitUsage;
+    }
+    if (!o.snapshotDir.empty()) {
+      snapshots = &engine.System<engine::FrameSnapshots>();
+      if (engine::Status s = snapshots->Start(**renderer, std::filesystem::absolute(o.snapshotDir), o.snapshotEvery); !s) {
+        fmt::print(stderr, "ironvale: {}\n", s.Error());
+        return kExitUsage;
+      }
+    }
+    if (o.window) {
+      if (engine::Status s = engine.System<engine::DesktopWindow>().Open(**renderer, "ironvale"); !s) {
+        fmt::print(stderr, "ironvale: --window: {}\n", s.Error());
+        return kExitUsage;
+      }
+      engine.SetRealtime(true);
+    }
+    if (o.debugPhysics) engine.System<engine::PhysicsDebugView>().Start(**renderer);
+  }
+  app::RenderProfile* profile = o.profile ? &engine.System<app::RenderProfile>() : nullptr;
+
   const int64_t ran = engine.Run(o.frames);
+  if (snapshots) {
+    snapshots->OnShutdown();  // the last frame, now, so that it can be named below
+    if (!snapshots->Written().empty()) {
+      fmt::print("ironvale: {} frame{} written to {} (the last: {})\n", snapshots->Written().size(),
+                 snapshots->Written().size() == 1 ? "" : "s", std::filesystem::absolute(o.snapshotDir).string(),
+                 snapshots->Written().back().filename().string());
+    }
+  }
+  if (profile) fmt::print("{}", profile->Report());
   if (engine.ExitCode() != 0) {
     fmt::print(stderr, "ironvale: stopped after {} frames: {}\n", ran, engine.QuitReason());
     return engine.ExitCode();

@@ -124,7 +124,11 @@ AssetBundleUpdater::AssetBundleUpdater() { HOTFIX_CTOR(); }
 std::string AssetBundleUpdater::KBSizeToString(int32_t kbSize) {
   HOTFIX_STATIC(KBSizeToString, kbSize);
   if (kbSize < 1024) return fmt::format("{}K", kbSize);
-  return fmt::format("{:.1f}M", double(kbSize) / 1024.0);
+  // Tenths of a megabyte in whole numbers, a half tenth rounded up (away from zero, as
+  // the sizes here are positive): 1280 KB is 1.25 MB and shows as 1.3M. Formatting the
+  // quotient as a float would round that exact half to the even 1.2M.
+  const int64_t tenths = (int64_t(kbSize) * 10 + 512) / 1024;
+  return fmt::format("{}.{}M", tenths / 10, tenths % 10);
 }
 
 void AssetBundleUpdater::Awake() {
@@ -310,13 +314,15 @@ engine::Sequence AssetBundleUpdater::DownloadHostManifest() {
       r->Dispose();
       co_return;
     }
+    // The player is told first; the failure is logged once the dialog was answered, and
+    // the request then goes (a development reload has no dialog and gives up).
+    if (!reloading_) co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
     Logger::LogError("Download host manifest :  {0}\n from url : {1}\n err : {2}", r->assetBundleName, r->url, *error);
     r->Dispose();
     if (reloading_) {
       updateFailed_ = true;
       co_return;
     }
-    co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
   }
 }
 
@@ -330,13 +336,14 @@ engine::Sequence AssetBundleUpdater::DownloadSizes() {
     }
     co_await *r;
     if (std::optional<std::string> error = r->error()) {
+      // As for the manifest: the dialog first, then the log line, then the request goes.
+      if (!reloading_) co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
       Logger::LogError("Download assetBundles_size :  {0}\n from url : {1}\n err : {2}", r->assetBundleName, r->url, *error);
       r->Dispose();
       if (reloading_) {
         updateFailed_ = true;
         co_return;
       }
-      co_await ShowDialog(std::string(kNetworkError), std::string(kCheckFailed), "Retry");
       continue;
     }
     std::string text = TextOf(*r);

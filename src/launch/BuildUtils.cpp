@@ -57,18 +57,21 @@ bool BuildUtils::CheckIsNewVersion(std::string_view sourceVersion, std::string_v
   HOTFIX_STATIC(CheckIsNewVersion, sourceVersion, targetVersion);
   std::vector<std::string_view> source = Split(sourceVersion), target = Split(targetVersion);
   if (source.size() < 3 || target.size() < 3) return false;
+  // Both versions are parsed whole before any piece is compared: "1.2.3" against
+  // "2.0.0-rc" is not newer because its major piece is, but unreadable.
+  int32_t s[3], t[3];
   try {
-    for (int i = 0; i < 3; ++i) {
-      int32_t s = ParsePiece(source[size_t(i)]), t = ParsePiece(target[size_t(i)]);
-      if (t > s) return true;
-      if (t < s) return false;
-    }
-    return false;
+    for (size_t i = 0; i < 3; ++i) s[i] = ParsePiece(source[i]);
+    for (size_t i = 0; i < 3; ++i) t[i] = ParsePiece(target[i]);
   } catch (const std::exception& e) {
     Logger::LogError("parse version error. clientversion: {0} serverversion: {1}\n {2}\n{3}", sourceVersion, targetVersion,
                      e.what(), GetStackTrace(1));
     return false;
   }
+  for (size_t i = 0; i < 3; ++i) {
+    if (t[i] != s[i]) return t[i] > s[i];
+  }
+  return false;
 }
 
 void BuildUtils::Bind(engine::reflect::ClassBuilder<BuildUtils>& c) {

@@ -17,6 +17,7 @@
 #include "luahost/CoroutineRunner.h"
 #include "luahost/Messenger.h"
 #include "luahost/ScriptFailure.h"
+#include "luahost/ScriptKey.h"
 #include "luahost/ScriptSurface.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundleUtility.h"
@@ -87,10 +88,8 @@ std::vector<std::unique_ptr<engine::lua::Machine>>& Retired() {
 
 LuaManager::LuaManager() { HOTFIX_CTOR(); }
 
-std::string LuaManager::luaKey() {
-  HOTFIX_STATIC(luaKey);
-  return engine::Engine::Current().GetSettings().GetString("lua_key");
-}
+// No hotfix check here, on purpose (see the header).
+std::string LuaManager::luaKey() { return ScriptKey(engine::Engine::Current().GetSettings()); }
 
 engine::lua::Machine* LuaManager::GetLuaEnv() const {
   HOTFIX(GetLuaEnv);
@@ -237,7 +236,14 @@ std::optional<std::string> LuaManager::CustomLoader(const std::string& filepath,
     Logger::LogError("Load lua script failed : {0}, You should preload lua assetundle first!!!", path);
     return std::nullopt;
   }
-  std::optional<std::string> bytes = engine::Xxtea::Decrypt(asset->Text(), luaKey());
+  std::optional<std::string> bytes;
+  try {
+    bytes = engine::Xxtea::Decrypt(asset->Text(), luaKey());
+  } catch (const engine::SettingsError& e) {
+    // A host started without the key (the executable refuses such settings at start).
+    Logger::LogError("Decrypt lua script failed : {0}: {1}", path, e.what());
+    return std::nullopt;
+  }
   manager->ClearAssetsCacheByName(assetName);
   if (!bytes) Logger::LogError("Decrypt lua script failed : {0}", path);
   return bytes;

@@ -39,7 +39,9 @@ class LuaManager final : public engine::MonoSingleton<LuaManager> {
   LuaManager();
   std::string_view TypeName() const override { return "LuaManager"; }
 
-  // The key that decrypts the modules: the setting "lua_key" (shared with the packer).
+  // The key that decrypts the modules: the setting "lua_key" (ScriptKey.h); throws
+  // engine::SettingsError when it is missing or empty. For the host only: it is not
+  // bound and has no hotfix slot, so that scripts can neither read nor replace it.
   static std::string luaKey();
 
   engine::lua::Machine* GetLuaEnv() const;

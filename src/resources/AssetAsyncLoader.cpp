@@ -57,9 +57,13 @@ void AssetAsyncLoader::Dispose() {
 void AssetAsyncLoader::Bind(engine::reflect::ClassBuilder<AssetAsyncLoader>& c) {
   c.Doc("Loads one asset by its package path: done at once when it was cached, else when its bundle loader is done.");
   BindOperation<AssetAsyncLoader, BaseAssetAsyncLoader>(c);
+  // The cached-asset form first: Init(name, nil) is a loader that is done with no asset.
+  c.Method("Init", [](AssetAsyncLoader& self, const std::string& assetName, std::shared_ptr<engine::Object> asset) {
+     self.Init(assetName, std::move(asset));
+   }).Params({"assetName", "asset"}).Doc("done at once with asset (one the manager or its operations hold, or nil)");
   c.Method("Init", [](AssetAsyncLoader& self, const std::string& assetName, BaseAssetBundleAsyncLoader* loader) {
      self.Init(assetName, loader);
-   }).Params({"assetName", "loader"});
+   }).Params({"assetName", "loader"}).Doc("done once loader is, with the asset the manager then has cached");
   c.ReadOnlyField("isOver", &AssetAsyncLoader::isOver);
   c.ReadOnlyField("assetbundleLoader", &AssetAsyncLoader::assetbundleLoader).Doc("the bundle loader it waits on, or nil");
   c.ReadOnlyField("AssetName", &AssetAsyncLoader::AssetName).Doc("the package path of the asset");

@@ -10,6 +10,7 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/RunningSequence.h"
 #include "engine/scene/ScriptSingletons.h"
 #include "resources/AssetBundleUtility.h"
 #include "resources/ResourceSettings.h"
@@ -537,6 +538,9 @@ void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>&
 
   c.Method("IsAssetLoaded", &AssetBundleManager::IsAssetLoaded).Params({"assetName"});
   c.Method("GetAssetCache", &AssetBundleManager::GetAssetCache).Params({"assetName"});
+  c.Method("AddAssetCache", &AssetBundleManager::AddAssetCache)
+      .Params({"assetName", "asset"})
+      .Doc("caches asset (one the manager or its operations hold, or nil) under assetName, replacing an entry");
   c.Method("ClearAssetsCacheByName", &AssetBundleManager::ClearAssetsCacheByName).Params({"assetName"});
   c.Method("ClearAssetsCache", &AssetBundleManager::ClearAssetsCache);
   c.Method("AddAssetBundleAssetsCache", &AssetBundleManager::AddAssetBundleAssetsCache)
@@ -577,12 +581,17 @@ void AssetBundleManager::Bind(engine::reflect::ClassBuilder<AssetBundleManager>&
       .Params({"unloadAllLoadedObjects", "unloadDependencies"})
       .Doc("the number of bundles unloaded");
 
+  // The scripts wait on these as the host awaits the sequences: the waitable is done once
+  // the work and the callback (when given) have run.
   c.Method("Initialize", [](AssetBundleManager& self, std::optional<engine::lua::Function> callback) {
-     self.StartCoroutine(ThenCall(self.Initialize(), callback.value_or(engine::lua::Function{})));
-   }).Params({"callback"}).Doc("loads the manifest and the mapping, then calls callback");
+     engine::Sequence work = ThenCall(self.Initialize(), callback.value_or(engine::lua::Function{}));
+     return engine::RunningSequence{self.StartCoroutine(std::move(work))};
+   }).Params({"callback"}).Doc("loads the manifest and the mapping, then calls callback (may be nil); wait on the result");
   c.Method("Cleanup", [](AssetBundleManager& self, std::optional<engine::lua::Function> callback) {
-     self.StartCoroutine(ThenCall(self.Cleanup(), callback.value_or(engine::lua::Function{})));
-   }).Params({"callback"}).Doc("waits for the requests in flight, empties the caches, then calls callback");
+     engine::Sequence work = ThenCall(self.Cleanup(), callback.value_or(engine::lua::Function{}));
+     return engine::RunningSequence{self.StartCoroutine(std::move(work))};
+   }).Params({"callback"})
+      .Doc("waits for the requests in flight, empties the caches, then calls callback (may be nil); wait on the result");
 }
 
 }  // namespace AssetBundles

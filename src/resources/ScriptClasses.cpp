@@ -78,6 +78,7 @@ void BindAssetKind(engine::reflect::EnumBuilder<engine::AssetKind>& e) {
   e.Value("Any", AssetKind::Any).Value("Text", AssetKind::Text).Value("Template", AssetKind::Template);
   e.Value("Material", AssetKind::Material).Value("AnimatorController", AssetKind::AnimatorController);
   e.Value("Texture", AssetKind::Texture).Value("SpriteAtlas", AssetKind::SpriteAtlas).Value("Manifest", AssetKind::Manifest);
+  e.Value("Mesh", AssetKind::Mesh);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(Event, AddingAndRemovingDuringARaise) {
 TEST(Event, RemoveByKeyTakesTheEarliestWithThatKey) {
   Event<> ev;
   int a = 0, b = 0;
-  int keyA, keyB;
+  int keyA = 0, keyB = 0;  // only their addresses serve as keys
   ev.Add([&] { ++a; }, &keyA);
   ev.Add([&] { ++b; }, &keyB);
   ev.Add([&] { a += 10; }, &keyA);

@@ -13,13 +13,13 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::string> journal;
+std::vector<std::string> lifecycleJournal;
 
 void Note(const Component& c, const char* what) {
-  journal.push_back(c.GetGameObject().Name() + "." + what + "@" + std::to_string(Time::FrameCount()));
+  lifecycleJournal.push_back(c.GetGameObject().Name() + "." + what + "@" + std::to_string(Time::FrameCount()));
 }
 
-class Recorder : public Component {
+class LifecycleRecorder : public Component {
  public:
   void Awake() override { Note(*this, "Awake"); }
   void OnEnable() override { Note(*this, "OnEnable"); }
@@ -31,11 +31,11 @@ class Recorder : public Component {
   void OnDestroy() override { Note(*this, "OnDestroy"); }
 };
 
-// Adds a Recorder to a new object during its first Update.
+// Adds a LifecycleRecorder to a new object during its first Update.
 class Spawner : public Component {
  public:
   void Update() override {
-    if (!spawned) GameObject::Create("child").AddComponent<Recorder>();
+    if (!spawned) GameObject::Create("child").AddComponent<LifecycleRecorder>();
     spawned = true;
   }
   bool spawned = false;
@@ -43,11 +43,11 @@ class Spawner : public Component {
 
 class LifecycleTest : public testsupport::EngineTest {
  protected:
-  LifecycleTest() { journal.clear(); }
-  // The journal without fixed steps, for tests about the frame calls.
+  LifecycleTest() { lifecycleJournal.clear(); }
+  // The lifecycleJournal without fixed steps, for tests about the frame calls.
   static std::vector<std::string> FrameCalls() {
     std::vector<std::string> out;
-    for (const std::string& s : journal) {
+    for (const std::string& s : lifecycleJournal) {
       if (s.find("FixedUpdate") == std::string::npos) out.push_back(s);
     }
     return out;
@@ -58,9 +58,9 @@ TEST_F(LifecycleTest, OrderAcrossFrames) {
   frameTime_ = 0.02;  // one fixed step per frame
   Restart();
   GameObject& go = GameObject::Create("a");
-  go.AddComponent<Recorder>();
+  go.AddComponent<LifecycleRecorder>();
   Step(2);
-  go.GetComponent<Recorder>()->SetEnabled(false);
+  go.GetComponent<LifecycleRecorder>()->SetEnabled(false);
   Object::Destroy(&go);
   Step();
   std::vector<std::string> expected = {
@@ -69,7 +69,7 @@ TEST_F(LifecycleTest, OrderAcrossFrames) {
       "a.OnDisable@2",   "a.OnDestroy@3",
   };
   // Frame 1's fixed step runs before Start, so the component has none in frame 1.
-  EXPECT_EQ(journal, expected);
+  EXPECT_EQ(lifecycleJournal, expected);
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
@@ -85,9 +85,9 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrameBeforeItsFirstUpd
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
   GameObject& go = GameObject::Create("a");
   go.SetActive(false);
-  go.AddComponent<Recorder>();
+  go.AddComponent<LifecycleRecorder>();
   Step(2);
-  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(lifecycleJournal.empty());
   go.SetActive(true);
   Step();
   std::vector<std::string> expected = {"a.Awake@2", "a.OnEnable@2", "a.Start@3", "a.Update@3", "a.LateUpdate@3"};
@@ -96,11 +96,11 @@ TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
 
 TEST_F(LifecycleTest, DisabledComponentIsAwakeButStartsOnlyWhenEnabled) {
   GameObject& go = GameObject::Create("a");
-  Recorder& r = go.AddComponent<Recorder>();
+  LifecycleRecorder& r = go.AddComponent<LifecycleRecorder>();
   r.SetEnabled(false);  // after Awake and OnEnable
   Step(2);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake@0", "a.OnEnable@0", "a.OnDisable@0"}));
-  journal.clear();
+  EXPECT_EQ(lifecycleJournal, (std::vector<std::string>{"a.Awake@0", "a.OnEnable@0", "a.OnDisable@0"}));
+  lifecycleJournal.clear();
   r.SetEnabled(true);
   Step();
   EXPECT_EQ(FrameCalls(), (std::vector<std::string>{"a.OnEnable@2", "a.Start@3", "a.Update@3", "a.LateUpdate@3"}));
@@ -110,9 +110,9 @@ TEST_F(LifecycleTest, DeactivatingAParentDisablesTheChildrenAndReactivatingDoesN
   GameObject& parent = GameObject::Create("p");
   GameObject& child = GameObject::Create("c");
   child.GetTransform().SetParent(&parent.GetTransform());
-  child.AddComponent<Recorder>();
+  child.AddComponent<LifecycleRecorder>();
   Step();
-  journal.clear();
+  lifecycleJournal.clear();
   parent.SetActive(false);
   EXPECT_FALSE(child.ActiveInHierarchy());
   EXPECT_TRUE(child.ActiveSelf());

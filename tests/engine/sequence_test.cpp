@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "engine/scene/RunningSequence.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -174,6 +175,42 @@ TEST_F(SequenceTest, StoppingFromInsideAndFailingSequences) {
   EXPECT_EQ(after, 0);
   EXPECT_EQ(E().Sequences().RunningCount(), 0u);
   EXPECT_TRUE(log.Contains("boom"));
+}
+
+// What scripts wait on: done once the sequence has ended, was stopped, went with its
+// owner, or never started; a later sequence in the same slot does not revive it.
+TEST_F(SequenceTest, ARunningSequenceIsDoneOnceItsSequenceIsNoMore) {
+  testsupport::LogCapture log;
+  auto frames = [](int n) -> Sequence { co_await WaitFrames{n}; };
+  // columns: what happens to a sequence of three frames (on an owner of its own), done
+  // after one frame, done after five
+  struct Case {
+    const char* name;
+    std::function<void(Host&, SequenceHandle)> act;
+    bool afterOne, afterFive;
+  };
+  const Case cases[] = {
+      {"runs to its end", [](Host&, SequenceHandle) {}, false, true},
+      {"stopped", [](Host& owner, SequenceHandle h) { owner.StopCoroutine(h); }, true, true},
+      {"its owner destroyed", [](Host& owner, SequenceHandle) { Object::DestroyImmediate(&owner.GetGameObject()); }, true,
+       true},
+  };
+  for (const Case& c : cases) {
+    Host& owner = GameObject::Create("owner").AddComponent<Host>();
+    const RunningSequence running{owner.StartCoroutine(frames(3))};
+    EXPECT_FALSE(running.IsDone()) << c.name;
+    c.act(owner, running.handle);
+    Step(1);
+    EXPECT_EQ(running.IsDone(), c.afterOne) << c.name;
+    Step(4);
+    EXPECT_EQ(running.IsDone(), c.afterFive) << c.name;
+    const RunningSequence next{host->StartCoroutine(frames(3))};  // may take the freed slot
+    EXPECT_TRUE(running.IsDone()) << c.name;
+    EXPECT_FALSE(next.IsDone()) << c.name;
+  }
+  EXPECT_TRUE(RunningSequence{}.IsDone());
+  host->GetGameObject().SetActive(false);
+  EXPECT_TRUE(RunningSequence{host->StartCoroutine(frames(3))}.IsDone()) << "never started";
 }
 
 TEST_F(SequenceTest, StartingOnAnInactiveObjectFails) {

@@ -12,30 +12,30 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::string> journal;
+std::vector<std::string> shutdownJournal;
 
 class Watcher : public Component {
  public:
-  void OnDestroy() override { journal.push_back("object destroyed"); }
+  void OnDestroy() override { shutdownJournal.push_back("object destroyed"); }
 };
 
 template <int N>
 class NamedSystem : public EngineSystem {
  public:
   explicit NamedSystem(Engine&) {}
-  ~NamedSystem() override { journal.push_back("system " + std::to_string(N) + " gone"); }
-  void OnShutdown() override { journal.push_back("system " + std::to_string(N) + " shutdown"); }
+  ~NamedSystem() override { shutdownJournal.push_back("system " + std::to_string(N) + " gone"); }
+  void OnShutdown() override { shutdownJournal.push_back("system " + std::to_string(N) + " shutdown"); }
 };
 
 class SystemTest : public testsupport::EngineTest {};
 
 TEST_F(SystemTest, ShutdownRunsBeforeObjectsGoAndSystemsGoNewestFirst) {
-  journal.clear();
+  shutdownJournal.clear();
   GameObject::Create("watched").AddComponent<Watcher>();
   E().System<NamedSystem<1>>();
   E().System<NamedSystem<2>>();
   engine_.reset();
-  EXPECT_EQ(journal, (std::vector<std::string>{"system 1 shutdown", "system 2 shutdown", "object destroyed", "system 2 gone",
+  EXPECT_EQ(shutdownJournal, (std::vector<std::string>{"system 1 shutdown", "system 2 shutdown", "object destroyed", "system 2 gone",
                                                "system 1 gone"}));
 }
 

@@ -16,13 +16,12 @@
 
 using namespace engine;
 using testsupport::ExpectNear;
+using testsupport::ExpectNear2;
 
 namespace {
 
-inline void ExpectNear2(Vector2 a, Vector2 b, float eps = 1e-2f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-}
+// Screen and canvas conversions pass through float matrices: a hundredth of a pixel.
+constexpr float kConvertedEps = 1e-2f;
 
 enum class Seen { Overlay, PerspectiveCamera, OrthographicCamera };
 
@@ -81,13 +80,13 @@ TEST_F(UiConversionTest, ScreenPointsToLocalPointsAlikeForEveryWayOfSeeingTheCan
     for (const Case& c : cases) {
       Vector2 local{-1};
       ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(&root, c.screen, cam, local));
-      ExpectNear2(local, c.inRoot);
+      ExpectNear2(local, c.inRoot, kConvertedEps);
       ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(&hp, c.screen, cam, local));
-      ExpectNear2(local, c.inHp);
+      ExpectNear2(local, c.inHp, kConvertedEps);
       EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(&hp, c.screen, cam), hp.GetRect().Contains(c.inHp));
     }
     // A rectangle's world position is where it is seen on the screen.
-    ExpectNear2(RectTransformUtility::WorldToScreenPoint(cam, hp.GetTransform().Position()), {936, 1848});
+    ExpectNear2(RectTransformUtility::WorldToScreenPoint(cam, hp.GetTransform().Position()), {936, 1848}, kConvertedEps);
     GameObject::DestroyImmediate(&canvas.GetGameObject());
     if (uiCamera_) GameObject::DestroyImmediate(&uiCamera_->GetGameObject());
     uiCamera_ = nullptr;
@@ -140,8 +139,8 @@ TEST_F(UiConversionTest, ANarrowedInterfaceCameraNarrowsItsCanvas) {
   RectTransform& root = *canvas.GetGameObject().GetComponent<RectTransform>();
   Vector2 local;
   ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(&root, {270, 0}, uiCamera_, local));
-  ExpectNear2(local, -root.GetRect().Size() * 0.5f);
-  ExpectNear2(root.GetRect().Size(), Vector2(540, 1920) / canvas.ScaleFactor());
+  ExpectNear2(local, -root.GetRect().Size() * 0.5f, kConvertedEps);
+  ExpectNear2(root.GetRect().Size(), Vector2(540, 1920) / canvas.ScaleFactor(), kConvertedEps);
 }
 
 }  // namespace

@@ -14,13 +14,9 @@
 
 using namespace engine;
 using testsupport::ExpectNear;
+using testsupport::ExpectNear2;
 
 namespace {
-
-inline void ExpectNear2(Vector2 a, Vector2 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-}
 
 class UiLayoutTest : public testsupport::EngineTest {
  protected:

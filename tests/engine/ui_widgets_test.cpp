@@ -15,15 +15,12 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Widgets.h"
 #include "support/EngineFixture.h"
+#include "support/MathExpect.h"
 
 using namespace engine;
+using testsupport::ExpectNear2;
 
 namespace {
-
-inline void ExpectNear2(Vector2 a, Vector2 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-}
 
 class UiWidgetsTest : public testsupport::EngineTest {
  protected:

@@ -7,6 +7,7 @@
 
 #include "app/ScriptClasses.h"
 #include "engine/scene/Transform.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Widgets.h"
 #include "launch/AssetBundleUpdater.h"
@@ -222,5 +223,7 @@ namespace testsupport {
   }
   return ::testing::AssertionFailure() << "no error contains \"" << text << "\"; logged:" << (logged.empty() ? " nothing" : logged);
 }
+
+std::string Read(const std::filesystem::path& p) { return engine::ReadWholeFile(p).ValueOr(std::string()); }
 
 }  // namespace testsupport

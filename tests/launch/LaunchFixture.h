@@ -83,4 +83,7 @@ class LaunchTest : public HostTest {
   void ResetProcessState();
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string Read(const std::filesystem::path& p);
+
 }  // namespace testsupport

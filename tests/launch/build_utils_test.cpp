@@ -41,6 +41,13 @@ TEST_F(BuildUtilsTest, APieceThatIsNotANumberIsLoggedAndNotNewer) {
       {"1.2.3", "1.2.4b", "'4b' is not a whole number"},
       {"1..3", "1.2.4", "'' is not a whole number"},
       {"1.2.3", "1.2.99999999999", "'99999999999' is out of the 32-bit range"},
+      // Both sides are read whole before anything is compared: a piece that differs
+      // earlier does not decide over an unreadable one later.
+      {"1.2.3", "2.0.0-rc", "'0-rc' is not a whole number"},
+      {"1.2.3", "1.3.x", "'x' is not a whole number"},
+      {"1.x.3", "2.0.0", "'x' is not a whole number"},
+      {"1.2.x", "1.3.0", "'x' is not a whole number"},
+      {"2.0.0", "1.2.x", "'x' is not a whole number"},
   };
   for (const Case& c : cases) {
     Logger::ResetState();

@@ -12,7 +12,6 @@
 
 #include "LaunchFixture.h"
 #include "devserver/DevServer.h"
-#include "engine/storage/AtomicFile.h"
 #include "launch/ChannelManager.h"
 #include "launch/Config.h"
 #include "luahost/LuaManager.h"
@@ -27,9 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  return engine::ReadWholeFile(p).ValueOr(std::string());
-}
+using testsupport::Read;
 
 class DevReloadTest : public testsupport::LaunchTest {
  protected:

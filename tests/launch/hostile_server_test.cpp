@@ -34,9 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  return engine::ReadWholeFile(p).ValueOr(std::string());
-}
+using testsupport::Read;
 
 // Takes over the answer for some files (true: answered).
 using OddFile = std::function<bool(const std::string& file, HostileConnection& c)>;

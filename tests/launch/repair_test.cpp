@@ -10,7 +10,6 @@
 #include <map>
 
 #include "LaunchFixture.h"
-#include "engine/storage/AtomicFile.h"
 #include "launch/BuildUtils.h"
 #include "resources/AssetBundleConfig.h"
 #include "support/EngineFixture.h"
@@ -23,9 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  return engine::ReadWholeFile(p).ValueOr(std::string());
-}
+using testsupport::Read;
 
 // Every file below a folder but one subfolder, with its size and time: what a launch
 // must leave as it was.

@@ -75,6 +75,7 @@ TEST_F(LaunchScriptTest, ClassesAndMembersAreReachableByTheirLuaNames) {
       {"BuildUtils.ChannelNameFileName", "channel_name.bytes"},
       {"BuildUtils.CheckIsNewVersion('1.2.3', '1.3.0')", "true"},
       {"BuildUtils.CheckIsNewVersion('1.2', '1.3.0')", "false"},
+      {"BuildUtils.CheckIsNewVersion('1.2.3', '2.0.0-rc')", "false"},
       {"URLSetting.TEST_MODE_KEY", "TestMode"},
       {"URLSetting.START_UP_URL", "https://download.ironvale.example/release"},
       {"URLSetting.NOTICE_URL", ""},

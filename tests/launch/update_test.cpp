@@ -26,9 +26,7 @@ using testsupport::Reply;
 
 namespace {
 
-std::string Read(const std::filesystem::path& p) {
-  return engine::ReadWholeFile(p).ValueOr(std::string());
-}
+using testsupport::Read;
 
 class UpdateTest : public testsupport::LaunchTest {};
 
@@ -316,6 +314,42 @@ TEST_F(UpdateTest, AServerManifestThatDoesNotLoadIsRetriedAndNothingLeavesTheFol
   EXPECT_FALSE(std::filesystem::exists(dir_ / "persistent" / "escape.assetbundle"));
 }
 
+// A failed server manifest or size list asks the player first: the "Retry" dialog is up
+// before the failure is logged, and each press logs it and asks the server again.
+TEST_F(UpdateTest, AFailedManifestOrSizeListShowsRetryBeforeItIsLoggedAndAskedAgain) {
+  ServeResources({.res = "1.0.1", .tag = "v2", .changed = 1});
+  auto countLogged = [](const std::string& text) {
+    int n = 0;
+    for (const std::string& line : services::Logger::PendingErrors()) n += testsupport::MessageOf(line).starts_with(text);
+    return n;
+  };
+  // columns: the file whose download fails twice, the start of its log line
+  const std::pair<std::string, std::string> cases[] = {
+      {"AssetBundles", "Download host manifest :  AssetBundles\n from url : "},
+      {"assetbundls_size.bytes", "Download assetBundles_size :  assetbundls_size.bytes\n from url : "},
+  };
+  for (const auto& [file, logged] : cases) {
+    SCOPED_TRACE(file);
+    const std::string path = "/res/AssetBundles/" + file;
+    server_.Route(path, {Reply{.status = 500, .body = "down"}, Reply{.status = 500, .body = "down"},
+                         Reply{.body = Read(ServedFolder() / file)}});
+    const size_t asked = RequestsFor(path);
+    std::vector<int> loggedWhileAsking;
+    onDialog_ = [&](const testsupport::ShownDialog& d) {
+      if (d.button == "Retry") loggedWhileAsking.push_back(countLogged(logged));
+    };
+    dialogs_.clear();
+    std::filesystem::remove_all(PersistentFolder());
+    Relaunch();
+    ASSERT_TRUE(RunLaunch());
+    onDialog_ = nullptr;
+    EXPECT_EQ(loggedWhileAsking, (std::vector<int>{0, 1})) << "each failure is logged once its dialog was answered";
+    EXPECT_EQ(countLogged(logged), 2);
+    EXPECT_EQ(RequestsFor(path) - asked, 3u);
+    EXPECT_EQ(LuaGlobal("Started"), "v2");
+  }
+}
+
 // The updater from the scripts: its constants and its size text, replaced through the
 // hotfix table before the update asks the player.
 TEST_F(UpdateTest, ScriptsReplaceTheUpdatersSizeTextThroughTheHotfixTable) {
@@ -326,6 +360,7 @@ TEST_F(UpdateTest, ScriptsReplaceTheUpdatersSizeTextThroughTheHotfixTable) {
   auto r = host->GetLuaEnv()->DoString(R"(
     assert(AssetBundleUpdater.MAX_DOWNLOAD_NUM == 5 and AssetBundleUpdater.UPDATE_FAIL_KEY == "update_fail_key")
     assert(AssetBundleUpdater.KBSizeToString(1536) == "1.5M")
+    assert(AssetBundleUpdater.KBSizeToString(1280) == "1.3M", AssetBundleUpdater.KBSizeToString(1280))
     assert(GameLaunch.launchPrefabPath == "UI/Prefabs/View/UILaunch.prefab")
     hotfix.set("AssetBundleUpdater", "KBSizeToString", function(kb) return "about " .. kb .. " KB" end))");
   ASSERT_TRUE(r.Ok()) << r.error->message;
@@ -368,8 +403,12 @@ TEST_F(UpdateTest, SizeListOfAHundredThousandBundlesSumsTheNamesAsked) {
 }
 
 TEST(KBSizeToString, KilobytesBelow1024MegabytesWithOneDecimalAbove) {
-  const std::pair<int32_t, const char*> cases[] = {{0, "0K"}, {512, "512K"}, {1023, "1023K"},
-                                                   {1024, "1.0M"}, {1536, "1.5M"}, {10342, "10.1M"}};
+  // columns: kilobytes, the text; a half tenth rounds away from zero (1280 KB is 1.25 MB)
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "0K"},       {512, "512K"},   {1023, "1023K"}, {1024, "1.0M"},   {1536, "1.5M"},
+      {10342, "10.1M"}, {1279, "1.2M"}, {1280, "1.3M"},  {1792, "1.8M"},   {2304, "2.3M"},
+      {3328, "3.3M"},  {1075, "1.0M"},  {1076, "1.1M"},  {1048064, "1023.5M"}, {INT32_MAX, "2097152.0M"},
+  };
   for (auto [kb, text] : cases) EXPECT_EQ(AssetBundleUpdater::KBSizeToString(kb), text) << kb;
 }
 

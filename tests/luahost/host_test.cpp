@@ -14,6 +14,9 @@
 #include "luahost/CoroutineRunner.h"
 #include "luahost/LuaMessenger.h"
 #include "luahost/Messenger.h"
+#include "luahost/ScriptKey.h"
+
+#include <nlohmann/json.hpp>
 
 using luahost::Callback;
 using luahost::CoroutineRunner;
@@ -458,6 +461,57 @@ end)lua"}});
   engine::GameObject::Create("runner2").AddComponent<CoroutineRunner>();
   EXPECT_EQ(Eval<int>("built"), 1);
   EXPECT_TRUE(Errors().empty());
+}
+
+// The key that decrypts the modules is not the scripts' to read or to replace, neither
+// through the binding nor through the hotfix table; a module required after their
+// attempts still decrypts under the setting.
+TEST_F(LuaHost, ScriptsCanNeitherReadNorReplaceTheModuleKey) {
+  PackScripts({{"Later.lua", "later = 'ran'"}});
+  LuaManager::Instance()->Startup();
+  LoadScriptsBundle();
+  EXPECT_TRUE(Eval<bool>("LuaManager.luaKey == nil and LuaManager.Instance.luaKey == nil"));
+  for (const char* chunk : {"return hotfix.original('LuaManager', 'luaKey')",
+                            "hotfix.set('LuaManager', 'luaKey', function() return 'Sc1ptsOwnKey!' end)"}) {
+    EXPECT_NE(Fails(chunk).find("has no method 'luaKey' with a hotfix slot"), std::string::npos) << chunk;
+  }
+  Host().SafeDoString("require('Later')");
+  EXPECT_EQ(Eval<std::string>("later"), "ran");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The settings' script key, or a settings error that names the setting: without the key
+// no module decrypts, and a host that is started anyway says why its modules do not load.
+TEST_F(LuaHost, TheScriptKeyIsTheSettingAndItsAbsenceIsAnError) {
+  // columns: the settings, the key, or a part of the error
+  struct Row {
+    const char* json;
+    const char* key;
+    const char* error;
+  };
+  const Row rows[] = {
+      {R"({"lua_key": "Ir0nVale#Tank"})", "Ir0nVale#Tank", nullptr},
+      {R"({})", nullptr, "settings file host.json: key \"lua_key\" is missing: the Lua modules cannot be decrypted"},
+      {R"({"lua_key": ""})", nullptr, "key \"lua_key\" is empty"},
+      {R"({"lua_key": null})", nullptr, "key \"lua_key\" is missing"},
+      {R"({"lua_key": 13})", nullptr, "\"lua_key\""},
+  };
+  for (const Row& row : rows) {
+    const engine::Settings settings = engine::Settings::FromJson(nlohmann::json::parse(row.json), "host.json");
+    try {
+      EXPECT_EQ(luahost::ScriptKey(settings), row.key ? row.key : "(an error)") << row.json;
+    } catch (const engine::SettingsError& e) {
+      ASSERT_NE(row.error, nullptr) << row.json << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(row.error), std::string::npos) << e.what();
+    }
+  }
+  PackScripts({{"Later.lua", "later = 'ran'"}});
+  E().MutableSettings().Set("lua_key", "");
+  LuaManager::Instance()->Startup();
+  LoadScriptsBundle();
+  Host().SafeDoString("require('Later')");
+  EXPECT_TRUE(Logged("Decrypt lua script failed : Lua/Later.lua.bytes: settings file"));
+  EXPECT_TRUE(Logged("key \"lua_key\" is empty"));
 }
 
 TEST_F(LuaHost, TheHostIsReachableFromScriptsAndEveryMethodHasItsSlot) {

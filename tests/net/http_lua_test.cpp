@@ -30,18 +30,18 @@ using testsupport::Reply;
 
 namespace {
 
-constexpr const char* kKey = "abcdefghij0123456789";
+constexpr const char* kSigningKey = "abcdefghij0123456789";
 
 class HttpLua : public testsupport::ScriptTest {
  protected:
   HttpLua() : ScriptTest(&RegisterNetScriptClasses) {
     GameHttpTool::Reset();
     E().MutableSettings().Set("game_http_base_url", server_.Url());
-    E().MutableSettings().Set("game_http_key", kKey);
+    E().MutableSettings().Set("game_http_key", kSigningKey);
     server_.Route("/login", Reply{.body = "welcome"});
     server_.Route("/echo", Reply{.body = "ok"});
     M().SetGlobal<std::string>("HOST", server_.Url());
-    M().SetGlobal<std::string>("KEY", kKey);
+    M().SetGlobal<std::string>("KEY", kSigningKey);
   }
   ~HttpLua() override {
     Stop();
@@ -83,7 +83,7 @@ TEST_F(HttpLua, SignedPostWithADictionaryBuiltInLua) {
   EXPECT_EQ(Eval<int>("got.status"), 0);
   EXPECT_EQ(Eval<std::string>("got.content"), "welcome");
 
-  const std::string sig = ReferenceHmacHex(kKey, std::string("a=x y&b=3&cmd=login&on=True") + kKey);
+  const std::string sig = ReferenceHmacHex(kSigningKey, std::string("a=x y&b=3&cmd=login&on=True") + kSigningKey);
   RecordedRequest got = OnlyRequest();
   EXPECT_EQ(got.method, "POST");
   EXPECT_EQ(got.path, "/login");
@@ -250,7 +250,7 @@ TEST_F(HttpLua, HotfixOfTheStaticGamePostReachesHostAndScriptCallers) {
   ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return status != -100; }));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(content, "welcome");
-  EXPECT_EQ(OnlyRequest().body, "ver=7&cmd=login&sig=" + ReferenceHmacHex(kKey, std::string("cmd=login&ver=7") + kKey));
+  EXPECT_EQ(OnlyRequest().body, "ver=7&cmd=login&sig=" + ReferenceHmacHex(kSigningKey, std::string("cmd=login&ver=7") + kSigningKey));
 
   server_.ClearRequests();
   Run(R"lua(
@@ -267,7 +267,7 @@ TEST_F(HttpLua, HotfixOfTheStaticGamePostReachesHostAndScriptCallers) {
   status = -100;
   GameHttpTool::GamePost("login", nullptr, [&](int s, const std::string&) { status = s; });
   ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return status != -100; }));
-  EXPECT_EQ(OnlyRequest().body, "cmd=login&sig=" + ReferenceHmacHex(kKey, std::string("cmd=login") + kKey));
+  EXPECT_EQ(OnlyRequest().body, "cmd=login&sig=" + ReferenceHmacHex(kSigningKey, std::string("cmd=login") + kSigningKey));
 }
 
 TEST_F(HttpLua, HotfixOfAHandleMethodAndOfItsConstructor) {
@@ -318,6 +318,26 @@ TEST_F(HttpLua, HotfixOfTheDictionarysSetCoversWritesThroughTheMapView) {
     d.level = 4
     assert(d.level == 4 and d.Count == 3)
   )lua");
+}
+
+// A handle runs once: the sender started it, so a script's Run ends at once, sends
+// nothing more and leaves the call to answer once.
+TEST_F(HttpLua, RunFromAScriptEndsAtOnceForARunningCall) {
+  Run(R"lua(
+    GameHttpTool.Init(HOST, KEY)
+    calls = 0
+    handle = GameHttpTool.GamePost("login", nil, function(status, content) calls, heard = calls + 1, content end)
+    again = handle:Run()
+    againDone = again.isDone
+  )lua");
+  EXPECT_TRUE(Eval<bool>("againDone"));
+  ASSERT_TRUE(StepUntilLua("calls > 0"));
+  Run("afterwards = handle:Run().isDone");
+  Step(3);
+  EXPECT_TRUE(Eval<bool>("afterwards"));
+  EXPECT_EQ(Eval<int>("calls"), 1);
+  EXPECT_EQ(Eval<std::string>("heard"), "welcome");
+  EXPECT_EQ(OnlyRequest().path, "/login");
 }
 
 TEST_F(HttpLua, ScriptSurfaceByItsLuaNames) {

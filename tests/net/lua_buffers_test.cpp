@@ -48,6 +48,56 @@ TEST_F(LuaBuffersTest, AFrameIsWrittenWithTheNamedWritesAndItsArrayGoesBackToThe
   )");
 }
 
+// Characters from Lua are a Lua string (UTF-8); the ranged form's index and count count
+// UTF-16 units, as ReadChars does. No length goes before them, and a WriteChar value that
+// one UTF-16 unit cannot hold is an error, not a cut-down character.
+TEST_F(LuaBuffersTest, CharactersAreWrittenAsTheirUtf8BytesWithoutALength) {
+  // columns: the write (w is the writer, X the extensions), the bytes written (a Lua
+  // string), or a part of the error when it must fail
+  struct Case {
+    const char* write;
+    const char* bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"X.WriteChars(w, 'abc')", "'abc'", nullptr},
+      {"X.WriteChars(w, '')", "''", nullptr},
+      {"X.WriteChars(w, 'h\\u{E9}\\u{1F600}')", "'h\\u{E9}\\u{1F600}'", nullptr},
+      {"X.WriteChars(w, 'abcd', 1, 2)", "'bc'", nullptr},
+      {"X.WriteChars(w, '\\u{E9}t\\u{E9}!', 1, 2)", "'t\\u{E9}'", nullptr},
+      {"X.WriteChars(w, 'a\\u{1F600}b', 1, 2)", "'\\u{1F600}'", nullptr},  // a pair is two units
+      {"X.WriteChars(w, 'a\\u{1F600}b', 1, 1)", "'\\u{FFFD}'", nullptr},   // half a pair
+      {"X.WriteChars(w, 'a\\xFFb')", "'a\\u{FFFD}b'", nullptr},            // not UTF-8
+      {"X.WriteChars(w, 'abc', 3, 0)", "''", nullptr},
+      {"X.WriteChars(w, 'abc', 2, 2)", nullptr, "Characters 2..4 are outside the 3 given"},
+      {"X.WriteChars(w, 'abc', -1, 1)", nullptr, "Characters -1..0 are outside the 3 given"},
+      {"X.WriteChar(w, 0xE9)", "'\\u{E9}'", nullptr},
+      {"X.WriteChar(w, 0xFFFF)", "'\\u{FFFF}'", nullptr},
+      {"X.WriteChar(w, 0x10000)", nullptr, "0x10000 does not fit one UTF-16 unit"},
+      {"X.WriteChar(w, 0x1F600)", nullptr, "0x1F600 does not fit one UTF-16 unit"},
+      {"X.WriteChar(w, -1)", nullptr, "-1 does not fit one UTF-16 unit"},
+      {"X.WriteChar(w, 0xD800)", nullptr, "half of a surrogate pair"},
+  };
+  for (const Case& c : cases) {
+    const std::string chunk = std::string(R"(
+      local X = CustomDataStruct.BinaryWriterExtensions
+      local s = CustomDataStruct.StreamBuffer(16, true, true)
+      local w = s.binaryWriter
+      ok, err = pcall(function() )") + c.write + R"( end)
+      written = s:GetBuffer():ToString():sub(1, s:Position())
+    )";
+    Run(chunk);
+    if (c.error) {
+      EXPECT_FALSE(Eval<bool>("ok")) << c.write;
+      EXPECT_NE(LuaText("err").find(c.error), std::string::npos) << c.write << ": " << LuaText("err");
+      EXPECT_EQ(Eval<std::string>("written"), "") << c.write << ": nothing is written";
+    } else {
+      EXPECT_TRUE(Eval<bool>("ok")) << c.write << ": " << LuaText("err");
+      EXPECT_EQ(Eval<std::string>("written"), Eval<std::string>(c.bytes)) << c.write;
+    }
+  }
+}
+
 TEST_F(LuaBuffersTest, HotfixOfAMethodAStaticAndAConstructor) {
   Run(R"(
     local X, SB = CustomDataStruct.BinaryWriterExtensions, CustomDataStruct.StreamBuffer

@@ -7,6 +7,7 @@
 #include "net/buffers/BinaryWriterExtensions.h"
 #include "net/buffers/StreamBuffer.h"
 #include "net/buffers/StreamBufferPool.h"
+#include "net/buffers/Utf8.h"
 
 using namespace CustomDataStruct;
 
@@ -79,6 +80,32 @@ TEST(BinaryWriterExtensions, LongStringGetsATwoByteLength) {
   EXPECT_EQ(bytes[0], 0xC8);
   EXPECT_EQ(bytes[1], 0x01);
   EXPECT_EQ(std::string(bytes.begin() + 2, bytes.end()), twoHundred);
+}
+
+// A Lua string becomes characters for WriteChars: UTF-16 units, a code point above
+// U+FFFF as its pair, every byte of a malformed or cut-off sequence as U+FFFD; writing
+// them gives the same UTF-8 back for well-formed text.
+TEST(Utf8, TextBecomesUtf16UnitsAndWritesBackAsItWas) {
+  // columns: UTF-8 bytes, the UTF-16 units
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"", u""},
+      {"abc", u"abc"},
+      {"h\xC3\xA9\xE2\x82\xAC", u"h\u00E9\u20AC"},
+      {"\xF0\x9F\x98\x80!", u"\U0001F600!"},
+      {"a\xFF" "b", u"a\uFFFDb"},
+      {"\xC3", u"\uFFFD"},                     // cut off
+      {"\xE2\x82", u"\uFFFD\uFFFD"},           // cut off after two bytes
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate is no character
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},           // an overlong form
+  };
+  for (const auto& [utf8, units] : cases) {
+    EXPECT_EQ(utf8::ToUtf16(utf8), units) << utf8;
+    if (units.find(u'\uFFFD') != std::u16string::npos) continue;
+    StreamBuffer sb(16, true, true);
+    BinaryWriterExtensions::WriteChars(sb.binaryWriter(), utf8::ToUtf16(utf8));
+    const std::vector<uint8_t> written = Written(sb);
+    EXPECT_EQ(std::string(written.begin(), written.end()), utf8);
+  }
 }
 
 TEST(BinaryReader, ReadsBackWhatTheWriterWrote) {

@@ -15,14 +15,14 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-constexpr const char* kKey = "Ir0nVale#Tank";
+constexpr const char* kPackKey = "Ir0nVale#Tank";
 
-std::string ReadFile(const fs::path& p) {
+std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-packer::PackResult PackInto(const fs::path& content, const fs::path& out, std::string key = kKey) {
+packer::PackResult PackInto(const fs::path& content, const fs::path& out, std::string key = kPackKey) {
   return packer::Pack({content, out, std::move(key)});
 }
 
@@ -48,7 +48,7 @@ TEST_F(PackerTest, TestContentBecomesTheBundleFolder) {
                                                      "ui/common.assetbundle", "ui/prefabs/view.assetbundle"}));
   for (const std::string& name : r.bundleNames) EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
   for (const char* v : {"app_version.bytes", "res_version.bytes", "channel_name.bytes"}) {
-    EXPECT_EQ(ReadFile(folder / v), ReadFile(fs::path(IRONVALE_TEST_CONTENT) / v)) << v;
+    EXPECT_EQ(ReadBytes(folder / v), ReadBytes(fs::path(IRONVALE_TEST_CONTENT) / v)) << v;
   }
 
   // The manifest: hashes of the bundle files, declared dependencies.
@@ -58,7 +58,7 @@ TEST_F(PackerTest, TestContentBecomesTheBundleFolder) {
   ASSERT_TRUE(manifest);
   EXPECT_EQ(manifest->GetAllAssetBundles(), r.bundleNames);
   for (const std::string& name : r.bundleNames) {
-    EXPECT_EQ(manifest->GetAssetBundleHash(name), engine::Hash128::Of(ReadFile(folder / name))) << name;
+    EXPECT_EQ(manifest->GetAssetBundleHash(name), engine::Hash128::Of(ReadBytes(folder / name))) << name;
   }
   EXPECT_EQ(manifest->GetDirectDependencies("ui/prefabs/view.assetbundle"),
             (std::vector<std::string>{"ui/common.assetbundle", "ui/atlas.assetbundle"}));
@@ -83,16 +83,16 @@ TEST_F(PackerTest, TestContentBecomesTheBundleFolder) {
   auto lua = engine::AssetBundle::LoadFromFile(folder / "lua.assetbundle");
   auto main = lua->LoadAsset<engine::TextAsset>("Assets/AssetsPackage/Lua/Common/Main.lua.bytes");
   ASSERT_TRUE(main);
-  const std::string source = ReadFile(fs::path(IRONVALE_TEST_CONTENT) / "AssetsPackage/Lua/Common/Main.lua");
+  const std::string source = ReadBytes(fs::path(IRONVALE_TEST_CONTENT) / "AssetsPackage/Lua/Common/Main.lua");
   EXPECT_NE(main->Text(), source);
-  EXPECT_EQ(engine::Xxtea::Decrypt(main->Text(), kKey), source);
+  EXPECT_EQ(engine::Xxtea::Decrypt(main->Text(), kPackKey), source);
 
   // The size list: every bundle of the manifest in kilobytes, rounded up.
   std::string sizes;
   for (const std::string& name : r.bundleNames) {
     sizes += name + "," + std::to_string((fs::file_size(folder / name) + 1023) / 1024) + "\n";
   }
-  EXPECT_EQ(ReadFile(folder / "assetbundls_size.bytes"), sizes);
+  EXPECT_EQ(ReadBytes(folder / "assetbundls_size.bytes"), sizes);
 }
 
 TEST_F(PackerTest, SameContentGivesTheSameBytes) {
@@ -104,7 +104,7 @@ TEST_F(PackerTest, SameContentGivesTheSameBytes) {
     if (!entry.is_regular_file()) continue;
     ++files;
     fs::path rel = entry.path().lexically_relative(dir_ / "a");
-    EXPECT_EQ(ReadFile(entry.path()), ReadFile(dir_ / "b" / rel)) << rel;
+    EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(dir_ / "b" / rel)) << rel;
   }
   EXPECT_EQ(files, 12u);  // 7 bundles, the manifest, the size list, 3 version files
 }
@@ -163,7 +163,7 @@ TEST_F(PackerTest, BadContentIsRefusedWithFileAndReasonAndOldOutputKept) {
   };
   fs::path out = dir_ / "out";
   ASSERT_TRUE(PackInto(IRONVALE_TEST_CONTENT, out).Ok());
-  const std::string manifestBefore = ReadFile(out / "AssetBundles/AssetBundles");
+  const std::string manifestBefore = ReadBytes(out / "AssetBundles/AssetBundles");
   for (const Row& r : rows) {
     fs::path content = CopyContent();
     r.breakIt(content);
@@ -171,7 +171,7 @@ TEST_F(PackerTest, BadContentIsRefusedWithFileAndReasonAndOldOutputKept) {
     EXPECT_FALSE(result.Ok()) << r.what;
     EXPECT_NE(result.error.find(r.file), std::string::npos) << r.what << ": " << result.error;
     EXPECT_NE(result.error.find(r.reason), std::string::npos) << r.what << ": " << result.error;
-    EXPECT_EQ(ReadFile(out / "AssetBundles/AssetBundles"), manifestBefore) << r.what;
+    EXPECT_EQ(ReadBytes(out / "AssetBundles/AssetBundles"), manifestBefore) << r.what;
     fs::remove_all(content);
   }
 }

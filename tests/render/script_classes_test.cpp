@@ -9,9 +9,11 @@
 #include "engine/scene/GameObject.h"
 #include "render/Adapt.h"
 #include "render/CameraAdapt.h"
+#include "render/AutoSetGameQuality.h"
 #include "render/ScriptClasses.h"
 #include "support/ScriptFixture.h"
 
+using render::AutoSetGameQuality;
 using render::Adapt;
 using render::CameraAdapt;
 using render::RegisterRenderScriptClasses;
@@ -96,6 +98,35 @@ TEST_F(RenderScripts, HotfixReplacesAdaptationStaticsMethodsAndConstructors) {
     hotfix.clear("UICameraAdapt", "ctor")
   )lua");
   EXPECT_TRUE(Adapt::WidthBlackAdapt());
+  EXPECT_EQ(hotfix::MissingSlots(), std::vector<std::string>{});
+}
+
+TEST_F(RenderScripts, PostEffectsAndQualityFromScripts) {
+  Run(R"lua(
+    local go = Engine.GameObject("GameCamera")
+    local cam = go:AddComponent(Engine.Camera)
+    local lut = go:AddComponent(MLPEColorGrading3DLUT)
+    assert(lut.isSupported and lut.lutAmount == 1)
+    lut:SetIdentityLut()
+    assert(lut.converted3DLut.depth == 16)
+    local blur = Engine.Material(Engine.Shader.Find("Hidden/BgBlur"))
+    BgBlurEffect.ApplyEffect(blur, cam)
+    assert(go:GetComponent(BgBlurEffect).iterations == 1)
+    BgBlurEffect.StopBgBlurEffect()
+    backs = 0
+    AutoSetGameQuality.OnBackEvent:Add(function() backs = backs + 1 end)
+    local q = Engine.GameObject("Quality"):AddComponent(AutoSetGameQuality)
+    q:SetResolution(2000)
+    assert(Engine.Screen.width == 1080 and AutoSetGameQuality.MAX_WIDTH == 1080)
+    hotfix.set("AutoSetGameQuality", "SetResolution", function(self, w) asked = w end)
+    q:SetQualityLevel(0)
+    assert(asked == 480 and Engine.QualitySettings.GetQualityLevel() == 0)
+    hotfix.clear("AutoSetGameQuality", "SetResolution")
+  )lua");
+  E().GetInput().SetKey(KeyCode::Escape, true);
+  Step();
+  Run("assert(backs == 1)");
+  AutoSetGameQuality::OnBackEvent.Clear();
   EXPECT_EQ(hotfix::MissingSlots(), std::vector<std::string>{});
 }
 

@@ -165,6 +165,76 @@ TEST_F(ResourcesScriptTest, ALuaCoroutineInitializesAndLoadsAssetsAndBundlesAsyn
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+// Initialize and Cleanup are awaited from scripts as the host awaits them: what they
+// return is done exactly when their work is, yielded to a CoroutineRunner or polled; the
+// callback form still runs, before the wait ends.
+TEST_F(ResourcesScriptTest, InitializeAndCleanupGiveWaitablesThatEndWithTheirWork) {
+  engine::GameObject::Create("Runner").AddComponent<CoroutineRunner>();
+  Run(R"lua(
+    mgr = AssetBundles.AssetBundleManager.Instance
+    runner = Engine.GameObject.Find('Runner'):GetComponent(CoroutineRunner)
+    init = mgr:Initialize()
+    initAtOnce = init.isDone
+    runner:YieldAndCallback(init, function() manifestThen, initDone = mgr.curManifest.Length, init.isDone end)
+  )lua");
+  ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return Maybe<int>("manifestThen").has_value(); }));
+  Run(R"lua(
+    loader = mgr:LoadAssetBundleAsync("ui/prefabs/view.assetbundle")
+    clean = mgr:Cleanup(function() called, loaderThen, cleanThen = true, loader.isDone, clean.isDone end)
+    cleanAtOnce = clean.isDone
+  )lua");
+  ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return Eval<bool>("clean.isDone"); }));
+  Run("residentAfter = mgr:IsAssetBundleResident('ui/common.assetbundle'); loader:Dispose()");
+  // columns: a Lua expression, what tostring makes of its value
+  const std::pair<const char*, const char*> expected[] = {
+      {"initAtOnce", "false"},
+      {"manifestThen", "7"},  // the manifest had loaded when the wait ended
+      {"initDone", "true"},
+      {"cleanAtOnce", "false"},
+      {"called", "true"},
+      {"loaderThen", "true"},  // Cleanup waited for the load in flight
+      {"cleanThen", "false"},  // the callback runs before the wait ends
+      {"residentAfter", "false"},
+      {"mgr:Initialize(function() end).isDone", "false"},
+  };
+  for (const auto& [expr, text] : expected) EXPECT_EQ(LuaText(expr), text) << expr;
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The asset cache and a loader's cached-asset form from scripts: an asset added under
+// another name is found there, an entry may hold nothing, and a loader initialised with
+// an asset is done at once.
+TEST_F(ResourcesScriptTest, ScriptsAddToTheAssetCacheAndInitALoaderWithAnAsset) {
+  InitializeManager();
+  Run(R"lua(mgr = AssetBundles.AssetBundleManager.Instance; notice = mgr:LoadAssetAsync("Configs/Text/Notice.txt"))lua");
+  ASSERT_TRUE(testsupport::StepUntil(E(), [&] { return Eval<bool>("notice.isDone"); }));
+  Run(R"lua(
+    local asset = notice.asset
+    notice:Dispose()
+    mgr:AddAssetCache("Alias/Notice.txt", asset)
+    aliasFound = mgr:IsAssetLoaded("Alias/Notice.txt") and mgr:GetAssetCache("Alias/Notice.txt") == asset
+    mgr:AddAssetCache("Alias/Nothing.txt", nil)
+    nothingLoaded, nothingHeld = mgr:IsAssetLoaded("Alias/Nothing.txt"), mgr:GetAssetCache("Alias/Nothing.txt")
+    local loader = mgr:LoadAssetAsync("Configs/Text/Notice.txt")  -- cached: no bundle loader
+    loader:Init("Alias/Notice.txt", asset)
+    initDone, initName, initAsset, initProgress = loader.isDone, loader.AssetName, loader.asset == asset, loader.progress
+    loader:Init("Alias/Nothing.txt", nil)  -- the cached-asset form: done, with nothing
+    nilDone, nilAsset = loader.isDone, loader.asset
+    loader:Dispose()
+  )lua");
+  auto cached = std::dynamic_pointer_cast<engine::TextAsset>(Manager().GetAssetCache("Alias/Notice.txt"));
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->Text(), "Welcome, commander.\n");
+  // columns: a Lua expression, what tostring makes of its value
+  const std::pair<const char*, const char*> expected[] = {
+      {"aliasFound", "true"},   {"nothingLoaded", "true"}, {"nothingHeld", "nil"},  {"initDone", "true"},
+      {"initName", "Alias/Notice.txt"}, {"initAsset", "true"}, {"initProgress", "1.0"}, {"nilDone", "true"},
+      {"nilAsset", "nil"},
+  };
+  for (const auto& [expr, text] : expected) EXPECT_EQ(LuaText(expr), text) << expr;
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 TEST_F(ResourcesScriptTest, ReferenceCountsAndUnloadingFromLua) {
   InitializeManager();
   Run(R"lua(
@@ -278,6 +348,7 @@ TEST_F(ResourcesScriptTest, BadArgumentsGiveClearLuaErrors) {
       {"mgr:UnloadUnusedAssetBundle('ui/common.assetbundle', 'yes', false)", "(Boolean expected, got string)"},
       {"AssetBundles.Manifest():CompareTo(mgr)", "(AssetBundles.Manifest expected, got AssetBundles.AssetBundleManager)"},
       {"AssetBundles.AssetBundleUtility.IsPackagePath()", "String expected"},
+      {"mgr:AddAssetCache('x', AssetBundles.Manifest())", "#2 to 'AssetBundleManager.AddAssetCache'"},
       {"local l = mgr:LoadAssetAsync('Configs/Text/Notice.txt'); l:Dispose(); l:Dispose()",
        "AssetAsyncLoader.Dispose: the operation was disposed already"},
   };

@@ -21,7 +21,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
 
-sockaddr_in Loopback(int port) {
+sockaddr_in LoopbackAddress(int port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(uint16_t(port));
@@ -119,7 +119,7 @@ void TcpTestPeer::Reset() {
 TcpTestServer::TcpTestServer(int backlog) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) Fail("test server socket");
-  sockaddr_in a = Loopback(0);
+  sockaddr_in a = LoopbackAddress(0);
   if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Fail("test server bind");
   if (listen(fd_, backlog) != 0) Fail("test server listen");
   socklen_t size = sizeof a;
@@ -148,7 +148,7 @@ std::unique_ptr<TcpTestPeer> TcpTestServer::Accept(double timeoutSeconds) {
 
 int UnusedLoopbackPort() {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = Loopback(0);
+  sockaddr_in a = LoopbackAddress(0);
   bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t size = sizeof a;
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);

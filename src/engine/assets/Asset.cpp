@@ -11,6 +11,7 @@ AssetKind AssetKindForPath(std::string_view path) {
   if (EndsWith(lower, ".controller")) return AssetKind::AnimatorController;
   if (EndsWith(lower, ".png")) return AssetKind::Texture;
   if (EndsWith(lower, ".spriteatlas")) return AssetKind::SpriteAtlas;
+  if (EndsWith(lower, ".obj")) return AssetKind::Mesh;
   return AssetKind::Text;
 }
 

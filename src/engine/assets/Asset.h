@@ -25,6 +25,7 @@ enum class AssetKind : uint8_t {
   AnimatorController,  // ".controller"
   Texture,             // ".png"
   SpriteAtlas,         // ".spriteatlas"
+  Mesh,                // ".obj": a Wavefront OBJ mesh (render/Mesh.h)
   Manifest,            // the bundle manifest
 };
 

@@ -10,6 +10,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -123,6 +124,8 @@ Result<std::shared_ptr<Object>> DecodeAsset(const std::string& path, AssetBytes 
       return AnimatorController::FromJson(path, *std::move(doc));
     case AssetKind::Texture:
       return Texture2D::FromPng(path, bytes);
+    case AssetKind::Mesh:
+      return Mesh::FromObj(path, bytes);
     case AssetKind::SpriteAtlas:
       if (!(doc = ParseJson(bytes))) return doc.ToStatus();
       return SpriteAtlas::FromJson(path, *doc, resolve);

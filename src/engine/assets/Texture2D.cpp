@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/Png.h"
 #include "engine/assets/RuntimeAssets.h"
 #include "engine/reflect/ClassBuilder.h"
 
@@ -26,7 +27,7 @@ Result<std::shared_ptr<Texture2D>> Texture2D::Create(int64_t width, int64_t heig
 }
 
 // PNG rows run from the top; ours from the bottom. A negative row stride makes libpng
-// read and write the rows bottom-up.
+// read the rows bottom-up.
 Result<std::shared_ptr<Texture2D>> Texture2D::FromPng(const std::string& path, std::string_view png) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -52,18 +53,7 @@ Result<std::shared_ptr<Texture2D>> Texture2D::FromPng(const std::string& path, s
 
 std::optional<std::string> Texture2D::EncodePng() const {
   if (IsDestroying() || pixels_.empty()) return std::nullopt;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(Width());
-  image.height = png_uint_32(Height());
-  image.format = PNG_FORMAT_RGBA;
-  const png_int_32 stride = -png_int_32(PNG_IMAGE_ROW_STRIDE(image));
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels_.data(), stride, nullptr)) return std::nullopt;
-  std::string out(size, '\0');
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels_.data(), stride, nullptr)) return std::nullopt;
-  out.resize(size);
-  return out;
+  return engine::EncodePng(Width(), Height(), pixels_);
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {

@@ -488,10 +488,15 @@ inline Slot& SlotOf() {
 #define HOTFIX_MEMBER_(Method, ...) HotfixC_::Method
 #define HOTFIX_TYPES_REST_(Method, ...) HOTFIX_TYPES_(__VA_ARGS__)
 
-// __INCLUDE_LEVEL__ is 0 in the source file itself (see ProviderFor).
+// __INCLUDE_LEVEL__ is 0 in the source file itself (see ProviderFor), or 1 when the
+// build compiles a folder's sources together: its combined file defines
+// IRONVALE_SOURCE_INCLUDE_LEVEL before it includes each source (CMakeLists.txt).
+#ifndef IRONVALE_SOURCE_INCLUDE_LEVEL
+#define IRONVALE_SOURCE_INCLUDE_LEVEL 0
+#endif
 #define HOTFIX_PROVIDER_                                                   \
   ::engine::hotfix::ProviderFor(static_cast<HotfixSite_*>(nullptr),        \
-                                ::engine::hotfix::ProviderTag<HotfixSelf, (__INCLUDE_LEVEL__ == 0)>())
+                                ::engine::hotfix::ProviderTag<HotfixSelf, (__INCLUDE_LEVEL__ == IRONVALE_SOURCE_INCLUDE_LEVEL)>())
 
 #define HOTFIX_SELF_CHECK_                                                              \
   static_assert(std::is_same_v<HotfixSelf, std::remove_cvref_t<decltype(*this)>>,       \

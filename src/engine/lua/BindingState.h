@@ -52,4 +52,20 @@ void BuildClassTables(lua_State* L);
 // Views (Views.cpp): the metatable of a view type.
 void BuildViewMetatable(lua_State* L, reflect::TypeId type);
 
+// Pushes "<where>text" and returns -1; the caller raises it once its C++ locals are gone.
+inline int PushError(lua_State* L, const std::string& text) {
+  luaL_where(L, 1);
+  lua_pushlstring(L, text.data(), text.size());
+  lua_concat(L, 2);
+  return -1;
+}
+
+// A C function that raises the error its body pushed and returned -1 for, after the
+// body's C++ locals are gone.
+template <int (*Impl)(lua_State*)>
+int Raising(lua_State* L) {
+  int r = Impl(L);
+  return r < 0 ? lua_error(L) : r;
+}
+
 }  // namespace engine::lua

@@ -33,13 +33,6 @@ int NewByteArray(lua_State* L);
 
 namespace {
 
-int PushError(lua_State* L, const std::string& text) {
-  luaL_where(L, 1);
-  lua_pushlstring(L, text.data(), text.size());
-  lua_concat(L, 2);
-  return -1;
-}
-
 // Pushes the closure of a member: its only overload directly, else the overload chooser.
 void PushMember(lua_State* L, const Member& m) {
   if (m.overloads.size() == 1) {

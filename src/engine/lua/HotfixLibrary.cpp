@@ -15,20 +15,6 @@ namespace engine::lua {
 
 namespace {
 
-// Pushes "<where>text" and returns -1; the caller raises it once its C++ locals are gone.
-int PushError(lua_State* L, const std::string& text) {
-  luaL_where(L, 1);
-  lua_pushlstring(L, text.data(), text.size());
-  lua_concat(L, 2);
-  return -1;
-}
-
-template <int (*Impl)(lua_State*)>
-int Raising(lua_State* L) {
-  int r = Impl(L);
-  return r < 0 ? lua_error(L) : r;
-}
-
 // The slot named by arguments 1 and 2, or -1 with an error pushed.
 int FindSlotArgs(lua_State* L, const char* fn, hotfix::Slot*& slot, const reflect::TypeInfo*& type) {
   if (lua_type(L, 1) != LUA_TSTRING || lua_type(L, 2) != LUA_TSTRING) {

@@ -30,20 +30,6 @@ void SetViewMetatable(lua_State* L, TypeId viewType) {
   lua_setmetatable(L, -2);
 }
 
-// Pushes "<where>text" and returns -1; the caller raises it once its C++ locals are gone.
-int PushError(lua_State* L, const std::string& text) {
-  luaL_where(L, 1);
-  lua_pushlstring(L, text.data(), text.size());
-  lua_concat(L, 2);
-  return -1;
-}
-
-template <int (*Impl)(lua_State*)>
-int Raising(lua_State* L) {
-  int r = Impl(L);
-  return r < 0 ? lua_error(L) : r;
-}
-
 const char* KindName(TypeId type) {
   if (type == TypeIdOf<ListView>()) return "list";
   if (type == TypeIdOf<MapView>()) return "map";
@@ -445,7 +431,7 @@ int EventRemoveImpl(lua_State* L) {
 int CallableCallImpl(lua_State* L) {
   ViewBox* v;
   void* c;
-  const CallableOps* ops;
+  const CallableOps* ops = nullptr;
   if (Target(L, TypeIdOf<CallableView>(), v, c, ops) < 0) return -1;
   int first = 2;
   return ops->call(L, c, first);

@@ -218,6 +218,7 @@ bool CollisionWorld::Cast(const geom::Shape& shape, Vector3 direction, float max
   dvec3 min, max;
   geom::Bounds(shape, min, max);
   broadphase_.Cast(shape.center, dir, reach, shape.center - min, max - shape.center, visit);
+  if (recordCasts_) Record(shape, dir, reach, best.body < 0 ? -1.0 : best.distance);
   if (best.body < 0) return false;
   hit = MakeHit(shape, dir, best);
   return true;
@@ -257,7 +258,17 @@ int CollisionWorld::CastAll(const geom::Shape& shape, Vector3 direction, float m
   });
   const size_t n = std::min(found_.size(), results.size());
   for (size_t i = 0; i < n; ++i) results[i] = MakeHit(shape, dir, found_[i]);
+  if (recordCasts_) Record(shape, dir, reach, n > 0 ? found_[n - 1].distance : -1.0);
   return int(n);
+}
+
+void CollisionWorld::Record(const geom::Shape& shape, const dvec3& dir, double reach, double hit) {
+  CastRecord r;
+  r.shape = shape;
+  r.direction = Vector3(dir);
+  r.distance = float(std::min(reach, 1000.0));
+  r.hitDistance = float(hit);
+  casts_.push_back(r);
 }
 
 int CollisionWorld::Overlap(const geom::Shape& shape, int layerMask, QueryTriggerInteraction triggers,

@@ -84,6 +84,27 @@ class CollisionWorld final : public EngineSystem, private TransformWatcher {
   void TriggerChanged(Collider& collider);
   size_t BodyCount() const { return bodyCount_; }
 
+  // ---- for debug views ----
+  // Every collider in the world with its world-space shape.
+  template <class F>
+  void ForEachBody(F&& f) const {
+    for (const Body& b : bodies_) {
+      if (b.serial != 0 && b.collider) f(*b.collider, b.shape, b.trigger);
+    }
+  }
+  // A cast as it was asked for: the shape at its start, the unit direction, how far it
+  // looked (capped at 1000) and where it stopped at a hit (-1: none).
+  struct CastRecord {
+    geom::Shape shape;
+    Vector3 direction{0.0f};
+    float distance = 0;
+    float hitDistance = -1;
+  };
+  // Casts are recorded only while asked for (a debug view); the viewer clears them.
+  void SetRecordCasts(bool on) { recordCasts_ = on; }
+  const std::vector<CastRecord>& RecordedCasts() const { return casts_; }
+  void ClearRecordedCasts() { casts_.clear(); }
+
   void OnFixedStep() override;
 
  private:
@@ -146,6 +167,10 @@ class CollisionWorld final : public EngineSystem, private TransformWatcher {
   bool autoSync_ = true;
   bool queriesHitTriggers_ = true;
   LayerMatrix layers_;
+
+  void Record(const geom::Shape& shape, const geom::dvec3& dir, double reach, double hit);
+  bool recordCasts_ = false;
+  std::vector<CastRecord> casts_;
 
   std::vector<Found> found_;  // scratch of the all-hits queries, kept to avoid allocations
   std::vector<Pair> touching_, nextTouching_;

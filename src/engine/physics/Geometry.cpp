@@ -8,8 +8,6 @@ namespace engine::physics::geom {
 
 namespace {
 
-constexpr double kTiny = 1e-12;
-
 // A segment or point core in a box's frame.
 struct Local {
   dvec3 p0, p1;
@@ -36,9 +34,6 @@ bool SegmentMeetsBox(const dvec3& p0, const dvec3& p1, const dvec3& h, dvec3& at
   at = p0 + d * t0;
   return true;
 }
-
-// Box corner k (bit i set: +h on axis i) in the box frame.
-dvec3 Corner(const dvec3& h, int k) { return {(k & 1) ? h.x : -h.x, (k & 2) ? h.y : -h.y, (k & 4) ? h.z : -h.z}; }
 
 // Distance from segment p0..p1 (box frame) to the box, with the closest points (box frame).
 double SegmentBoxLocal(const dvec3& p0, const dvec3& p1, const dvec3& h, dvec3& onSeg, dvec3& onBox) {

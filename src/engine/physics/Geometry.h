@@ -48,6 +48,12 @@ bool Penetration(const Shape& a, const Shape& b, dvec3& normal, double& depth);
 
 // ---- building blocks, exposed for the sweeps and the tests ----
 
+// Lengths, squared lengths and denominators below this count as zero.
+inline constexpr double kTiny = 1e-12;
+
+// Box corner k (bit i set: +h on axis i) in the box frame.
+inline dvec3 Corner(const dvec3& h, int k) { return {(k & 1) ? h.x : -h.x, (k & 2) ? h.y : -h.y, (k & 4) ? h.z : -h.z}; }
+
 dvec3 ClosestOnSegment(const dvec3& p, const dvec3& a, const dvec3& b);
 // Closest points of two segments (s on the first, t on the second, both in [0, 1]).
 double ClosestSegmentSegment(const dvec3& p1, const dvec3& q1, const dvec3& p2, const dvec3& q2, dvec3& c1, dvec3& c2);

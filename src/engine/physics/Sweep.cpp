@@ -8,10 +8,7 @@ namespace engine::physics::geom {
 
 namespace {
 
-constexpr double kTiny = 1e-12;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-dvec3 Corner(const dvec3& h, int k) { return {(k & 1) ? h.x : -h.x, (k & 2) ? h.y : -h.y, (k & 4) ? h.z : -h.z}; }
 
 // The side of a capsule only: where the ray first meets the cylinder round a..b within
 // the segment's length. The caller handles the end spheres.

@@ -66,6 +66,35 @@ int SystemInfo::GraphicsMemorySize() {
   return Device().graphicsMemoryMB;
 }
 
+bool SystemInfo::SupportsImageEffects() {
+  HOTFIX_STATIC(SupportsImageEffects);
+  return true;
+}
+bool SystemInfo::SupportsHalfFloatRenderTextures() {
+  HOTFIX_STATIC(SupportsHalfFloatRenderTextures);
+  return true;
+}
+bool SystemInfo::SupportsDepthRenderTextures() {
+  HOTFIX_STATIC(SupportsDepthRenderTextures);
+  return true;
+}
+bool SystemInfo::Supports3DTextures() {
+  HOTFIX_STATIC(Supports3DTextures);
+  return true;
+}
+bool SystemInfo::SupportsComputeShaders() {
+  HOTFIX_STATIC(SupportsComputeShaders);
+  return false;
+}
+int SystemInfo::GraphicsShaderLevel() {
+  HOTFIX_STATIC(GraphicsShaderLevel);
+  return 35;
+}
+int SystemInfo::GraphicsTier() {
+  HOTFIX_STATIC(GraphicsTier);
+  return 1;
+}
+
 int64_t SystemInfo::UsedHeapSize() {
   HOTFIX_STATIC(UsedHeapSize);
   struct mallinfo2 info = ::mallinfo2();
@@ -87,6 +116,10 @@ void SystemInfo::Bind(reflect::ClassBuilder<SystemInfo>& c) {
   c.StaticProperty("graphicsDeviceVendorID", &SystemInfo::GraphicsDeviceVendorID);
   c.StaticProperty("graphicsDeviceVersion", &SystemInfo::GraphicsDeviceVersion);
   c.StaticProperty("graphicsMemorySize", &SystemInfo::GraphicsMemorySize).Doc("MB");
+  c.StaticProperty("supportsImageEffects", &SystemInfo::SupportsImageEffects);
+  c.StaticProperty("supports3DTextures", &SystemInfo::Supports3DTextures);
+  c.StaticProperty("supportsComputeShaders", &SystemInfo::SupportsComputeShaders);
+  c.StaticProperty("graphicsShaderLevel", &SystemInfo::GraphicsShaderLevel);
   c.StaticProperty("usedHeapSize", &SystemInfo::UsedHeapSize).Doc("bytes of the heap in use by the process now");
 }
 

@@ -26,6 +26,17 @@ class SystemInfo {
   static std::string GraphicsDeviceVersion();
   static int GraphicsMemorySize();  // MB
 
+  // What the graphics hardware can do, as an OpenGL ES 3.0 phone reports it (what the
+  // renderer needs of every device): image effects, render textures of every format and
+  // with depth, 3D textures; shader level 35 (no compute shaders); graphics tier 1.
+  static bool SupportsImageEffects();
+  static bool SupportsHalfFloatRenderTextures();
+  static bool SupportsDepthRenderTextures();
+  static bool Supports3DTextures();
+  static bool SupportsComputeShaders();
+  static int GraphicsShaderLevel();
+  static int GraphicsTier();
+
   // Bytes of the heap in use by the process right now (allocated and not yet freed).
   static int64_t UsedHeapSize();
 };

@@ -1,6 +1,7 @@
 // The engine's own script-visible types: Engine.Object, GameObject, Component, Transform,
-// the math values, Time, Application, Prefs, Input with its Touch record and enumerations,
-// Space, and the views of host containers (Engine.List, Map, ByteArray, Event, Callable).
+// RunningSequence (what scripts wait on for the host's multi-frame work), the math values,
+// Time, Application, Prefs, Input with its Touch record and enumerations, Space, and the
+// views of host containers (Engine.List, Map, ByteArray, Event, Callable).
 // Engine.Types holds the built-in type descriptors (registered by the registry itself).
 
 #include "engine/reflect/EngineClasses.h"
@@ -16,6 +17,7 @@
 #include "engine/math/MathBindings.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RunningSequence.h"
 #include "engine/scene/Transform.h"
 #include "engine/storage/ScriptPrefs.h"
 
@@ -84,6 +86,7 @@ void RegisterEngineClasses() {
   Register<GameObject>();
   Register<Component>();
   Register<Transform>();
+  Register<RunningSequence>();
   RegisterEnum<Space>([](EnumBuilder<Space>& e) {
     e.Name("Space").Namespace("Engine").Doc("The frame a transform operation is given in.");
     e.Value("World", Space::World).Value("Self", Space::Self);

@@ -1,6 +1,6 @@
 // The engine's own shaders: what the game's materials name, with the properties their
-// components set and the defaults the renderer starts from. The GLES 3 renderer's
-// programs carry the same names.
+// components set and the defaults the renderer starts from. Their GLSL ES code is the
+// shader library's file of the same name (content/shaders/<name>.glsl).
 
 #include "engine/render/ShaderLibrary.h"
 
@@ -32,6 +32,8 @@ std::vector<std::shared_ptr<Shader>> BuiltinShaders() {
                                   P::ColorValue("_EmissionColor", Color::Black())}));
   out.push_back(Make("Unlit/Color", {P::ColorValue("_Color", Color::White())}));
   out.push_back(Make("Unlit/Texture", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White())}));
+  // Interface canvases: images, raw images and labels in their canvas's order.
+  out.push_back(Make("UI/Default", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White())}, 1, kTransparent));
   // Lines, trails and particles: blended over what is behind.
   out.push_back(Make("Unlit/Transparent", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White())}, 1, kTransparent));
 
@@ -66,6 +68,23 @@ std::vector<std::shared_ptr<Shader>> BuiltinShaders() {
                      {P::Tex("_MainTex"), P::Tex("_LutTex", "white", TextureDimension::Tex3D), P::Float("_LutAmount", 1),
                       P::Float("_LutScale", 0), P::Float("_LutOffset", 0)},
                      2));
+  // The blur behind pop-up windows: pass 0 across, pass 1 down, taps "_BlurSize" texels apart.
+  out.push_back(Make("Hidden/BgBlur", {P::Tex("_MainTex"), P::Float("_BlurSize", 1)}, 2));
+  // Bloom: the bright parts of a frame (and of the bloom camera's picture) spread around them.
+  out.push_back(Make("Hidden/Bloom", {P::Tex("_MainTex"), P::Tex("_BloomTex", "black"), P::Float("_Threshold", 0.8f),
+                                      P::Float("_Intensity", 1), P::Float("_Spread", 6)}));
+  // The bloom camera's replacement shader: emission and colour above the threshold, of
+  // the opaque surfaces (it stands in for shaders whose "RenderType" is "Opaque").
+  out.push_back(Make("Hidden/BloomSource", {P::Tex("_MainTex"), P::ColorValue("_Color", Color::White()),
+                                            P::ColorValue("_EmissionColor", Color::Black()), P::Float("_BloomThreshold", 0.8f)}));
+  out.back()->SetTag("RenderType", "Opaque");
+  // The sky light over a frame: a vertical tint.
+  out.push_back(Make("Hidden/SkyLight", {P::Tex("_MainTex"), P::ColorValue("_SkyColor", Color(1, 0.97f, 0.9f, 1)),
+                                         P::ColorValue("_GroundColor", Color(0.8f, 0.85f, 1, 1)), P::Float("_Intensity", 0.5f)}));
+  // Debug views' lines in their vertex colours, over everything.
+  out.push_back(Make("Hidden/DebugLines", {}, 1, 5000));
+  // The renderer's copy of one texture into another (a blit without a material).
+  out.push_back(Make("Hidden/Blit", {P::Tex("_MainTex")}));
   return out;
 }
 

@@ -21,6 +21,7 @@ constexpr float kMaxFieldOfView = 179.0f;
 constexpr float kMinOrthographicSize = 0.00001f;
 // A point in the camera's plane is taken this far in front of it.
 constexpr float kMinDepth = 1e-7f;
+constexpr float kMinPerspectiveNear = 1e-4f;
 
 float SafeDepth(float z) {
   if (std::abs(z) >= kMinDepth) return z;
@@ -161,10 +162,11 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
   return glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1)) * glm::inverse(pose);
 }
 
-Matrix4x4 Camera::ProjectionMatrix() const {
-  const float aspect = Aspect();
-  const float nearPlane = near_;
-  const float farPlane = far_ > near_ ? far_ : near_ + 0.001f;
+Matrix4x4 Camera::ProjectionMatrix() const { return ProjectionMatrix(Aspect()); }
+
+Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
+  const float nearPlane = orthographic_ ? near_ : std::max(near_, kMinPerspectiveNear);
+  const float farPlane = far_ > nearPlane ? far_ : nearPlane + 0.001f;
   if (orthographic_) {
     const float size = std::max(std::abs(orthographicSize_), kMinOrthographicSize);
     return glm::ortho(-size * aspect, size * aspect, -size, size, nearPlane, farPlane);

@@ -42,6 +42,8 @@
 
 namespace engine {
 
+class Shader;
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public Component {
@@ -161,11 +163,23 @@ class Camera final : public Component {
   // For a renderer only (scripts have no matrix type).
   Matrix4x4 WorldToCameraMatrix() const;
   Matrix4x4 ProjectionMatrix() const;
+  // The same for a viewport of another shape (a camera drawn whole into a temporary
+  // target). A perspective near plane closer than 0.0001 is taken at 0.0001, so depth
+  // stays defined.
+  Matrix4x4 ProjectionMatrix(float aspect) const;
 
   // The camera rendering right now (between its pre-render and post-render hooks).
   static Camera* Current();
   // The first enabled camera on an active object tagged "MainCamera", or null.
   static Camera* Main();
+
+  // Renders the camera now, outside the frame's camera order (a camera kept disabled and
+  // rendered by its owner; its object must be active), every renderer drawn with `shader`
+  // in place of its material's shader, the materials' values kept; with a replacement tag
+  // ("RenderType"), only the renderers whose shader has the replacement's value of that
+  // tag (Shader::Tag). Drawn only when frames are (RenderSystem.cpp).
+  void RenderWithShader(Shader* shader, std::string_view replacementTag);
+  void Render();
 
   // Command buffers run at the camera's events (CommandBuffer.h; defined there).
   void AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer);

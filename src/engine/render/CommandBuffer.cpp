@@ -138,6 +138,10 @@ void BindCameraCommandBuffers(reflect::ClassBuilder<Camera>& c) {
   c.Method("RemoveAllCommandBuffers", &Camera::RemoveAllCommandBuffers);
   c.Method("GetCommandBuffers", &Camera::GetCommandBuffers).Params({"evt"}).Doc("in the order they run");
   c.Property("commandBufferCount", &Camera::CommandBufferCount).Doc("at every event together");
+  c.Method("Render", &Camera::Render).Doc("renders the camera now (drawn only when frames are)");
+  c.Method("RenderWithShader", &Camera::RenderWithShader)
+      .Params({"shader", "replacementTag"})
+      .Doc("renders the camera now with the shader in place of every material's (drawn only when frames are)");
 }
 
 namespace {

@@ -59,11 +59,27 @@ Mesh::Mesh(std::string name, std::optional<PrimitiveType> primitive, Vector3 siz
   HOTFIX_CTOR(name, primitive, size);
 }
 
+const MeshGeometry& Mesh::Geometry() const {
+  if (!geometry_) geometry_ = primitive_ ? BuildPrimitiveGeometry(*primitive_) : MeshGeometry{};
+  return *geometry_;
+}
+
+void Mesh::SetGeometry(MeshGeometry geometry) {
+  // The smallest box centred on the origin that holds every vertex.
+  Vector3 reach(0.0f);
+  for (const Vector3& p : geometry.positions) reach = glm::max(reach, glm::abs(p));
+  size_ = reach * 2.0f;
+  geometry_ = std::move(geometry);
+  ++updateCount_;
+}
+
 void Mesh::Bind(reflect::ClassBuilder<Mesh>& c) {
   c.Namespace("Engine").Base<Object>().Doc("The shape a mesh renderer draws; the primitives are the engine's own.");
   c.Static("GetPrimitive", &Mesh::GetPrimitive).Params({"type"}).Doc("the engine's shared mesh of a primitive kind");
   c.Property("primitive", &Mesh::Primitive).Doc("the kind of a primitive mesh, else nil");
   c.Property("size", &Mesh::Size).Doc("the extent of its bounding box, centred on the origin");
+  c.Property("subMeshCount", &Mesh::SubMeshCount).Doc("triangle ranges, one per material slot");
+  c.Property("vertexCount", &Mesh::VertexCount);
 }
 
 }  // namespace engine

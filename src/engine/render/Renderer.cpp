@@ -1,10 +1,22 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
 Renderer::Renderer() { HOTFIX_CTOR(); }
+
+void Renderer::OnEnable() {
+  HOTFIX(OnEnable);
+  Engine::Current().System<RenderSystem>().Register(*this);
+}
+
+void Renderer::OnDisable() {
+  HOTFIX(OnDisable);
+  if (auto* rs = Engine::Current().FindSystem<RenderSystem>()) rs->Unregister(*this);
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   HOTFIX(SetSharedMaterial, material);

@@ -6,6 +6,10 @@
 // the given material the renderer's own as it is (no copy): whoever else holds it sees
 // its changes. A new shared material replaces the instance.
 //
+// Enabled renderers on active objects are known to the render phase (RenderSystem), which
+// is how a backend finds what to draw; a renderer that overrides OnEnable or OnDisable
+// calls these first.
+//
 // Templates give a renderer its materials by value, as a ".mat" file holds one or by a
 // shader's name alone: "sharedMaterial": {"shader": "Standard", "colors": {"_Color":
 // [1, 0, 0, 1]}}, "sharedMaterials": ["Unlit/Color"]. Each distinct declaration is one
@@ -50,6 +54,10 @@ class Renderer : public Component {
     return slot < materials_.size() && materials_[slot].instance;
   }
 
+  // For the renderer, without copies: the material of a slot (null when empty or out of range).
+  size_t MaterialCount() const { return materials_.size(); }
+  const Material* MaterialAt(size_t slot) const { return slot < materials_.size() ? materials_[slot].material.get() : nullptr; }
+
   int SortingOrder() const {
     HOTFIX(SortingOrder);
     return sortingOrder_;
@@ -59,7 +67,11 @@ class Renderer : public Component {
     sortingOrder_ = order;
   }
 
+ void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  friend class RenderSystem;
   struct Slot {
     std::shared_ptr<Material> material;
     bool instance = false;  // `material` is this renderer's own (a copy, or set with SetMaterial)
@@ -68,6 +80,7 @@ class Renderer : public Component {
 
   std::vector<Slot> materials_;
   int sortingOrder_ = 0;
+  int64_t registryIndex_ = -1;  // in the render phase's list of enabled renderers
 };
 
 class MeshRenderer final : public Renderer {

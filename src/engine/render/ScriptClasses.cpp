@@ -5,6 +5,7 @@
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
@@ -55,6 +56,7 @@ void RegisterRenderScriptClasses() {
     e.Value("Plane", PrimitiveType::Plane).Value("Quad", PrimitiveType::Quad);
   });
   Register<Mesh>();
+  Register<QualitySettings>();
   Register<MeshFilter>();
   Register<SkinnedMeshRenderer>();
   Register<LineRenderer>();

@@ -48,6 +48,24 @@ ShaderProperty ShaderProperty::Tex(std::string name, std::string defaultTexture,
 Shader::Shader(std::string name, std::vector<ShaderProperty> properties, int passCount, int renderQueue, bool supported)
     : Object(name), properties_(std::move(properties)), passCount_(passCount), renderQueue_(renderQueue), supported_(supported) {}
 
+std::string_view Shader::Tag(std::string_view name) const {
+  for (const auto& [key, value] : tags_) {
+    if (key == name) return value;
+  }
+  if (name == "RenderType") return renderQueue_ <= 2500 ? "Opaque" : "Transparent";
+  return {};
+}
+
+void Shader::SetTag(std::string name, std::string value) {
+  for (auto& [key, v] : tags_) {
+    if (key == name) {
+      v = std::move(value);
+      return;
+    }
+  }
+  tags_.emplace_back(std::move(name), std::move(value));
+}
+
 Shader* Shader::Find(std::string_view name) {
   HOTFIX_STATIC(Find, name);
   return ShaderLibrary::Current().Find(name);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -83,6 +84,14 @@ class Shader final : public Object, public std::enable_shared_from_this<Shader> 
   const ShaderProperty* FindProperty(std::string_view name) const;
   const std::vector<ShaderProperty>& Properties() const { return properties_; }
 
+  // The value of one of its tags, empty when it has none. "RenderType" is "Opaque" for the
+  // opaque queues (up to 2500) and "Transparent" after them unless declared otherwise. A
+  // camera rendered with a replacement shader and a tag draws only the renderers whose
+  // shader has the replacement's value of that tag. For the renderer: no hotfix slot.
+  std::string_view Tag(std::string_view name) const;
+  // Declares a tag (shader declarations only).
+  void SetTag(std::string name, std::string value);
+
   // Values every material sees for the names it does not set.
   static void SetGlobalFloat(std::string_view name, float value);
   static float GetGlobalFloat(std::string_view name);
@@ -95,6 +104,7 @@ class Shader final : public Object, public std::enable_shared_from_this<Shader> 
 
  private:
   std::vector<ShaderProperty> properties_;
+  std::vector<std::pair<std::string, std::string>> tags_;
   int passCount_;
   int renderQueue_;
   bool supported_;

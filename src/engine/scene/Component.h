@@ -26,6 +26,8 @@ class Collider;
 
 namespace engine {
 
+class RenderTexture;
+
 class GameObject;
 class Transform;
 class Engine;
@@ -101,6 +103,13 @@ class Component : public Object {
   virtual void OnTriggerExit(physics::Collider& /*other*/) {}
   virtual void OnPreRender() {}
   virtual void OnPostRender() {}
+  // An image effect on a camera's object: it says so with HasRenderImage, and then the
+  // camera draws into a temporary target and hands it to OnRenderImage, which draws it
+  // into `destination` (Graphics::Blit); a null destination is where the camera draws.
+  // Several effects on one camera chain in component order. Called only when frames are
+  // drawn (a renderer is attached).
+  virtual bool HasRenderImage() const { return false; }
+  virtual void OnRenderImage(RenderTexture* /*source*/, RenderTexture* /*destination*/) {}
 
  protected:
   // Transforms are never disabled or live.

@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include "engine/render/Mesh.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedCalls.h"
@@ -244,6 +246,9 @@ void GameObject::Bind(reflect::ClassBuilder<GameObject>& c) {
   c.Constructor([](std::optional<std::string> name) -> GameObject& { return GameObject::Create(name.value_or("GameObject")); })
       .Params({"name"})
       .Doc("creates an object in the active scene");
+  c.Static("CreatePrimitive", &GameObject::CreatePrimitive)
+      .Params({"type"})
+      .Doc("an object with a primitive's mesh, the default material and a collider of its shape");
   c.Static("Find", &GameObject::Find).Params({"nameOrPath"}).Doc("an active object by name, or by slash path from a root");
   c.Static("FindWithTag", &GameObject::FindWithTag).Params({"tag"});
   c.Static("FindGameObjectsWithTag", &GameObject::FindGameObjectsWithTag).Params({"tag"});

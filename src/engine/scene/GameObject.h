@@ -19,6 +19,8 @@ struct TypeInfo;
 
 namespace engine {
 
+enum class PrimitiveType;
+
 class Scene;
 
 class GameObject final : public Object {
@@ -27,6 +29,11 @@ class GameObject final : public Object {
  public:
   // Creates an object in the active scene of the current engine.
   static GameObject& Create(std::string name = "GameObject");
+  // An object named after the primitive kind ("Cube") with that primitive's mesh, a mesh
+  // renderer of the engine's default material (Standard, white, shared by every
+  // primitive) and a collider of the mesh's shape: a box for a cube, a plane (10 x 10, no
+  // thickness) and a quad; a sphere; a capsule for a capsule and a cylinder (render/Primitives.cpp).
+  static GameObject& CreatePrimitive(PrimitiveType type);
   // Finds an active object by name, or by slash path from a root ("UIRoot/LaunchLayer").
   static GameObject* Find(std::string_view nameOrPath);
   static GameObject* FindWithTag(std::string_view tag);

@@ -37,6 +37,8 @@ class InterfaceSystem final : public EngineSystem {
 
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
+  // The enabled canvases, in the order they were enabled (destroyed ones read null).
+  const std::vector<Ref<Canvas>>& Canvases() const { return canvases_; }
 
   // Lays out every enabled root canvas now.
   void LayoutAll();

@@ -1,8 +1,8 @@
 #pragma once
 // The interface widgets the host's components drive: labels, buttons, images with fill,
 // sliders and transparency groups (scroll bars and scroll views: Scrollbar.h,
-// ScrollRect.h). They hold state and raise events; drawing is left to whatever presents
-// the interface (the terminal view of a headless run, a debug view).
+// ScrollRect.h). They hold state and raise events; the renderer draws the images and
+// labels when frames are drawn (render/gl/GlRenderer.h).
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,12 +113,28 @@ void BinaryWriterExtensions::Bind(engine::reflect::ClassBuilder<BinaryWriterExte
   c.Static("WriteDecimal", [](BinaryWriter& w, double v) { X::WriteDecimal(w, Decimal::FromDouble(v)); })
       .Params({"writer", "value"})
       .Doc("a Lua number as a 16-byte decimal");
-  c.Static("WriteChar", [](BinaryWriter& w, int v) { X::WriteChar(w, char16_t(v)); })
+  c.Static("WriteChar", [](BinaryWriter& w, int64_t v) {
+     if (v < 0 || v > 0xFFFF) {
+       throw std::out_of_range(fmt::format("WriteChar writes a UTF-16 unit, 0 to 0xFFFF: {} does not fit one UTF-16 unit; "
+                                           "write characters beyond U+FFFF with WriteChars",
+                                           v < 0 ? fmt::format("{}", v) : fmt::format("0x{:X}", v)));
+     }
+     X::WriteChar(w, char16_t(v));
+   })
       .Params({"writer", "value"})
-      .Doc("one UTF-16 unit");
-  c.Static("WriteChars", [](BinaryWriter& w, std::string_view utf8) { w.Write(utf8.empty() ? std::string_view() : utf8); })
+      .Doc("one UTF-16 unit (0 to 0xFFFF, not half of a surrogate pair) as UTF-8; any other value is an error");
+  // Characters from Lua are a Lua string, taken as UTF-8 (a malformed byte counts as
+  // U+FFFD); index and count count its UTF-16 units, as BinaryReader.ReadChars does.
+  c.Static("WriteChars", [](BinaryWriter& w, std::string_view chars) { X::WriteChars(w, utf8::ToUtf16(chars)); })
       .Params({"writer", "chars"})
-      .Doc("the characters of a Lua string as UTF-8, no length");
+      .Doc("the characters of a Lua string as UTF-8, no length (a byte that is not UTF-8 is written as U+FFFD)");
+  c.Static("WriteChars", [](BinaryWriter& w, std::string_view chars, int index, int count) {
+     X::WriteChars(w, utf8::ToUtf16(chars), index, count);
+   })
+      .Params({"writer", "chars", "index", "count"})
+      .Doc("`count` characters of a Lua string from `index` (both in UTF-16 units, as ReadChars counts; one unit per "
+           "character up to U+FFFF, two beyond) as UTF-8, no length; a range outside the string is an error, half of "
+           "a pair is written as U+FFFD");
   c.Static("WriteString", &X::WriteString).Params({"writer", "value"});
   c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&)>(&X::WriteBuffer)).Params({"writer", "buffer"});
   c.Static("WriteBuffer", static_cast<void (*)(BinaryWriter&, const ByteArray&, int, int)>(&X::WriteBuffer))

@@ -11,7 +11,7 @@
 namespace CustomDataStruct {
 
 namespace {
-void CheckRange(const char* what, int64_t offset, int64_t length, int64_t size) {
+void CheckCopyRange(const char* what, int64_t offset, int64_t length, int64_t size) {
   if (offset < 0 || length < 0 || offset + length > size) {
     throw std::out_of_range(fmt::format("{} range {}..{} is outside 0..{}", what, offset, offset + length, size));
   }
@@ -66,15 +66,15 @@ BinaryWriter& StreamBuffer::binaryWriter() {
 
 void StreamBuffer::CopyFrom(const ByteArray& src, int srcOffset, int dstOffest, int length) {
   HOTFIX_ANY_THREAD(CopyFrom, src, srcOffset, dstOffest, length);
-  CheckRange("Source", srcOffset, length, src.Length());
-  CheckRange("Destination", dstOffest, length, size());
+  CheckCopyRange("Source", srcOffset, length, src.Length());
+  CheckCopyRange("Destination", dstOffest, length, size());
   if (length > 0) std::memmove(mBuffer->Data() + dstOffest, src.Data() + srcOffset, size_t(length));
 }
 
 void StreamBuffer::CopyTo(ByteArray& dst, int srcOffset, int dstOffest, int length) const {
   HOTFIX_ANY_THREAD(CopyTo, dst, srcOffset, dstOffest, length);
-  CheckRange("Source", srcOffset, length, size());
-  CheckRange("Destination", dstOffest, length, dst.Length());
+  CheckCopyRange("Source", srcOffset, length, size());
+  CheckCopyRange("Destination", dstOffest, length, dst.Length());
   if (length > 0) std::memmove(dst.Data() + dstOffest, mBuffer->Data() + srcOffset, size_t(length));
 }
 

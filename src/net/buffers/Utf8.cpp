@@ -56,4 +56,23 @@ char32_t Decode(const uint8_t* bytes, size_t available, int& length, bool& compl
   return cp;
 }
 
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    int length = 1;
+    bool complete = true;
+    const char32_t cp = Decode(bytes + i, text.size() - i, length, complete);
+    i += size_t(length);
+    if (cp < 0x10000) {
+      out.push_back(char16_t(cp));
+    } else {
+      out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
+}
+
 }  // namespace CustomDataStruct::utf8

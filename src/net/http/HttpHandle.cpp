@@ -7,6 +7,7 @@
 #include "engine/hotfix/Hotfix.h"
 #include "engine/lua/Function.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/scene/RunningSequence.h"
 #include "net/http/HttpLog.h"
 #include "net/http/HttpSender.h"
 
@@ -123,6 +124,12 @@ void HttpHandle::Bind(engine::reflect::ClassBuilder<HttpHandle>& c) {
       "400 and above, whatever the body); -1 with empty text, at once and without a handle, when GameHttpTool has "
       "no server. The callback runs on the main thread; an error in it is logged and the call still ends.");
   c.Property("ID", &HttpHandle::ID).Doc("the request number: 1 for the first call of a fresh sender, then one more per call");
+  // Scripts have no form of a host sequence: their Run starts it where HttpSender runs
+  // calls and hands back its waitable.
+  c.Method("Run", [](HttpHandle& self) {
+     return engine::RunningSequence{HttpSender::instance().StartCoroutine(self.Run())};
+   }).Doc("runs the call's request and gives what to wait on; a call runs once, and HttpSender started it, so this "
+           "ends at once");
   c.Method("Abort", &HttpHandle::Abort)
       .Doc("drops the callback and stops the request: the caller hears nothing more; nothing once the call ended");
 }

@@ -41,8 +41,9 @@ class HttpHandle : public std::enable_shared_from_this<HttpHandle> {
   // "Content-Type: application/x-www-form-urlencoded", sends with chunked transfer
   // encoding and the time-out, waits for the answer and completes. The handle stays
   // alive until the sequence ends. A handle runs once; a second Run ends at once.
-  // Not script-visible and without a hotfix slot: a sequence has no Lua form (HttpSender's
-  // Run, which starts it, and OnComplete, which ends it, have slots).
+  // Without a hotfix check: a sequence has no Lua form (HttpSender's Run, which starts it,
+  // and OnComplete, which ends it, have slots). Scripts' Run starts it on the sender and
+  // gets its waitable; that binding has the slot.
   engine::Sequence Run();
 
   // Drops the callback, then aborts the request; the sequence then ends through the

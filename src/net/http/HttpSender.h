@@ -42,6 +42,7 @@ class HttpSender final : public engine::Component {
   std::string_view TypeName() const override { return "HttpSender"; }
 
  private:
+  friend class HttpHandle;  // a script's HttpHandle.Run runs on the sender
   static HttpSender& instance();
   std::shared_ptr<HttpHandle> Start(std::string url, std::shared_ptr<ParamDictionary> param, int timeout,
                                     HttpHandle::Callback callback);

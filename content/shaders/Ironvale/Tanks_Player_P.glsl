@@ -1,0 +1,2 @@
+// Ironvale/Tanks_Player_P: the tank skins (see Include/TankBody.glsl).
+#include "Include/TankBody.glsl"

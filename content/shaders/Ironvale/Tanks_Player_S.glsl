@@ -1,0 +1,2 @@
+// Ironvale/Tanks_Player_S: the tank body (see Include/TankBody.glsl).
+#include "Include/TankBody.glsl"
