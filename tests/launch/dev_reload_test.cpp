@@ -151,8 +151,10 @@ TEST_F(DevReloadTest, ASavedScriptReachesTheRunningHostAndBrokenContentStaysOnTh
     Host().SafeDoString("probe = 'same machine'");
     const std::string served = Read(dir_ / "serve/AssetBundles/lua.assetbundle");
     r.breakIt();
-    ASSERT_TRUE(StepAnswering([&] { return Printed(r.printed); }, 20)) << PrintedLines();
-    EXPECT_TRUE(Printed("the served folder keeps resource version 1.0.1, the last good pack")) << PrintedLines();
+    // serve prints what broke, then that it keeps the last good pack: wait for both, as
+    // on a loaded machine the second line may come a step after the first.
+    constexpr std::string_view kKept = "the served folder keeps resource version 1.0.1, the last good pack";
+    ASSERT_TRUE(StepAnswering([&] { return Printed(r.printed) && Printed(kKept); }, 20)) << PrintedLines();
     // Several checks of the host find nothing newer.
     StepFor(1.0);
     EXPECT_EQ(server_dev_->Version(), "1.0.1");
