@@ -177,8 +177,15 @@ struct Battle {
 
 // One battle for every benchmark of a layout, so that they measure the same objects in the
 // same memory (an engine is current one at a time: a new layout replaces the battle).
-Battle& Shared(Layout layout) {
+// Ended by main before the program's statics are (the engine's object table among them),
+// so that its engine tears down on live tables.
+std::unique_ptr<Battle>& SharedSlot() {
   static std::unique_ptr<Battle> battle;
+  return battle;
+}
+
+Battle& Shared(Layout layout) {
+  std::unique_ptr<Battle>& battle = SharedSlot();
   if (!battle || battle->layout != layout) {
     battle.reset();
     battle = std::make_unique<Battle>(layout);
@@ -284,6 +291,7 @@ int main(int argc, char** argv) {
   benchsupport::RatioReporter reporter;
   reporter.AddPair("BM_ReportedHitLua", "BM_ReportedHitHost");
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  SharedSlot().reset();
   benchmark::Shutdown();
   return 0;
 }

@@ -176,8 +176,15 @@ struct Battle {
   }
 };
 
-Battle& Shared() {
+// The battle both benchmarks share. Ended by main before the program's statics are (the
+// engine's object table among them), so that its engine tears down on live tables.
+std::unique_ptr<Battle>& SharedSlot() {
   static std::unique_ptr<Battle> battle;
+  return battle;
+}
+
+Battle& Shared() {
+  std::unique_ptr<Battle>& battle = SharedSlot();
   if (!battle) {
     battle = std::make_unique<Battle>();
     battle->WarmUp();
@@ -242,4 +249,11 @@ BENCHMARK(BM_MonsterFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  SharedSlot().reset();
+  benchmark::Shutdown();
+  return 0;
+}
