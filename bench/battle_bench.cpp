@@ -31,6 +31,7 @@
 #include <random>
 #include <vector>
 
+#include "BattleArena.h"
 #include "CountingAllocator.h"
 #include "RatioReporter.h"
 #include "battle/framework/Layer.h"
@@ -53,6 +54,10 @@
 using core::RegisterCoreScriptClasses;
 
 namespace {
+
+using benchsupport::BorderWalls;
+using benchsupport::Place;
+using benchsupport::Wall;
 
 using battle::BulletScript;
 using battle::BulletScriptParam;
@@ -82,12 +87,7 @@ struct Battle {
     engine::EngineConfig config;
     config.usePrefsFile = false;
     engine = std::make_unique<engine::Engine>(std::move(config));
-    for (int side = 0; side < 4; ++side) {
-      const bool alongX = side < 2;
-      const float at = (side % 2 ? -1.0f : 1.0f) * (kHalf + 0.5f);
-      Wall(alongX ? Vector3(0, 1, at) : Vector3(at, 1, 0), alongX ? Vector3(2 * kHalf + 2, 2, 1) : Vector3(1, 2, 2 * kHalf + 2),
-           0);
-    }
+    BorderWalls(kHalf);
     int walls = 4;
     if (layout == Layout::Crowd) {
       Wall({0, 1, kPenZ + 0.5f}, {2 * kPenX + 2, 2, 1}, 0);
@@ -120,17 +120,6 @@ struct Battle {
   // Where bullets start: anywhere in the arena, or in the pen.
   Vector3 Start() {
     return layout == Layout::Spread ? Spot() : Vector3(Uniform(-kPenX + 1, kPenX - 1), 0, Uniform(-kPenZ + 1, kPenZ - 1));
-  }
-  static GameObject& Place(const char* name, Vector3 at, int layer) {
-    GameObject& go = GameObject::Create(name);
-    go.GetTransform().SetPosition(at);
-    go.SetLayer(layer);
-    return go;
-  }
-  void Wall(Vector3 at, Vector3 size, float yaw) {
-    GameObject& go = Place("Wall", at, Layer::TileWall);
-    go.GetTransform().SetEulerAngles({0, yaw, 0});
-    go.AddComponent<engine::physics::BoxCollider>().SetSize(size);
   }
 
   // Bullets that fly for good: they pierce monsters and bounce off walls without end.

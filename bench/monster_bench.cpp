@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BattleArena.h"
 #include "CountingAllocator.h"
 #include "battle/framework/Layer.h"
 #include "battle/framework/PawnScript.h"
@@ -51,6 +52,10 @@
 #include "engine/tween/TweenSystem.h"
 
 namespace {
+
+using benchsupport::BorderWalls;
+using benchsupport::Place;
+using benchsupport::Wall;
 
 using battle::Layer;
 using battle::MonsterScript;
@@ -88,12 +93,7 @@ struct Battle {
     config.usePrefsFile = false;
     engine = std::make_unique<engine::Engine>(std::move(config));
     controller = LoadController();
-    for (int side = 0; side < 4; ++side) {
-      const bool alongX = side < 2;
-      const float at = (side % 2 ? -1.0f : 1.0f) * (kHalf + 0.5f);
-      Wall(alongX ? Vector3(0, 1, at) : Vector3(at, 1, 0), alongX ? Vector3(2 * kHalf + 2, 2, 1) : Vector3(1, 2, 2 * kHalf + 2),
-           0);
-    }
+    BorderWalls(kHalf);
     for (int walls = 4; walls < kWalls; ++walls) Wall(Spot(), Vector3(Uniform(2, 8), 2, 1), Uniform(0, 180));
     target = &GameObject::Create("Target");
     for (int i = 0; i < kMonsters; ++i) Spawn(i);
@@ -101,17 +101,6 @@ struct Battle {
 
   float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
   Vector3 Spot() { return {Uniform(-kHalf + 2, kHalf - 2), 0, Uniform(-kHalf + 2, kHalf - 2)}; }
-  static GameObject& Place(const char* name, Vector3 at, int layer) {
-    GameObject& go = GameObject::Create(name);
-    go.GetTransform().SetPosition(at);
-    go.SetLayer(layer);
-    return go;
-  }
-  void Wall(Vector3 at, Vector3 size, float yaw) {
-    GameObject& go = Place("Wall", at, Layer::TileWall);
-    go.GetTransform().SetEulerAngles({0, yaw, 0});
-    go.AddComponent<engine::physics::BoxCollider>().SetSize(size);
-  }
   void Spawn(int i) {
     const float radius = i % 10 == 0 ? 1.0f : 0.6f;
     GameObject& go = Place("Monster", Spot(), Layer::Monster);

@@ -27,6 +27,7 @@
 #include <random>
 #include <vector>
 
+#include "BattleArena.h"
 #include "CountingAllocator.h"
 #include "battle/framework/Layer.h"
 #include "battle/framework/PawnScript.h"
@@ -52,6 +53,10 @@
 #include "engine/scene/Transform.h"
 
 namespace {
+
+using benchsupport::BorderWalls;
+using benchsupport::Place;
+using benchsupport::Wall;
 
 using battle::Layer;
 using engine::GameObject;
@@ -86,12 +91,7 @@ struct Battle {
     engine::EngineConfig config;
     config.usePrefsFile = false;
     engine = std::make_unique<engine::Engine>(std::move(config));
-    for (int side = 0; side < 4; ++side) {
-      const bool alongX = side < 2;
-      const float at = (side % 2 ? -1.0f : 1.0f) * (kHalf + 0.5f);
-      Wall(alongX ? Vector3(0, 1, at) : Vector3(at, 1, 0), alongX ? Vector3(2 * kHalf + 2, 2, 1) : Vector3(1, 2, 2 * kHalf + 2),
-           0);
-    }
+    BorderWalls(kHalf);
     for (int walls = 4; walls < kWalls;) {
       const Vector3 at = Spot();
       // Keep the tank's road (a ring of radius 20 about the middle) clear.
@@ -107,17 +107,6 @@ struct Battle {
 
   float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
   Vector3 Spot() { return {Uniform(-kHalf + 2, kHalf - 2), 0, Uniform(-kHalf + 2, kHalf - 2)}; }
-  static GameObject& Place(const char* name, Vector3 at, int layer) {
-    GameObject& go = GameObject::Create(name);
-    go.GetTransform().SetPosition(at);
-    go.SetLayer(layer);
-    return go;
-  }
-  void Wall(Vector3 at, Vector3 size, float yaw) {
-    GameObject& go = Place("Wall", at, Layer::TileWall);
-    go.GetTransform().SetEulerAngles({0, yaw, 0});
-    go.AddComponent<engine::physics::BoxCollider>().SetSize(size);
-  }
   void Monster(int i) {
     // Half of them near the tank's road, where it meets them.
     Vector3 at = Spot();
